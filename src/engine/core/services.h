@@ -21,7 +21,8 @@ struct Services {
   AudioMixer* audio = nullptr;
 };
 
-// The running engine's services; asserts when no engine runs.
+// The running engine's services. Each entry is null while no engine provides it; the
+// platform functions assert on a missing entry.
 [[nodiscard]] Services& services();
 
 }  // namespace salon::engine

@@ -1,0 +1,10 @@
+#include "engine/core/services.h"
+
+namespace salon::engine {
+
+Services& services() {
+  static Services table;
+  return table;
+}
+
+}  // namespace salon::engine
