@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define SALON_ASSERT(cond, message)                                                   \
-  do {                                                                                \
-    if (!(cond)) {                                                                    \
-      std::fprintf(stderr, "%s:%d: assertion failed: %s\n  %s\n", __FILE__, __LINE__, \
-                   #cond, message);                                                   \
-      std::abort();                                                                   \
-    }                                                                                 \
+#define SALON_ASSERT(cond, message)                                                          \
+  do {                                                                                       \
+    if (!(cond)) {                                                                           \
+      std::fprintf(stderr, "%s:%d: assertion failed: %s\n  %s\n", __FILE__, __LINE__, #cond, \
+                   message);                                                                 \
+      std::abort();                                                                          \
+    }                                                                                        \
   } while (0)

@@ -44,8 +44,8 @@ class Ref {
   Ref(const T* target) : id_(target ? target->handle_id() : HandleId{}) {}
   Ref(const T& target) : id_(target.handle_id()) {}
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Ref(const Ref<U>& other) : id_(other.id()) {}
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+      : id_(other.id()) {}
 
   [[nodiscard]] bool alive() const { return resolve(id_) != nullptr; }
   explicit operator bool() const { return alive(); }
@@ -57,7 +57,9 @@ class Ref {
   }
   T* operator->() const {
     T* p = get();
-    SALON_ASSERT(p, "dereferenced a dead Ref; test alive() before using a handle that may outlive its target");
+    SALON_ASSERT(
+        p,
+        "dereferenced a dead Ref; test alive() before using a handle that may outlive its target");
     return p;
   }
   T& operator*() const { return *operator->(); }

@@ -4,6 +4,7 @@
 // (destroy, scene load) are deferred to the end of the frame.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
@@ -79,8 +80,8 @@ class Transform {
   void mark_changed();
 
   GameObject* owner_;
-  GameObject* parent_ = nullptr;            // non-owning; the scene owns every object
-  std::vector<GameObject*> children_;       // non-owning, in scene order
+  GameObject* parent_ = nullptr;       // non-owning; the scene owns every object
+  std::vector<GameObject*> children_;  // non-owning, in scene order
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
@@ -207,7 +208,9 @@ class GameObject final : public Handled {
   }
   template <class T>
   [[nodiscard]] T* get_component_in_children() const;
-  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const {
+    return components_;
+  }
 
   [[nodiscard]] bool destroy_pending() const { return destroy_pending_; }
   [[nodiscard]] bool kept_across_loads() const { return keep_on_load_; }

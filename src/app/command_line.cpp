@@ -1,0 +1,102 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace salon::app {
+namespace {
+
+template <class T>
+std::optional<T> parse_number(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::pair<int, int>> parse_size(std::string_view text) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  auto w = parse_number<int>(text.substr(0, x));
+  auto h = parse_number<int>(text.substr(x + 1));
+  if (!w || !h || *w < 16 || *h < 16 || *w > 8192 || *h > 8192) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "usage: salon [--headless] [--data-dir DIR] [--level N] [--script FILE] [--seed N]\n"
+         "             [--max-seconds S] [--size WxH]\n"
+         "  --headless        offscreen video, no audio device, fixed 1/60 s frames\n"
+         "  --data-dir DIR    where settings, analytics and photos are kept\n"
+         "  --level N         start at build index N instead of the splash\n"
+         "  --script FILE     run the script, then exit (0 when every line held)\n"
+         "  --seed N          seed of the random numbers\n"
+         "  --max-seconds S   stop after S seconds of game time\n"
+         "  --size WxH        the game's screen in pixels (default 1080x1920)\n";
+}
+
+std::variant<Options, UsageError> parse_command_line(int argc, const char* const* argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view) -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    auto missing = [&](std::string_view flag) {
+      return UsageError{std::string(flag) + " needs a value"};
+    };
+    auto bad = [&](std::string_view flag, std::string_view v, std::string_view expected) {
+      return UsageError{"bad value '" + std::string(v) + "' for " + std::string(flag) +
+                        ": expected " + std::string(expected)};
+    };
+
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--data-dir") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      if (v->empty()) return bad(arg, *v, "a directory path");
+      options.data_dir = std::filesystem::path(std::string(*v));
+    } else if (arg == "--level") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      auto n = parse_number<int>(*v);
+      if (!n || *n < 0) return bad(arg, *v, "a build index (0 or more)");
+      options.level = *n;
+    } else if (arg == "--script") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      if (v->empty()) return bad(arg, *v, "a script file");
+      options.script = std::filesystem::path(std::string(*v));
+    } else if (arg == "--seed") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      auto n = parse_number<std::uint32_t>(*v);
+      if (!n) return bad(arg, *v, "a whole number from 0 to 4294967295");
+      options.seed = *n;
+    } else if (arg == "--max-seconds") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      auto s = parse_number<double>(*v);
+      if (!s || !std::isfinite(*s) || *s < 0) return bad(arg, *v, "seconds, 0 or more");
+      options.max_seconds = *s;
+    } else if (arg == "--size") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      auto size = parse_size(*v);
+      if (!size) return bad(arg, *v, "WIDTHxHEIGHT in pixels, e.g. 1080x1920");
+      options.width = size->first;
+      options.height = size->second;
+    } else {
+      return UsageError{"unknown flag '" + std::string(arg) + "'"};
+    }
+  }
+  return options;
+}
+
+}  // namespace salon::app

@@ -1,0 +1,31 @@
+#pragma once
+// The game binary's command line.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace salon::app {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::filesystem::path> data_dir;
+  std::optional<int> level;  // build index to start at instead of the splash
+  std::optional<std::filesystem::path> script;
+  std::optional<std::uint32_t> seed;
+  std::optional<double> max_seconds;
+  int width = 1080;
+  int height = 1920;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+// Options, or what was wrong with the arguments.
+[[nodiscard]] std::variant<Options, UsageError> parse_command_line(int argc,
+                                                                   const char* const* argv);
+[[nodiscard]] std::string usage_text();
+
+}  // namespace salon::app

@@ -1,0 +1,99 @@
+#include "engine/core/engine.h"
+
+#include "platform/log.h"
+
+namespace salon::engine {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), world_(std::make_unique<World>()), previous_(g_engine) {
+  g_engine = this;
+  services().data_dir = config_.data_dir;
+}
+
+Engine::~Engine() {
+  persist();
+  for (auto& s : systems_) s->scene_unloading();
+  world_.reset();  // destroyed hooks run while the systems still exist
+  systems_.clear();
+  g_engine = previous_;
+}
+
+Engine& Engine::current() {
+  SALON_ASSERT(g_engine, "no engine is running; create an engine::Engine first");
+  return *g_engine;
+}
+
+Engine* Engine::current_or_null() { return g_engine; }
+
+void Engine::start(int build_index) {
+  SALON_ASSERT(scene_list_.contains(build_index),
+               "start(): that build index is not in the scene list");
+  load_now(build_index);
+}
+
+bool Engine::request_load(int build_index) {
+  if (!scene_list_.contains(build_index)) {
+    log::error("scene load refused: build index " + std::to_string(build_index) +
+               " is not in the build (0.." + std::to_string(scene_list_.count() - 1) + ")");
+    return false;
+  }
+  pending_load_ = build_index;
+  return true;
+}
+
+void Engine::load_now(int build_index) {
+  for (auto& s : systems_) s->scene_unloading();
+  world_->unload_scene();
+  scheduler_.drop_dead_owners();
+  active_index_ = build_index;
+  world_->suspend_created_hooks();
+  scene_list_.builder(build_index)();
+  world_->resume_created_hooks(nullptr);
+}
+
+void Engine::frame(double dt_seconds) {
+  clock_.begin_frame(dt_seconds);
+  const float dt = clock_.delta();
+  for (auto& s : systems_) s->begin_frame();
+
+  world_->run_pending_starts();
+
+  const int steps = clock_.take_physics_steps();
+  for (int i = 0; i < steps; ++i) {
+    world_->run_pending_starts();
+    world_->fixed_update();
+    for (auto& s : systems_) s->physics_step(Clock::kPhysicsStep);
+  }
+
+  for (auto& s : systems_) s->ui_events();
+  world_->update();
+  scheduler_.run_due(clock_.now(), clock_.frame_count());
+  for (auto& s : systems_) s->tweens(dt);
+  for (auto& s : systems_) s->animation(dt);
+  for (auto& s : systems_) s->particles(dt);
+  for (auto& s : systems_) s->camera_rigs(dt);
+
+  world_->flush_destroyed();
+  bool built = false;
+  if (pending_load_) {
+    const int index = *pending_load_;
+    pending_load_.reset();
+    load_now(index);
+    built = true;
+  }
+  scheduler_.drop_dead_owners();
+  for (auto& s : systems_) s->end_of_frame();
+
+  for (auto& s : systems_) s->render(built);
+  for (auto& s : systems_) s->audio(dt);
+  persist();
+}
+
+void Engine::persist() {
+  // Filled in as the settings and analytics services are installed.
+}
+
+}  // namespace salon::engine

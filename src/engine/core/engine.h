@@ -1,0 +1,88 @@
+#pragma once
+// One running game: the world of objects, the clock, the scheduler, the scene list and the
+// services, driven a frame at a time in a fixed order.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/frame_system.h"
+#include "engine/core/scene_list.h"
+#include "engine/core/services.h"
+#include "engine/scene/world.h"
+#include "engine/time/clock.h"
+#include "engine/time/scheduler.h"
+
+namespace salon::engine {
+
+struct EngineConfig {
+  bool headless = true;
+  std::filesystem::path data_dir;  // empty: a fresh temporary directory is not made; set it
+  std::uint32_t seed = 1;
+  int screen_width = 1080;
+  int screen_height = 1920;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  [[nodiscard]] static Engine& current();
+  [[nodiscard]] static Engine* current_or_null();
+
+  [[nodiscard]] const EngineConfig& config() const { return config_; }
+  [[nodiscard]] World& world() { return *world_; }
+  [[nodiscard]] Clock& clock() { return clock_; }
+  [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
+  [[nodiscard]] SceneList& scene_list() { return scene_list_; }
+
+  template <class T, class... Args>
+  T& add_system(Args&&... args) {
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  [[nodiscard]] T* system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Builds the first scene before frame 1.
+  void start(int build_index);
+  // One frame of dt real seconds (headless runs pass exactly 1/60).
+  void frame(double dt_seconds);
+
+  // Scene loading: validated now, carried out at the end of the frame; the last request wins.
+  bool request_load(int build_index);
+  [[nodiscard]] int active_build_index() const { return active_index_; }
+
+  void request_quit() { quit_ = true; }
+  [[nodiscard]] bool quit_requested() const { return quit_; }
+
+  // Writes what must not be lost (settings, analytics); called at the end of every frame and
+  // at exit.
+  void persist();
+
+ private:
+  void load_now(int build_index);
+
+  EngineConfig config_;
+  Clock clock_;
+  SceneList scene_list_;
+  std::unique_ptr<World> world_;
+  Scheduler scheduler_;
+  std::vector<std::unique_ptr<FrameSystem>> systems_;
+  std::optional<int> pending_load_;
+  int active_index_ = -1;
+  bool quit_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace salon::engine

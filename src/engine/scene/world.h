@@ -1,0 +1,80 @@
+#pragma once
+// The objects of the loaded scene and of those kept across loads, in scene order, with the
+// lifecycle the frame relies on: created hooks at first activation, started hooks before the
+// first step or frame hook, deferred destruction and scene unloading.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace salon::engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the platform's scene functions act on.
+  [[nodiscard]] static World& current();
+  [[nodiscard]] static World* current_or_null();
+
+  GameObject& create(std::string name, GameObject* parent);
+  struct Placement {
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+  // Under a parent the copy keeps the template's local placement; otherwise it sits at the
+  // given world placement, or at the template's own.
+  GameObject& instantiate(const GameObject& original, GameObject* parent,
+                          std::optional<Placement> at = {});
+  void destroy(GameObject& object);
+  void keep_across_loads(GameObject& object);
+
+  // While a scene or a copy is being built, created hooks wait until it is complete.
+  void suspend_created_hooks() { ++created_hooks_suspended_; }
+  void resume_created_hooks(GameObject* subtree_root);
+
+  // Lifecycle entry points for GameObject and Component.
+  void on_component_attached(Component& component);
+  void refresh_activation(GameObject& object);
+  void on_component_enabled_changed(Component& component, bool enabled);
+
+  // Started hooks of components that are active and not yet started, in activation order.
+  void run_pending_starts();
+  // One hook over every active and enabled component in scene order; components that have
+  // not started yet get their started hook first.
+  void for_each_active(const std::function<void(Component&)>& hook);
+  void fixed_update();
+  void update();
+
+  // End of frame: removes objects whose destroy was requested, running their destroyed hooks.
+  void flush_destroyed();
+  // Destroys every object not kept across loads.
+  void unload_scene();
+
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  [[nodiscard]] std::vector<GameObject*> object_list() const;
+  [[nodiscard]] GameObject* find(std::string_view name) const;
+
+ private:
+  void became_active(GameObject& object);
+  void became_inactive(GameObject& object);
+  void activate_component(Component& component);
+  void wake_subtree(GameObject& object);
+  void run_destroyed_hooks(GameObject& object);
+  void remove_marked();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // scene order; copies appended
+  std::vector<Ref<Component>> pending_starts_;
+  std::vector<Ref<GameObject>> destroy_queue_;
+  int created_hooks_suspended_ = 0;
+  World* previous_ = nullptr;
+};
+
+}  // namespace salon::engine

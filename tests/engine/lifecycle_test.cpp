@@ -1,0 +1,282 @@
+// The object lifecycle and the order of a frame, as components see them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene_list.h"
+#include "support/engine_fixture.h"
+
+namespace salon {
+namespace {
+
+std::vector<std::string> g_log;
+
+class Recorder : public ComponentOf<Recorder> {
+ public:
+  std::string label = "r";
+  float start_clock = -1;
+  void Awake() override { g_log.push_back(label + ":awake"); }
+  void Start() override {
+    start_clock = time::now();
+    g_log.push_back(label + ":start");
+    call_later(*this, "Ping", 0.0f);
+  }
+  void FixedUpdate() override { g_log.push_back(label + ":fixed@" + std::to_string(time::now())); }
+  void Update() override { g_log.push_back(label + ":update@" + std::to_string(time::now())); }
+  void OnDestroy() override { g_log.push_back(label + ":destroyed"); }
+  bool invoke(std::string_view op, const OperationArg&) override {
+    if (op != "Ping") return false;
+    g_log.push_back(label + ":ping");
+    return true;
+  }
+};
+
+class LifecycleTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    EngineTest::SetUp();
+  }
+  int count(const std::string& entry) const {
+    int n = 0;
+    for (auto& e : g_log) n += e.rfind(entry, 0) == 0;
+    return n;
+  }
+  int index_of(const std::string& prefix) const {
+    for (std::size_t i = 0; i < g_log.size(); ++i)
+      if (g_log[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST_F(LifecycleTest, CreatedHooksRunAfterTheWholeSceneIsBuiltAndStartsWaitForTheFirstFrame) {
+  Recorder* recorder = nullptr;
+  start_scene([&] {
+    auto& o = create_object("A");
+    recorder = &o.add_component<Recorder>();
+    recorder->label = "a";  // set after add: the created hook must see the scene's value
+    EXPECT_TRUE(g_log.empty());
+  });
+  EXPECT_EQ(g_log, std::vector<std::string>{"a:awake"});
+  run_frames(1);
+  EXPECT_EQ(count("a:start"), 1);
+  EXPECT_LT(index_of("a:start"), index_of("a:update"));
+  EXPECT_FLOAT_EQ(recorder->start_clock, 0.0f);
+}
+
+TEST_F(LifecycleTest, FrameOrderStepsThenFrameHooksThenDelayedCalls) {
+  start_scene([&] { create_object("A").add_component<Recorder>().label = "a"; });
+  // Frame 1 is at clock 0: no physics step. Frame 2 (1/60 s) has none either; frame 3 has one.
+  run_frames(3);
+  const int start = index_of("a:start");
+  const int first_update = index_of("a:update");
+  const int ping = index_of("a:ping");
+  const int fixed = index_of("a:fixed");
+  ASSERT_GE(fixed, 0);
+  EXPECT_LT(start, first_update);
+  EXPECT_LT(first_update, ping);  // delayed call at step 7, after the frame hooks
+  // In frame 3 the physics step comes before that frame's update.
+  const std::string frame3_clock = std::to_string(2.0f / 60.0f);
+  EXPECT_LT(index_of("a:fixed@" + frame3_clock), index_of("a:update@" + frame3_clock));
+}
+
+TEST_F(LifecycleTest, PhysicsStepsAreFixedAndEveryHookReadsOneClockValue) {
+  start_scene([&] { create_object("A").add_component<Recorder>().label = "a"; });
+  run_frames(61);  // one second of 1/60 s frames
+  EXPECT_EQ(count("a:fixed"), 50);
+  for (auto& entry : g_log) {
+    if (entry.rfind("a:fixed@", 0) != 0) continue;
+    const std::string clock = entry.substr(8);
+    EXPECT_GE(index_of("a:update@" + clock), 0)
+        << "step read a clock no frame hook read: " << clock;
+  }
+}
+
+TEST_F(LifecycleTest, AHitchAdvancesTheClockByAtMostAQuarterSecondAndFiveSteps) {
+  start_scene([&] { create_object("A").add_component<Recorder>().label = "a"; });
+  run_frames(1);
+  g_log.clear();
+  engine->frame(2.0);
+  EXPECT_FLOAT_EQ(now(), 0.25f);
+  EXPECT_EQ(count("a:fixed"), 5);
+  g_log.clear();
+  run_frames(1);
+  EXPECT_LE(count("a:fixed"), 1) << "the dropped backlog must not come back";
+}
+
+TEST_F(LifecycleTest, ObjectShownLaterIsCreatedThenStartedBeforeItsFirstFrameHookEachOnce) {
+  GameObject* late = nullptr;
+  start_scene([&] {
+    late = &create_object("Late");
+    late->add_component<Recorder>().label = "late";
+    late->set_active(false);
+  });
+  run_frames(9);
+  EXPECT_TRUE(g_log.empty());
+  late->set_active(true);
+  EXPECT_EQ(g_log, std::vector<std::string>{"late:awake"});
+  run_frames(3);
+  late->set_active(false);
+  late->set_active(true);
+  run_frames(1);
+  EXPECT_EQ(count("late:awake"), 1);
+  EXPECT_EQ(count("late:start"), 1);
+  EXPECT_LT(index_of("late:start"), index_of("late:update"));
+}
+
+TEST_F(LifecycleTest, HiddenBeforeItsStartPointStartsAtReactivation) {
+  GameObject* o = nullptr;
+  start_scene([&] {
+    o = &create_object("O");
+    o->add_component<Recorder>().label = "o";
+  });
+  o->set_active(false);  // after creation, before frame 1's start point
+  run_frames(5);
+  EXPECT_EQ(count("o:start"), 0);
+  o->set_active(true);
+  run_frames(1);
+  EXPECT_EQ(count("o:start"), 1);
+}
+
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsTheParentsWithoutTouchingChildFlags) {
+  GameObject *parent = nullptr, *child = nullptr;
+  start_scene([&] {
+    parent = &create_object("P");
+    child = &create_object("C", parent);
+  });
+  parent->set_active(false);
+  EXPECT_TRUE(child->active_self());
+  EXPECT_FALSE(child->active_in_hierarchy());
+  parent->set_active(true);
+  EXPECT_TRUE(child->active_in_hierarchy());
+  child->set_active(false);
+  child->transform().set_parent(nullptr);
+  EXPECT_FALSE(child->active_in_hierarchy());
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetNoHooks) {
+  GameObject* o = nullptr;
+  start_scene([&] {
+    o = &create_object("O");
+    o->add_component<Recorder>().label = "o";
+  });
+  run_frames(2);
+  o->set_active(false);
+  g_log.clear();
+  run_frames(10);
+  EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRunsTheDestroyedHookOnce) {
+  Ref<GameObject> handle;
+  Ref<Recorder> recorder;
+  start_scene([&] {
+    auto& o = create_object("O");
+    recorder = &o.add_component<Recorder>();
+    recorder->label = "o";
+    create_object("Child", &o).add_component<Recorder>().label = "child";
+    handle = &o;
+  });
+  run_frames(1);
+  destroy(*handle);
+  destroy(handle);  // twice is harmless
+  EXPECT_TRUE(handle.alive());
+  EXPECT_TRUE(recorder.alive());
+  run_frames(1);
+  EXPECT_FALSE(handle.alive());
+  EXPECT_FALSE(recorder.alive());
+  EXPECT_EQ(count("o:destroyed"), 1);
+  EXPECT_EQ(count("child:destroyed"), 1);
+  EXPECT_EQ(find_object("Child"), nullptr);
+}
+
+TEST_F(LifecycleTest, CopiesDuplicateTheSubtreeRunTheirCreatedHooksAndRemapInnerReferences) {
+  struct Pointer : ComponentOf<Pointer> {
+    Ref<GameObject> inner, outer;
+    void remap_references(const ReferenceMap& map) override {
+      inner = map.remap(inner);
+      outer = map.remap(outer);
+    }
+  };
+  GameObject *original = nullptr, *outside = nullptr;
+  start_scene([&] {
+    outside = &create_object("Outside");
+    original = &create_object("Template");
+    original->transform().set_position({1, 2, 3});
+    auto& child = create_object("Inner", original);
+    child.set_active(false);
+    auto& p = original->add_component<Pointer>();
+    p.inner = &child;
+    p.outer = outside;
+    original->add_component<Recorder>().label = "tpl";
+  });
+  g_log.clear();
+  GameObject& copy = instantiate(*original, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(g_log, std::vector<std::string>{"tpl:awake"});
+  EXPECT_EQ(copy.name(), "Template");
+  EXPECT_EQ(copy.transform().position(), glm::vec3(5, 0, 0));
+  ASSERT_EQ(copy.transform().child_count(), 1u);
+  GameObject& copied_child = copy.transform().child(0);
+  EXPECT_FALSE(copied_child.active_self());
+  auto* p = copy.get_component<Pointer>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->inner.get(), &copied_child);
+  EXPECT_EQ(p->outer.get(), outside);
+
+  GameObject& under = instantiate(*original, *outside);
+  EXPECT_EQ(under.transform().parent(), outside);
+  EXPECT_EQ(under.transform().local_position(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(LifecycleTest, TheLastLoadRequestOfAFrameWinsAndKeptObjectsSurviveWithTheirState) {
+  Ref<Recorder> kept;
+  engine->scene_list().add("First", [&] {
+    auto& parent = create_object("Parent");
+    auto& keeper = create_object("Keeper", &parent);
+    keeper.transform().set_local_position({1, 0, 0});
+    kept = &keeper.add_component<Recorder>();
+    kept->label = "kept";
+    create_object("Doomed").add_component<Recorder>().label = "doomed";
+  });
+  engine->scene_list().add("Second", [] { create_object("InSecond"); });
+  engine->scene_list().add("Third", [] { create_object("InThird"); });
+  engine->start(0);
+  run_frames(2);
+  dont_destroy_on_load(kept->game_object());
+  EXPECT_EQ(kept->transform().parent(), nullptr);
+  EXPECT_EQ(kept->transform().position(), glm::vec3(1, 0, 0));
+  kept->start_clock = 42;
+
+  scenes::load(1);
+  scenes::load(2);
+  EXPECT_FALSE(engine->request_load(7));  // refused and logged; the requests stand
+  run_frames(1);
+  EXPECT_EQ(scenes::active().build_index, 2);
+  EXPECT_NE(find_object("InThird"), nullptr);
+  EXPECT_EQ(find_object("InSecond"), nullptr);
+  EXPECT_EQ(find_object("Doomed"), nullptr);
+  ASSERT_TRUE(kept.alive());
+  EXPECT_EQ(kept->start_clock, 42);
+  EXPECT_EQ(count("kept:awake"), 1);
+  EXPECT_EQ(count("kept:start"), 1);
+  EXPECT_EQ(count("doomed:destroyed"), 1);
+}
+
+TEST_F(LifecycleTest, ComponentLookupFindsTheFirstMatchOnThatObject) {
+  GameObject* o = nullptr;
+  start_scene([&] {
+    o = &create_object("O");
+    o->add_component<Recorder>().label = "first";
+    o->add_component<Recorder>().label = "second";
+    create_object("Child", o);
+  });
+  ASSERT_NE(o->get_component<Recorder>(), nullptr);
+  EXPECT_EQ(o->get_component<Recorder>()->label, "first");
+  EXPECT_EQ(o->transform().child(0).get_component<Recorder>(), nullptr);
+  EXPECT_EQ(o->transform().child(0).get_component_in_children<Recorder>(), nullptr);
+}
+
+}  // namespace
+}  // namespace salon

@@ -1,0 +1,35 @@
+#pragma once
+// A headless engine over a fresh temporary data directory, with helpers to build a scene
+// and run frames.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "engine/core/engine.h"
+
+namespace salon::test {
+
+std::filesystem::path make_temp_dir(const std::string& prefix);
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Registers a one-scene build and loads it before frame 1.
+  void start_scene(std::function<void()> build);
+  void run_frames(int count);
+  // Runs frames until the clock reaches the given reading.
+  void run_until(float clock_seconds);
+  [[nodiscard]] float now() const { return engine->clock().now(); }
+
+  virtual void configure(engine::EngineConfig& /*config*/) {}
+
+  std::filesystem::path data_dir;
+  std::unique_ptr<engine::Engine> engine;
+};
+
+}  // namespace salon::test
