@@ -1,12 +1,90 @@
 #include "app/game_app.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
 #include <variant>
 
+#include "app/script/core_verbs.h"
+#include "app/script/script.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
+#include "engine/files/data_dir.h"
+#include "platform/log.h"
 
 namespace salon::app {
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Drives the engine's frames: fixed 1/60 s steps when headless, the wall clock capped at the
+// target frame rate in a window.
+class GameDriver : public FrameDriver {
+ public:
+  GameDriver(engine::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
+
+  bool frame() override {
+    if (stopped()) return false;
+    double dt = kHeadlessFrame;
+    if (!options_.headless) {
+      pump_window_events();
+      dt = pace_to_target_rate();
+    }
+    engine_.frame(dt);
+    return !stopped();
+  }
+  [[nodiscard]] float clock() const override { return engine_.clock().now(); }
+  [[nodiscard]] std::string stop_reason() const override {
+    if (engine_.quit_requested()) return "the game was closed";
+    return "time is up after " + std::to_string(*options_.max_seconds) +
+           " s of game time (--max-seconds)";
+  }
+  [[nodiscard]] bool stopped() const {
+    return engine_.quit_requested() ||
+           (options_.max_seconds && engine_.clock().now() >= *options_.max_seconds);
+  }
+
+ private:
+  void pump_window_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) engine_.request_quit();
+    }
+  }
+  double pace_to_target_rate() {
+    using clock = std::chrono::steady_clock;
+    const auto min_frame = std::chrono::duration<double>(1.0 / engine_.clock().target_fps());
+    auto now = clock::now();
+    if (started_) {
+      const auto elapsed = now - last_;
+      if (elapsed < min_frame) {
+        std::this_thread::sleep_for(min_frame - elapsed);
+        now = clock::now();
+      }
+    }
+    const double dt = started_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
+    started_ = true;
+    last_ = now;
+    return dt;
+  }
+
+  engine::Engine& engine_;
+  const Options& options_;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
+void prepare_headless_environment() {
+  // Without these SDL reaches for X11 and ALSA.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+}  // namespace
 
 int main_entry(int argc, const char* const* argv) {
   auto parsed = parse_command_line(argc, argv);
@@ -18,13 +96,49 @@ int main_entry(int argc, const char* const* argv) {
 }
 
 int run_game(const Options& options) {
+  if (options.headless) prepare_headless_environment();
+
+  // Parse the script first: a bad line stops the run before anything plays.
+  VerbTable verbs;
+  add_core_verbs(verbs);
+  std::optional<Script> script;
+  if (options.script) {
+    auto loaded = load_script(*options.script, verbs);
+    if (auto* error = std::get_if<ParseError>(&loaded)) {
+      std::fprintf(stderr, "%s\n", error->message.c_str());
+      return 1;
+    }
+    script = std::move(std::get<Script>(loaded));
+  }
+
+  auto data_dir = engine::resolve_data_dir(options.data_dir);
+  if (!data_dir) return 1;
+
   engine::EngineConfig config;
   config.headless = options.headless;
+  config.data_dir = *data_dir;
+  config.seed = options.seed ? *options.seed : std::random_device{}();
+  config.screen_width = options.width;
+  config.screen_height = options.height;
   engine::Engine engine(config);
   content::register_scenes(engine.scene_list());
+  if (options.level && !engine.scene_list().contains(*options.level)) {
+    std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n", *options.level,
+                 engine.scene_list().count() - 1);
+    return 2;
+  }
   engine.start(options.level.value_or(content::kSplashScene));
-  const double max_seconds = options.max_seconds.value_or(5.0);
-  while (engine.clock().now() < max_seconds) engine.frame(1.0 / 60.0);
+
+  GameDriver driver(engine, options);
+  if (script) {
+    if (auto failure = run_script(*script, driver)) {
+      std::fprintf(stderr, "%s\n", failure->c_str());
+      return 1;
+    }
+    return 0;
+  }
+  while (driver.frame()) {
+  }
   return 0;
 }
 

@@ -1,12 +1,17 @@
 #include "content/scenes.h"
 
-#include "platform/scene.h"
+#include "content/level_scene.h"
+#include "content/loader_scene.h"
+#include "content/splash_scene.h"
 
 namespace salon::content {
 
 void register_scenes(engine::SceneList& list) {
-  list.add("Splash", [] { create_object("Splash"); });
-  list.add("Loader", [] { create_object("Loader"); });
+  list.add("Splash", build_splash_scene);
+  list.add("Loader", build_loader_scene);
+  for (int level = 0; level < kLevelCount; ++level) {
+    list.add("Level" + std::to_string(level + 1), [level] { build_level_scene(level); });
+  }
 }
 
 }  // namespace salon::content

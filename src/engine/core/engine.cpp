@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/input/pointer_input.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -11,6 +12,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)), world_(std::make_unique<World>()), previous_(g_engine) {
   g_engine = this;
   services().data_dir = config_.data_dir;
+  add_system<PointerInput>(config_.screen_width, config_.screen_height);
 }
 
 Engine::~Engine() {

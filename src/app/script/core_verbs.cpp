@@ -1,0 +1,88 @@
+#include "app/script/core_verbs.h"
+
+#include <cstdint>
+
+#include "platform/settings.h"
+
+namespace salon::app {
+namespace {
+
+class WaitAction : public Action {
+ public:
+  explicit WaitAction(double seconds) : seconds_(seconds) {}
+  ActionResult run(FrameDriver& driver) override {
+    const double until = driver.clock() + seconds_;
+    while (driver.clock() < until) {
+      if (!driver.frame()) return driver.stop_reason();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  double seconds_;
+};
+
+class FramesAction : public Action {
+ public:
+  explicit FramesAction(long count) : count_(count) {}
+  ActionResult run(FrameDriver& driver) override {
+    for (long i = 0; i < count_; ++i) {
+      if (!driver.frame()) return driver.stop_reason();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  long count_;
+};
+
+class ExpectSettingAction : public Action {
+ public:
+  ExpectSettingAction(std::string key, long value) : key_(std::move(key)), value_(value) {}
+  ActionResult run(FrameDriver&) override {
+    if (!settings::has_key(key_))
+      return "expected setting \"" + key_ + "\" = " + std::to_string(value_) + ", it is not set";
+    const int actual = settings::get_int(key_, 0);
+    if (actual != value_)
+      return "expected setting \"" + key_ + "\" = " + std::to_string(value_) + ", it is " +
+             std::to_string(actual);
+    return std::nullopt;
+  }
+
+ private:
+  std::string key_;
+  long value_;
+};
+
+}  // namespace
+
+void add_core_verbs(VerbTable& verbs) {
+  verbs.add("wait",
+            [](const std::vector<std::string>& args)
+                -> std::variant<std::unique_ptr<Action>, ParseError> {
+              if (args.size() != 1) return ParseError{"expected: wait SECONDS"};
+              auto s = parse_seconds(args[0]);
+              if (!s) return ParseError{"'" + args[0] + "' is not a number of seconds (0 or more)"};
+              return std::make_unique<WaitAction>(*s);
+            });
+  verbs.add("frames",
+            [](const std::vector<std::string>& args)
+                -> std::variant<std::unique_ptr<Action>, ParseError> {
+              if (args.size() != 1) return ParseError{"expected: frames COUNT"};
+              auto n = parse_integer(args[0]);
+              if (!n || *n < 0)
+                return ParseError{"'" + args[0] + "' is not a frame count (0 or more)"};
+              return std::make_unique<FramesAction>(*n);
+            });
+  verbs.add("expect setting",
+            [](const std::vector<std::string>& args)
+                -> std::variant<std::unique_ptr<Action>, ParseError> {
+              if (args.size() != 2) return ParseError{"expected: expect setting KEY VALUE"};
+              auto v = parse_integer(args[1]);
+              if (!v || *v < INT32_MIN || *v > INT32_MAX)
+                return ParseError{"'" + args[1] + "' is not a 32-bit integer"};
+              return std::make_unique<ExpectSettingAction>(args[0], *v);
+            });
+}
+
+}  // namespace salon::app

@@ -1,0 +1,123 @@
+#include "app/script/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace salon::app {
+
+const VerbParser* VerbTable::find(const std::string& verb) const {
+  auto it = verbs_.find(verb);
+  return it == verbs_.end() ? nullptr : &it->second;
+}
+
+std::variant<std::vector<std::string>, ParseError> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == '#') break;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (c == '"') {
+      const auto close = line.find('"', i + 1);
+      if (close == std::string::npos) return ParseError{"a quote is not closed"};
+      word = line.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+             line[i] != '#')
+        word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+namespace {
+std::string line_head(const std::vector<std::string>& words) {
+  return words.size() >= 2 && (words[0] == "expect" || words[0] == "until")
+             ? words[0] + " " + words[1]
+             : words[0];
+}
+}  // namespace
+
+std::variant<Script, ParseError> parse_script(const std::string& text, const VerbTable& verbs) {
+  Script script;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    auto split = split_words(line);
+    if (auto* error = std::get_if<ParseError>(&split)) {
+      return ParseError{"script line " + std::to_string(number) + ": " + error->message};
+    }
+    auto& words = std::get<std::vector<std::string>>(split);
+    if (words.empty()) continue;
+    // Two-word verbs ("expect state", "until state") come before one-word ones.
+    std::string verb = words[0];
+    std::size_t first_arg = 1;
+    const VerbParser* parser = nullptr;
+    if (words.size() >= 2) {
+      parser = verbs.find(words[0] + " " + words[1]);
+      if (parser) {
+        verb = words[0] + " " + words[1];
+        first_arg = 2;
+      }
+    }
+    if (!parser) parser = verbs.find(words[0]);
+    if (!parser)
+      return ParseError{"script line " + std::to_string(number) + ": unknown action '" +
+                        line_head(words) + "'"};
+    std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(first_arg),
+                                  words.end());
+    auto parsed = (*parser)(args);
+    if (auto* error = std::get_if<ParseError>(&parsed)) {
+      return ParseError{"script line " + std::to_string(number) + ": " + verb + ": " +
+                        error->message};
+    }
+    script.lines.push_back(
+        ScriptLine{number, line, std::move(std::get<std::unique_ptr<Action>>(parsed))});
+  }
+  return script;
+}
+
+std::variant<Script, ParseError> load_script(const std::filesystem::path& file,
+                                             const VerbTable& verbs) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return ParseError{"cannot read script file " + file.string()};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_script(text.str(), verbs);
+}
+
+std::optional<std::string> run_script(Script& script, FrameDriver& driver) {
+  for (auto& line : script.lines) {
+    if (auto failure = line.action->run(driver)) {
+      return "script line " + std::to_string(line.number) + ": " + *failure;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<double> parse_seconds(const std::string& word) {
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc{} || ptr != word.data() + word.size() || !std::isfinite(value) || value < 0)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<long> parse_integer(const std::string& word) {
+  long value = 0;
+  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc{} || ptr != word.data() + word.size() || word.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace salon::app

@@ -1,0 +1,78 @@
+#pragma once
+// Scripted runs: one action per line, '#' starts a comment. The whole script is parsed before
+// it runs, so a bad line is reported before anything plays.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace salon::app {
+
+// What an action drives: the frames of the running game.
+class FrameDriver {
+ public:
+  virtual ~FrameDriver() = default;
+  // Runs one frame; false once the run must stop (time is up, window closed).
+  virtual bool frame() = 0;
+  [[nodiscard]] virtual float clock() const = 0;
+  [[nodiscard]] virtual std::string stop_reason() const = 0;
+};
+
+// The outcome of one action: empty when it held, else why it failed.
+using ActionResult = std::optional<std::string>;
+
+class Action {
+ public:
+  virtual ~Action() = default;
+  virtual ActionResult run(FrameDriver& driver) = 0;
+};
+
+struct ParseError {
+  std::string message;
+};
+
+// A verb turns the words after it into an action, or says what was wrong.
+using VerbParser = std::function<std::variant<std::unique_ptr<Action>, ParseError>(
+    const std::vector<std::string>& args)>;
+
+class VerbTable {
+ public:
+  void add(std::string verb, VerbParser parser) { verbs_[std::move(verb)] = std::move(parser); }
+  [[nodiscard]] const VerbParser* find(const std::string& verb) const;
+
+ private:
+  std::map<std::string, VerbParser> verbs_;
+};
+
+struct ScriptLine {
+  int number = 0;
+  std::string text;
+  std::unique_ptr<Action> action;
+};
+
+struct Script {
+  std::vector<ScriptLine> lines;
+};
+
+// Splits a line into words; double quotes keep spaces inside one word.
+[[nodiscard]] std::variant<std::vector<std::string>, ParseError> split_words(
+    const std::string& line);
+
+[[nodiscard]] std::variant<Script, ParseError> parse_script(const std::string& text,
+                                                            const VerbTable& verbs);
+[[nodiscard]] std::variant<Script, ParseError> load_script(const std::filesystem::path& file,
+                                                           const VerbTable& verbs);
+
+// Runs every line; empty when all held, else "script line N: why".
+[[nodiscard]] std::optional<std::string> run_script(Script& script, FrameDriver& driver);
+
+// Number parsing shared by the verbs.
+[[nodiscard]] std::optional<double> parse_seconds(const std::string& word);
+[[nodiscard]] std::optional<long> parse_integer(const std::string& word);
+
+}  // namespace salon::app

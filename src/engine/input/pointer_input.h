@@ -1,0 +1,52 @@
+#pragma once
+// Collects pointer events as they arrive and fixes the pointer's state once per frame. A
+// release that arrives in the same frame as its press is kept for the next frame, so a quick
+// tap is seen as a press and then a release.
+
+#include <deque>
+#include <glm/glm.hpp>
+
+#include "engine/core/frame_system.h"
+
+namespace salon::engine {
+
+class PointerInput : public FrameSystem {
+ public:
+  PointerInput(int screen_width, int screen_height);
+  ~PointerInput() override;
+
+  [[nodiscard]] static PointerInput* current();
+
+  // Raw events in screen pixels (origin bottom-left).
+  void press(glm::vec2 at);
+  void move(glm::vec2 to);
+  void release(glm::vec2 at);
+
+  void begin_frame() override;
+
+  [[nodiscard]] bool held() const { return held_; }
+  [[nodiscard]] bool pressed() const { return pressed_; }
+  [[nodiscard]] bool released() const { return released_; }
+  [[nodiscard]] glm::vec2 position() const { return position_; }
+  [[nodiscard]] glm::ivec2 screen_size() const { return screen_; }
+  // Down now, as the raw events say (for input sources that must not press twice).
+  [[nodiscard]] bool raw_down() const { return raw_down_; }
+
+ private:
+  enum class Kind { Press, Move, Release };
+  struct Event {
+    Kind kind;
+    glm::vec2 at;
+  };
+
+  std::deque<Event> queue_;
+  glm::ivec2 screen_;
+  glm::vec2 position_{0.0f};
+  bool held_ = false;
+  bool pressed_ = false;
+  bool released_ = false;
+  bool raw_down_ = false;
+  PointerInput* previous_ = nullptr;
+};
+
+}  // namespace salon::engine

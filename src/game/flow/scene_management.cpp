@@ -1,0 +1,41 @@
+#include "game/flow/scene_management.h"
+
+#include "platform/settings.h"
+
+namespace salon {
+namespace {
+constexpr int kFirstLevel = 2;
+}
+
+void SceneManagement::Start() {
+  scene = scenes::active();
+  settings::set_int("Level", scene.build_index);
+}
+
+void SceneManagement::NextLevel() {
+  // After the last level of the build play starts again at the first.
+  if (scene.build_index == scenes::count() - 1) {
+    scenes::load(kFirstLevel);
+  } else {
+    scenes::load(scene.build_index + 1);
+  }
+}
+
+void SceneManagement::RestartLevel() { scenes::load(scene.build_index); }
+
+void SceneManagement::GoFirst() { scenes::load(kFirstLevel); }
+
+bool SceneManagement::invoke(std::string_view operation, const OperationArg&) {
+  if (operation == "NextLevel") {
+    NextLevel();
+  } else if (operation == "RestartLevel") {
+    RestartLevel();
+  } else if (operation == "GoFirst") {
+    GoFirst();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace salon

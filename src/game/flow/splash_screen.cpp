@@ -1,0 +1,40 @@
+#include "game/flow/splash_screen.h"
+
+#include "platform/scene_list.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+
+namespace salon {
+namespace {
+
+constexpr float kFadeSeconds = 0.5f;
+constexpr int kLoaderScene = 1;
+
+tween::Tween fade(SplashScreen& owner, Ref<GroupFader> fader, float to) {
+  return tween::value(
+             owner, [fader] { return fader ? fader->alpha : 0.0f; },
+             [fader](float a) {
+               if (fader) fader->alpha = a;
+             },
+             to, kFadeSeconds)
+      .set_ease(tween::Ease::Linear);
+}
+
+}  // namespace
+
+void SplashScreen::Awake() {
+  canvasGroup = game_object().get_component<GroupFader>();
+  fade(*this, canvasGroup, 1.0f).on_complete([this] { call_later(*this, "StartGame", duration); });
+}
+
+bool SplashScreen::invoke(std::string_view operation, const OperationArg&) {
+  if (operation != "StartGame") return false;
+  StartGame();
+  return true;
+}
+
+void SplashScreen::StartGame() {
+  fade(*this, canvasGroup, 0.0f).on_complete([] { scenes::load(kLoaderScene); });
+}
+
+}  // namespace salon
