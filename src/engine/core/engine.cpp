@@ -1,6 +1,8 @@
 #include "engine/core/engine.h"
 
+#include "engine/animation/animation_system.h"
 #include "engine/input/pointer_input.h"
+#include "engine/particles/particle_system.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -13,6 +15,8 @@ Engine::Engine(EngineConfig config)
   g_engine = this;
   services().data_dir = config_.data_dir;
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
+  add_system<AnimationSystem>();
+  add_system<ParticleSystem>();
 }
 
 Engine::~Engine() {

@@ -221,6 +221,17 @@ void World::for_each_active(const std::function<void(Component&)>& hook) {
   }
 }
 
+void World::visit_active(const std::function<void(Component&)>& visit) const {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* object = objects_[i].get();
+    if (!object->active_in_hierarchy()) continue;
+    const auto& components = object->components();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      if (components[k]->enabled() && object->active_in_hierarchy()) visit(*components[k]);
+    }
+  }
+}
+
 void World::fixed_update() {
   for_each_active([](Component& c) { c.FixedUpdate(); });
 }

@@ -50,6 +50,9 @@ class World {
   // One hook over every active and enabled component in scene order; components that have
   // not started yet get their started hook first.
   void for_each_active(const std::function<void(Component&)>& hook);
+  // Every active and enabled component in scene order, without running started hooks: for
+  // engine systems that look components up (emitters, renderers).
+  void visit_active(const std::function<void(Component&)>& visit) const;
   void fixed_update();
   void update();
 

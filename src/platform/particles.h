@@ -1,0 +1,63 @@
+#pragma once
+// Particle emitters. Play and stop act on the emitter and on emitters in child objects.
+// "Is playing" is true from play until stop and false at once after stop; a non-looping
+// emitter also reads false once its duration has passed and its particles are gone.
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace salon {
+
+struct Particle {
+  glm::vec3 position{0.0f};  // in the emitter's space when local, else world
+  glm::vec3 velocity{0.0f};
+  float age = 0.0f;
+  float lifetime = 1.0f;
+  float size = 0.05f;
+};
+
+class ParticleEmitter : public ComponentOf<ParticleEmitter> {
+ public:
+  bool play_on_activation = false;
+  bool looping = true;
+  float duration = 1.0f;       // seconds of emission per loop
+  float rate = 30.0f;          // particles per second
+  int burst = 0;               // particles emitted at once when play starts
+  float lifetime = 1.0f;       // seconds
+  float start_speed = 1.0f;    // units per second, along the emitter's forward axis, spread by `cone_degrees`
+  float cone_degrees = 15.0f;
+  float start_size = 0.05f;
+  glm::vec3 gravity{0.0f};
+  glm::vec4 color{1.0f};
+  bool local_space = false;
+  int max_particles = 500;
+
+  void play();
+  void stop();
+  [[nodiscard]] bool is_playing() const;
+  void clear();
+
+  [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Advances emission and particles by dt; called by the particle system at step 10.
+  void simulate(float dt);
+
+ private:
+  void play_self();
+  void stop_self();
+  [[nodiscard]] bool self_playing() const;
+
+  std::vector<Particle> particles_;
+  bool playing_ = false;   // what is_playing reports
+  bool emitting_ = false;  // still making particles
+  float emit_time_ = 0.0f;  // seconds since play, within the current loop
+  float emit_debt_ = 0.0f;  // fractional particles owed
+  std::uint32_t noise_ = 0x9E3779B9u;
+};
+
+}  // namespace salon
