@@ -1,0 +1,87 @@
+#include "engine/files/atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/files/posix_fd.h"
+
+namespace salon::engine {
+namespace {
+
+std::string failure(std::string_view what, const std::filesystem::path& path, int err) {
+  std::string text(what);
+  text += ' ';
+  text += path.string();
+  text += ": ";
+  text += std::strerror(err);
+  return text;
+}
+
+bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A fresh name beside the target. Hidden, and unique per process and call, so two writers
+// never share a temporary; O_EXCL below guards against leftovers of a crashed run.
+std::filesystem::path temporary_name(const std::filesystem::path& dir,
+                                     const std::filesystem::path& file_name) {
+  static unsigned counter = 0;
+  std::string name = ".";
+  name += file_name.string();
+  name += ".tmp.";
+  name += std::to_string(::getpid());
+  name += '.';
+  name += std::to_string(counter++);
+  return dir / name;
+}
+
+}  // namespace
+
+WriteOutcome write_file_atomically(const std::filesystem::path& path,
+                                   std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  std::filesystem::path temp;
+  PosixFd file;
+  for (int attempt = 0; attempt < 16 && !file; ++attempt) {
+    temp = temporary_name(dir, path.filename());
+    // 0666 before the umask, like any file the user creates.
+    file = PosixFd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file && errno != EEXIST) break;
+  }
+  if (!file) return {false, failure("cannot create a temporary file in", dir, errno)};
+
+  auto abandon = [&](std::string_view what, const std::filesystem::path& subject) {
+    const int err = errno;
+    file.reset();
+    ::unlink(temp.c_str());
+    return WriteOutcome{false, failure(what, subject, err)};
+  };
+  if (!write_fully(file.get(), bytes)) return abandon("cannot write", temp);
+  if (::fsync(file.get()) != 0) return abandon("cannot sync", temp);
+  if (!file.close()) return abandon("cannot close", temp);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
+
+  // The new content is in place; syncing the directory makes the rename itself durable.
+  PosixFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_fd) return {false, failure("replaced but cannot open the directory", dir, errno)};
+  // Some file systems cannot sync a directory (EINVAL); the rename is still atomic there.
+  if (::fsync(dir_fd.get()) != 0 && errno != EINVAL) {
+    return {false, failure("replaced but cannot sync the directory", dir, errno)};
+  }
+  return {true, {}};
+}
+
+}  // namespace salon::engine

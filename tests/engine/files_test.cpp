@@ -1,0 +1,210 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/services.h"
+#include "engine/files/atomic_write.h"
+#include "engine/files/data_dir.h"
+#include "engine/files/read_file.h"
+#include "support/env_override.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace salon {
+namespace {
+
+using engine::read_file;
+using engine::write_file_atomically;
+using test::TempDir;
+
+std::vector<std::string> entries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(AtomicWrite, ReplacesContentExactlyAndLeavesNoTemporary) {
+  TempDir dir;
+  const auto file = dir / "data.bin";
+  std::vector<std::uint8_t> big(1 << 20);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  // Each write replaces the last: a shorter one must not keep the longer one's tail.
+  const std::vector<std::vector<std::uint8_t>> contents = {
+      bytes_of("first version, fairly long"), big, {0, 0, 255, 0}, {}, bytes_of("short")};
+  for (const auto& content : contents) {
+    const engine::WriteOutcome outcome = write_file_atomically(file, content);
+    ASSERT_TRUE(outcome.ok) << outcome.why;
+    EXPECT_TRUE(outcome.why.empty());
+    const engine::ReadOutcome read = read_file(file);
+    ASSERT_TRUE(read.bytes) << read.why;
+    EXPECT_EQ(*read.bytes, content);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"data.bin"});
+  }
+}
+
+TEST(AtomicWrite, FailuresReturnFalseKeepTheOldStateAndRemoveTheTemporary) {
+  TempDir dir;
+  // Renaming a file over a directory fails after the temporary was written: it must go.
+  std::filesystem::create_directory(dir / "taken");
+  test::write_text(dir / "taken" / "inside", "keep");
+  engine::WriteOutcome outcome = write_file_atomically(dir / "taken", bytes_of("new"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.why.find("taken"), std::string::npos) << outcome.why;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+  EXPECT_EQ(test::read_text(dir / "taken" / "inside"), "keep");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"taken"});
+
+  outcome = write_file_atomically(dir / "missing" / "file", bytes_of("new"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.why.find("missing"), std::string::npos) << outcome.why;
+}
+
+TEST(AtomicWrite, ReadOnlyDirectoryIsRefusedAndTheOldFileKept) {
+  if (!test::write_permission_enforced()) GTEST_SKIP() << "running with permission override";
+  TempDir dir;
+  const auto locked = dir / "locked";
+  std::filesystem::create_directory(locked);
+  test::write_text(locked / "settings.json", "old");
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_FALSE(write_file_atomically(locked / "settings.json", bytes_of("new")).ok);
+  EXPECT_EQ(test::read_text(locked / "settings.json"), "old");
+  EXPECT_EQ(entries(locked), std::vector<std::string>{"settings.json"});
+}
+
+TEST(ReadFile, TellsMissingFromUnreadable) {
+  TempDir dir;
+  const engine::ReadOutcome missing = read_file(dir / "nothing");
+  EXPECT_FALSE(missing.bytes);
+  EXPECT_TRUE(missing.missing());
+
+  // Neither a directory nor a named pipe (whose open must not block) is a file to read.
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    const engine::ReadOutcome read = read_file(dir / name);
+    EXPECT_FALSE(read.bytes) << name;
+    EXPECT_FALSE(read.missing()) << name;
+    EXPECT_NE(read.why.find(name), std::string::npos) << read.why;
+  }
+}
+
+class PersistentFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::services().data_dir = dir_ / "not" / "yet" / "there"; }
+  void TearDown() override { engine::services() = {}; }
+
+  TempDir dir_;
+};
+
+TEST_F(PersistentFiles, DirectoryIsCreatedOnFirstUseAndPathsJoinIt) {
+  const auto expected = dir_ / "not" / "yet" / "there";
+  EXPECT_FALSE(std::filesystem::exists(expected));
+  EXPECT_EQ(files::persistent_dir(), expected);
+  EXPECT_TRUE(std::filesystem::is_directory(expected));
+  EXPECT_EQ(files::persistent_path("0 pic.png"), expected / "0 pic.png");
+  EXPECT_EQ(files::persistent_path("..hidden.."), expected / "..hidden..");
+}
+
+TEST_F(PersistentFiles, WriteAllAndReadAllRoundTripThroughOnePath) {
+  const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0, 1, 2, 3};
+  EXPECT_FALSE(files::read_all(files::persistent_path("3 pic.png")));
+  ASSERT_TRUE(files::write_all(files::persistent_path("3 pic.png"), png));
+  EXPECT_EQ(files::read_all(files::persistent_path("3 pic.png")), png);
+}
+
+TEST_F(PersistentFiles, FailedWriteReturnsFalseAndSaysWhy) {
+  test::LogCapture log;
+  const auto inside_a_file = files::persistent_path("plain");
+  test::write_text(inside_a_file, "x");
+  EXPECT_FALSE(files::write_all(inside_a_file / "child.png", bytes_of("png")));
+  ASSERT_EQ(log.problems(), 1u);
+  EXPECT_NE(log.messages()[0].text.find("child.png"), std::string::npos);
+  EXPECT_FALSE(files::read_all(inside_a_file / "child.png"));
+}
+
+using PersistentFilesDeathTest = PersistentFiles;
+
+TEST_F(PersistentFilesDeathTest, NamesWithDirectoryPartsAreRefused) {
+  for (std::string_view bad : {"a/b.png", "/abs.png", "..", ".", "", "trailing/"}) {
+    EXPECT_DEATH((void)files::persistent_path(bad), "plain file name") << bad;
+  }
+  EXPECT_DEATH((void)files::persistent_path(std::string_view("nul\0byte", 8)), "plain file name");
+}
+
+TEST_F(PersistentFilesDeathTest, NoEngineMeansNoDataDirectory) {
+  engine::services() = {};
+  EXPECT_DEATH((void)files::persistent_dir(), "create an Engine first");
+}
+
+// An environment value: none unsets the variable, "" sets it empty, "relative:X" sets it to
+// the relative path X, anything else names a path under the test's temporary directory.
+using EnvValue = std::optional<std::string>;
+
+struct DataDirCase {
+  const char* name;
+  bool command_line;
+  EnvValue salon_data_dir, xdg_data_home, home;
+  std::string expected;  // under the temporary directory
+};
+
+EnvValue env_value(const TempDir& dir, const EnvValue& value) {
+  if (!value || value->empty()) return value;
+  if (value->starts_with("relative:")) return value->substr(9);
+  return (dir / *value).string();
+}
+
+class ResolveDataDir : public ::testing::TestWithParam<DataDirCase> {};
+
+TEST_P(ResolveDataDir, FollowsThePrecedenceAndCreatesTheDirectory) {
+  const DataDirCase& c = GetParam();
+  TempDir dir;
+  test::EnvOverride salon("SALON_DATA_DIR", env_value(dir, c.salon_data_dir));
+  test::EnvOverride xdg("XDG_DATA_HOME", env_value(dir, c.xdg_data_home));
+  test::EnvOverride home("HOME", env_value(dir, c.home));
+  test::LogCapture log;
+  std::optional<std::filesystem::path> cli;
+  if (c.command_line) cli = dir / "cli" / "dir";
+
+  const std::optional<std::filesystem::path> got = engine::resolve_data_dir(cli);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, dir / c.expected);
+  EXPECT_TRUE(std::filesystem::is_directory(*got));
+  EXPECT_EQ(log.problems(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Precedence, ResolveDataDir,
+    ::testing::Values(
+        DataDirCase{"CommandLineWins", true, "env", "xdg", "home", "cli/dir"},
+        DataDirCase{"SalonVariable", false, "env", "xdg", "home", "env"},
+        DataDirCase{"XdgDataHome", false, std::nullopt, "xdg", "home", "xdg/salon"},
+        DataDirCase{"EmptyVariablesCountAsUnset", false, "", "", "home", "home/.local/share/salon"},
+        DataDirCase{"RelativeXdgIsIgnored", false, std::nullopt, "relative:xdg", "home",
+                    "home/.local/share/salon"},
+        DataDirCase{"Home", false, std::nullopt, std::nullopt, "home", "home/.local/share/salon"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResolveDataDirFailure, AnUncreatableDirectoryIsReportedClearly) {
+  TempDir dir;
+  test::write_text(dir / "file", "not a directory");
+  test::LogCapture log;
+  EXPECT_FALSE(engine::resolve_data_dir(dir / "file" / "data"));
+  ASSERT_EQ(log.problems(), 1u);
+  const std::string& text = log.messages()[0].text;
+  EXPECT_NE(text.find((dir / "file" / "data").string()), std::string::npos) << text;
+  EXPECT_NE(text.find("--data-dir"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace salon

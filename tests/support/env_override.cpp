@@ -1,0 +1,26 @@
+#include "support/env_override.h"
+
+#include <cstdlib>
+
+namespace salon::test {
+namespace {
+
+void put(const std::string& name, const std::optional<std::string>& value) {
+  if (value) {
+    ::setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+}
+
+}  // namespace
+
+EnvOverride::EnvOverride(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) saved_ = old;
+  put(name_, value);
+}
+
+EnvOverride::~EnvOverride() { put(name_, saved_); }
+
+}  // namespace salon::test
