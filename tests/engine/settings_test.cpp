@@ -1,0 +1,313 @@
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/services.h"
+#include "engine/settings/settings_store.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace salon {
+namespace {
+
+using engine::SettingsStore;
+using test::TempDir;
+
+class Settings : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return dir_ / "settings.json"; }
+  std::filesystem::path aside() const { return dir_ / "settings.json.corrupt"; }
+
+  TempDir dir_;
+};
+
+TEST_F(Settings, ValuesSurviveANewStoreWithExactKeys) {
+  // Keys are exact strings of any characters; the values span the whole 32-bit range.
+  const std::vector<std::pair<std::string, int>> stored = {
+      {"Level", 7},
+      {"levelFurniture Chair (1)", INT_MIN},
+      {"money", INT_MAX},
+      {"", -1},
+      {"quote\" back\\slash\nnew line\ttab", 0},
+      {std::string("nul\0inside", 10), 42},
+      {"Fellgr\xC3\xB6\xC3\x9F"
+       "e \xE2\x9C\x82 \xF0\x9F\x90\xA9",
+       12345},
+      {"level", 3},  // differs from "Level" only in case
+  };
+  {
+    SettingsStore store(file());
+    for (const auto& [key, value] : stored) store.set_int(key, value);
+    EXPECT_TRUE(store.dirty());
+    store.flush();
+    EXPECT_FALSE(store.dirty());
+  }
+  test::LogCapture log;
+  SettingsStore reloaded(file());
+  for (const auto& [key, value] : stored) {
+    EXPECT_TRUE(reloaded.has_key(key)) << key;
+    EXPECT_EQ(reloaded.get_int(key, 99), value) << key;
+  }
+  EXPECT_FALSE(reloaded.has_key("nul"));
+  EXPECT_EQ(reloaded.get_int("absent", 99), 99);
+  EXPECT_EQ(log.size(), 0u);
+  // The file itself is the documented form: one JSON object from key to integer.
+  const auto json = nlohmann::json::parse(test::read_text(file()));
+  ASSERT_TRUE(json.is_object());
+  EXPECT_EQ(json.size(), stored.size());
+  EXPECT_EQ(json["money"], INT_MAX);
+}
+
+TEST_F(Settings, MissingFileMeansDefaultsAndNothingIsWrittenUntilAChange) {
+  test::LogCapture log;
+  SettingsStore store(file());
+  EXPECT_FALSE(store.has_key("Level"));
+  EXPECT_EQ(store.get_int("Level", 2), 2);
+  store.flush();
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  EXPECT_EQ(log.size(), 0u);
+}
+
+TEST_F(Settings, SettingTheSameValueDoesNotRewrite) {
+  test::write_text(file(), R"({"Level": 4})");
+  SettingsStore store(file());
+  // Changed behind the store's back: an unneeded write would overwrite this.
+  test::write_text(file(), "marker");
+  store.set_int("Level", 4);
+  EXPECT_FALSE(store.dirty());
+  store.flush();
+  EXPECT_EQ(test::read_text(file()), "marker");
+
+  store.set_int("Level", 5);
+  EXPECT_TRUE(store.dirty());
+  store.flush();
+  EXPECT_EQ(nlohmann::json::parse(test::read_text(file())), nlohmann::json({{"Level", 5}}));
+}
+
+TEST_F(Settings, BoundaryValuesAreValid) {
+  test::write_text(file(), R"({"low": -2147483648, "high": 2147483647, "zero": 0})");
+  test::LogCapture log;
+  SettingsStore store(file());
+  EXPECT_EQ(store.get_int("low", 0), INT_MIN);
+  EXPECT_EQ(store.get_int("high", 0), INT_MAX);
+  EXPECT_TRUE(store.has_key("zero"));
+  EXPECT_EQ(log.size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(aside()));
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string content;
+  const char* reason;  // part of the console message
+};
+
+class CorruptSettings : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptSettings, AreKeptAsideReportedOnceAndDefaultsUsed) {
+  const CorruptCase& c = GetParam();
+  TempDir dir;
+  const auto file = dir / "settings.json";
+  const auto aside = dir / "settings.json.corrupt";
+  test::write_text(aside, "an older corrupt file");
+  test::write_text(file, c.content);
+  test::LogCapture log;
+  {
+    SettingsStore store(file);
+    EXPECT_FALSE(store.has_key("a"));
+    EXPECT_EQ(store.get_int("a", 77), 77);
+    EXPECT_FALSE(store.dirty());
+
+    ASSERT_EQ(log.size(), 1u);
+    const std::string& text = log.messages()[0].text;
+    EXPECT_EQ(log.messages()[0].level, log::Level::Warning);
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_NE(text.find(aside.string()), std::string::npos) << text;
+    // Nothing stored is lost: the bytes are kept aside exactly, replacing the older copy.
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(test::read_text(aside), c.content);
+
+    // The game goes on and saves normally; the kept copy stays untouched.
+    store.set_int("a", 1);
+    store.flush();
+  }
+  EXPECT_EQ(SettingsStore(file).get_int("a", 0), 1);
+  EXPECT_EQ(test::read_text(aside), c.content);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptSettings,
+    ::testing::Values(CorruptCase{"Empty", "", "empty"},
+                      CorruptCase{"NotJson", "Level=3", "not valid JSON"},
+                      CorruptCase{"Truncated", R"({"a": 1, "b)", "not valid JSON"},
+                      CorruptCase{"TrailingGarbage", R"({"a": 1} x)", "not valid JSON"},
+                      CorruptCase{"InvalidUtf8", "{\"\xC3\x28\": 1}", "not valid JSON"},
+                      CorruptCase{"Array", "[1, 2]", "not hold a JSON object"},
+                      CorruptCase{"Number", "42", "not hold a JSON object"},
+                      CorruptCase{"Fraction", R"({"a": 1.5})", "not a 32-bit integer"},
+                      CorruptCase{"WholeFloat", R"({"a": 3.0})", "not a 32-bit integer"},
+                      CorruptCase{"String", R"({"a": "1"})", "not a 32-bit integer"},
+                      CorruptCase{"Boolean", R"({"a": true})", "not a 32-bit integer"},
+                      CorruptCase{"Null", R"({"a": null})", "not a 32-bit integer"},
+                      CorruptCase{"Nested", R"({"a": {"b": 1}})", "not a 32-bit integer"},
+                      CorruptCase{"AboveInt32", R"({"ok": 1, "a": 2147483648})",
+                                  "not a 32-bit integer"},
+                      CorruptCase{"BelowInt32", R"({"a": -2147483649})", "not a 32-bit integer"},
+                      CorruptCase{"HugeInteger", R"({"a": 123456789012345678901234567890})",
+                                  "not a 32-bit integer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Settings, UnreadableFileIsReportedAndKeptAside) {
+  // A directory under the name cannot be read as a file (this holds even as root).
+  std::filesystem::create_directory(file());
+  test::write_text(file() / "inside", "kept");
+  test::LogCapture log;
+  SettingsStore store(file());
+  EXPECT_EQ(store.get_int("Level", 2), 2);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log.messages()[0].text.find("cannot be read"), std::string::npos);
+  EXPECT_EQ(test::read_text(aside() / "inside"), "kept");
+  store.set_int("Level", 3);
+  store.flush();
+  EXPECT_EQ(SettingsStore(file()).get_int("Level", 0), 3);
+}
+
+TEST_F(Settings, FailedWritesAreReportedOncePerStreakAndRetried) {
+  // The directory appears and disappears, so saving fails and recovers whatever the user.
+  const auto sub = dir_ / "sub";
+  const auto path = sub / "settings.json";
+  test::LogCapture log;
+  SettingsStore store(path);
+  store.set_int("money", 10);
+  for (int frame = 0; frame < 5; ++frame) store.flush();
+  EXPECT_TRUE(store.dirty());
+  ASSERT_EQ(log.problems(), 1u);
+  EXPECT_EQ(log.messages()[0].level, log::Level::Error);
+  EXPECT_NE(log.messages()[0].text.find("sub"), std::string::npos) << log.messages()[0].text;
+
+  store.set_int("money", 20);
+  std::filesystem::create_directory(sub);
+  store.flush();
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(SettingsStore(path).get_int("money", 0), 20);
+
+  // A new streak is reported again.
+  std::filesystem::remove_all(sub);
+  store.set_int("money", 30);
+  store.flush();
+  store.flush();
+  EXPECT_EQ(log.problems(), 2u);
+  EXPECT_TRUE(store.dirty());
+}
+
+TEST_F(Settings, ReadOnlyDirectoryFailsWithoutLosingTheOldFile) {
+  if (!test::write_permission_enforced()) GTEST_SKIP() << "running with permission override";
+  {
+    SettingsStore store(file());
+    store.set_int("Level", 3);
+  }  // the destructor saves what the owner did not flush
+  std::filesystem::permissions(
+      dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  test::LogCapture log;
+  SettingsStore store(file());
+  store.set_int("Level", 4);
+  store.flush();
+  store.flush();
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(log.problems(), 1u);
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(SettingsStore(file()).get_int("Level", 0), 3);
+  store.flush();
+  EXPECT_EQ(SettingsStore(file()).get_int("Level", 0), 4);
+}
+
+// The content the crash test writes at generation g: it grows (up to 600 keys, about 15 kB)
+// and every value changes each time, so a torn or mixed write cannot pass for a whole state.
+nlohmann::json crash_state(int g) {
+  nlohmann::json state = nlohmann::json::object();
+  state["generation"] = g;
+  for (int i = 0; i < std::min(g, 600); ++i) state["key " + std::to_string(i)] = g * 1000 + i;
+  return state;
+}
+
+[[noreturn]] void rewrite_forever(const std::filesystem::path& file) {
+  SettingsStore store(file);
+  for (int g = store.get_int("generation", 0) + 1;; ++g) {
+    const nlohmann::json state = crash_state(g);
+    for (const auto& [key, value] : state.items()) store.set_int(key, value.get<int>());
+    store.flush();
+  }
+}
+
+TEST_F(Settings, AKilledWriterLeavesTheOldStateOrTheNewNeverABrokenFile) {
+  int last_generation = 0;
+  int generations_seen = 0;
+  for (int kill = 0; kill < 60; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) rewrite_forever(file());
+    // Kill moments spread over 0.2 ... 6 ms, out of step with the write cycle.
+    const timespec delay{0, 200'000 + (kill * 1'370'000L) % 5'800'000L};
+    ::nanosleep(&delay, nullptr);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+
+    if (!std::filesystem::exists(file())) {
+      ASSERT_EQ(last_generation, 0) << "the file vanished after kill " << kill;
+      continue;
+    }
+    const auto json = nlohmann::json::parse(test::read_text(file()), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << "broken file after kill " << kill;
+    ASSERT_TRUE(json.contains("generation")) << json.dump();
+    const int generation = json["generation"].get<int>();
+    ASSERT_EQ(json, crash_state(generation)) << "mixed content after kill " << kill;
+    ASSERT_GE(generation, last_generation) << "an older state came back";
+    if (generation != last_generation) ++generations_seen;
+    last_generation = generation;
+    ASSERT_FALSE(std::filesystem::exists(aside())) << "a state was judged corrupt";
+  }
+  // The writer must have made real progress for the kills to have landed mid-write.
+  EXPECT_GT(generations_seen, 10);
+}
+
+class SettingsApi : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::services() = {}; }
+  TempDir dir_;
+};
+
+TEST_F(SettingsApi, FreeFunctionsUseTheEnginesStore) {
+  SettingsStore store(dir_ / "settings.json");
+  engine::services().settings = &store;
+  EXPECT_FALSE(settings::has_key("SavedPictureCount"));
+  EXPECT_EQ(settings::get_int("SavedPictureCount", 0), 0);
+  settings::set_int("SavedPictureCount", 3);
+  EXPECT_TRUE(settings::has_key("SavedPictureCount"));
+  EXPECT_EQ(store.get_int("SavedPictureCount", 0), 3);
+  EXPECT_TRUE(store.dirty());
+}
+
+using SettingsApiDeathTest = SettingsApi;
+
+TEST_F(SettingsApiDeathTest, NoEngineAndBadKeysAssert) {
+  EXPECT_DEATH((void)settings::get_int("Level", 2), "create an Engine first");
+  EXPECT_DEATH(settings::set_int("Level", 2), "create an Engine first");
+  SettingsStore store(dir_ / "settings.json");
+  EXPECT_DEATH(store.set_int("bad \xC3\x28 key", 1), "valid UTF-8");
+  EXPECT_DEATH(store.set_int("surrogate \xED\xA0\x80", 1), "valid UTF-8");
+  EXPECT_DEATH(store.set_int("overlong \xC0\xAF", 1), "valid UTF-8");
+}
+
+}  // namespace
+}  // namespace salon
