@@ -1,0 +1,16 @@
+// The platform's haptics entry over the running engine's haptics.
+
+#include "engine/core/services.h"
+#include "engine/haptics/haptics.h"
+#include "platform/assert.h"
+#include "platform/haptics.h"
+
+namespace salon::haptics {
+
+void light_impact() {
+  engine::Haptics* h = engine::services().haptics;
+  SALON_ASSERT(h, "no engine is running; create an Engine first");
+  h->light_impact();
+}
+
+}  // namespace salon::haptics

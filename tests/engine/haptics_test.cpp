@@ -1,0 +1,39 @@
+#include "engine/haptics/haptics.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/services.h"
+#include "platform/haptics.h"
+
+namespace salon {
+namespace {
+
+class HapticsApi : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::services().haptics = &haptics_; }
+  void TearDown() override { engine::services() = {}; }
+  engine::Haptics haptics_;
+};
+
+TEST_F(HapticsApi, AtMostOnePulsePerFrame) {
+  // Frames with 0, 3, 1 and 2 requests.
+  const int requests[] = {0, 3, 1, 2};
+  int expected = 0;
+  for (int n : requests) {
+    haptics_.begin_frame();
+    for (int i = 0; i < n; ++i) haptics::light_impact();
+    expected += n > 0;
+    EXPECT_EQ(haptics_.pulse_count(), expected);
+  }
+  EXPECT_EQ(haptics_.pulse_count(), 3);
+}
+
+using HapticsApiDeathTest = HapticsApi;
+
+TEST_F(HapticsApiDeathTest, NoEngineAsserts) {
+  engine::services() = {};
+  EXPECT_DEATH(haptics::light_impact(), "create an Engine first");
+}
+
+}  // namespace
+}  // namespace salon
