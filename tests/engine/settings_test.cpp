@@ -248,37 +248,74 @@ nlohmann::json crash_state(int g) {
   }
 }
 
+// The generation the file holds, checking that it is exactly that whole state; 0 when there
+// is no file yet, -1 (with a failure recorded) when it is broken or mixed.
+int checked_generation(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file)) return 0;
+  const auto json = nlohmann::json::parse(test::read_text(file), nullptr, false);
+  if (json.is_discarded() || !json.is_object() || !json.contains("generation") ||
+      !json["generation"].is_number_integer()) {
+    ADD_FAILURE() << "broken settings file: " << test::read_text(file).substr(0, 200);
+    return -1;
+  }
+  const int generation = json["generation"].get<int>();
+  if (json != crash_state(generation)) {
+    ADD_FAILURE() << "mixed content at generation " << generation;
+    return -1;
+  }
+  return generation;
+}
+
+// Kills and reaps the writer however the test leaves its scope.
+class ChildWriter {
+ public:
+  explicit ChildWriter(const std::filesystem::path& file) : pid_(::fork()) {
+    if (pid_ == 0) rewrite_forever(file);
+  }
+  ChildWriter(const ChildWriter&) = delete;
+  ChildWriter& operator=(const ChildWriter&) = delete;
+  ~ChildWriter() { (void)kill(); }
+
+  [[nodiscard]] bool started() const { return pid_ > 0; }
+  // SIGKILL and reap; true when the child died of it rather than stopping on its own.
+  [[nodiscard]] bool kill() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    const bool reaped = ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    return reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t pid_;
+};
+
 TEST_F(Settings, AKilledWriterLeavesTheOldStateOrTheNewNeverABrokenFile) {
   int last_generation = 0;
-  int generations_seen = 0;
   for (int kill = 0; kill < 60; ++kill) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) rewrite_forever(file());
-    // Kill moments spread over 0.2 ... 6 ms, out of step with the write cycle.
-    const timespec delay{0, 200'000 + (kill * 1'370'000L) % 5'800'000L};
-    ::nanosleep(&delay, nullptr);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
-
-    if (!std::filesystem::exists(file())) {
-      ASSERT_EQ(last_generation, 0) << "the file vanished after kill " << kill;
-      continue;
+    ChildWriter writer(file());
+    ASSERT_TRUE(writer.started());
+    // Let the writer get going (reading along: a reader must only ever see whole states), so
+    // every kill lands while it is rewriting the file.
+    int seen = last_generation;
+    for (int poll = 0; poll < 20000 && seen <= last_generation; ++poll) {
+      const timespec pause{0, 100'000};
+      ::nanosleep(&pause, nullptr);
+      seen = checked_generation(file());
+      ASSERT_GE(seen, last_generation) << "an older state came back";
     }
-    const auto json = nlohmann::json::parse(test::read_text(file()), nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << "broken file after kill " << kill;
-    ASSERT_TRUE(json.contains("generation")) << json.dump();
-    const int generation = json["generation"].get<int>();
-    ASSERT_EQ(json, crash_state(generation)) << "mixed content after kill " << kill;
-    ASSERT_GE(generation, last_generation) << "an older state came back";
-    if (generation != last_generation) ++generations_seen;
+    ASSERT_GT(seen, last_generation) << "the writer made no progress within 2 s";
+    // Then kill at moments spread over 0 ... 3 ms, out of step with the write cycle.
+    const timespec delay{0, (kill * 370'000L) % 3'000'000L};
+    ::nanosleep(&delay, nullptr);
+    ASSERT_TRUE(writer.kill()) << "the writer stopped on its own";
+
+    const int generation = checked_generation(file());
+    ASSERT_GE(generation, seen) << "after kill " << kill;
     last_generation = generation;
     ASSERT_FALSE(std::filesystem::exists(aside())) << "a state was judged corrupt";
   }
-  // The writer must have made real progress for the kills to have landed mid-write.
-  EXPECT_GT(generations_seen, 10);
 }
 
 class SettingsApi : public ::testing::Test {
