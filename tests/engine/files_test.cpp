@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -80,6 +82,30 @@ TEST(AtomicWrite, ReadOnlyDirectoryIsRefusedAndTheOldFileKept) {
   EXPECT_FALSE(write_file_atomically(locked / "settings.json", bytes_of("new")).ok);
   EXPECT_EQ(test::read_text(locked / "settings.json"), "old");
   EXPECT_EQ(entries(locked), std::vector<std::string>{"settings.json"});
+}
+
+TEST(AtomicWrite, StaleTemporariesOfDeadWritersAreRemoved) {
+  TempDir dir;
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string dead_pid = std::to_string(dead), live_pid = std::to_string(::getppid());
+  const std::vector<std::string> stale = {".settings.json.tmp." + dead_pid + ".0",
+                                          ".3 pic.png.tmp." + dead_pid + ".12"};
+  const std::vector<std::string> kept = {
+      ".settings.json.tmp." + live_pid + ".0",  // its writer may still rename it
+      "settings.json",
+      ".hidden",
+      "settings.json.tmp." + dead_pid + ".0",
+      ".a.tmp.x.1",
+      ".a.tmp." + dead_pid + ".",
+      ".a.tmp." + dead_pid};
+  for (const auto& name : stale) test::write_text(dir / name, "x");
+  for (const auto& name : kept) test::write_text(dir / name, "x");
+  EXPECT_EQ(engine::remove_stale_temporaries(dir.path()), stale.size());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(dir.path()), expected);
 }
 
 TEST(ReadFile, TellsMissingFromUnreadable) {

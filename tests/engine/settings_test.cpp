@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/services.h"
+#include "engine/files/atomic_write.h"
 #include "engine/settings/settings_store.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -315,6 +316,11 @@ TEST_F(Settings, AKilledWriterLeavesTheOldStateOrTheNewNeverABrokenFile) {
     ASSERT_GE(generation, seen) << "after kill " << kill;
     last_generation = generation;
     ASSERT_FALSE(std::filesystem::exists(aside())) << "a state was judged corrupt";
+  }
+  // Writers killed mid-write leave temporaries behind; start-up clears them.
+  (void)engine::remove_stale_temporaries(dir_.path());
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename(), "settings.json");
   }
 }
 

@@ -1,11 +1,14 @@
 #include "engine/files/atomic_write.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "engine/files/posix_fd.h"
 
@@ -48,7 +51,38 @@ std::filesystem::path temporary_name(const std::filesystem::path& dir,
   return dir / name;
 }
 
+// The writer's pid when name has the form of one of our temporaries, ".NAME.tmp.PID.N".
+std::optional<pid_t> temporary_owner(const std::string& name) {
+  if (name.size() < 2 || name[0] != '.') return std::nullopt;
+  const std::size_t last_dot = name.rfind('.');
+  const std::size_t pid_dot = name.rfind('.', last_dot - 1);
+  if (pid_dot == std::string::npos || pid_dot < 5 || name.compare(pid_dot - 4, 4, ".tmp") != 0) {
+    return std::nullopt;
+  }
+  auto digits = [&](std::size_t from, std::size_t to) {
+    return to > from && std::all_of(name.begin() + from, name.begin() + to,
+                                    [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid_dot + 1, last_dot) || !digits(last_dot + 1, name.size())) return std::nullopt;
+  if (last_dot - pid_dot - 1 > 9) return std::nullopt;
+  return static_cast<pid_t>(std::stol(name.substr(pid_dot + 1, last_dot - pid_dot - 1)));
+}
+
 }  // namespace
+
+std::size_t remove_stale_temporaries(const std::filesystem::path& dir) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::optional<pid_t> owner = temporary_owner(it->path().filename().string());
+    if (!owner || !it->is_regular_file(ec)) continue;
+    // A live owner other than us may be about to rename it (signal 0 only probes).
+    const bool alive = *owner != ::getpid() && (::kill(*owner, 0) == 0 || errno == EPERM);
+    if (!alive && ::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 WriteOutcome write_file_atomically(const std::filesystem::path& path,
                                    std::span<const std::uint8_t> bytes) {
