@@ -8,6 +8,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/random/random_source.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/ui_system.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -31,6 +32,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
   add_system<AnimationSystem>();
   add_system<ParticleSystem>();
+  add_system<UISystem>();
 }
 
 Engine::~Engine() {

@@ -29,6 +29,8 @@ class PointerInput : public FrameSystem {
   [[nodiscard]] bool released() const { return released_; }
   [[nodiscard]] glm::vec2 position() const { return position_; }
   [[nodiscard]] glm::ivec2 screen_size() const { return screen_; }
+  // The drawable surface changed size (a resized window); the UI lays out again.
+  void set_screen_size(glm::ivec2 size) { screen_ = size; }
   // Down now, as the raw events say (for input sources that must not press twice).
   [[nodiscard]] bool raw_down() const { return raw_down_; }
 
