@@ -2,6 +2,7 @@
 
 #include "engine/analytics/analytics_client.h"
 #include "engine/animation/animation_system.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/files/atomic_write.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/pointer_input.h"
@@ -31,6 +32,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
   add_system<AnimationSystem>();
   add_system<ParticleSystem>();
+  // Headless runs keep every clip's timing without a device.
+  services().audio = &add_system<AudioMixer>(!config_.headless);
 }
 
 Engine::~Engine() {
