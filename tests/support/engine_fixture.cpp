@@ -1,20 +1,10 @@
 #include "support/engine_fixture.h"
 
-#include <random>
-
 namespace salon::test {
 
-std::filesystem::path make_temp_dir(const std::string& prefix) {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto dir = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(rd()));
-    if (std::filesystem::create_directory(dir)) return dir;
-  }
-  throw std::runtime_error("cannot make a temporary directory");
-}
-
 void EngineTest::SetUp() {
-  data_dir = make_temp_dir("salon-test");
+  temp_dir = std::make_unique<TempDir>();
+  data_dir = temp_dir->path();
   engine::EngineConfig config;
   config.headless = true;
   config.data_dir = data_dir;
@@ -24,8 +14,7 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
   engine.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(data_dir, ec);
+  temp_dir.reset();
 }
 
 void EngineTest::start_scene(std::function<void()> build) {

@@ -9,10 +9,9 @@
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "support/temp_dir.h"
 
 namespace salon::test {
-
-std::filesystem::path make_temp_dir(const std::string& prefix);
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -28,6 +27,7 @@ class EngineTest : public ::testing::Test {
 
   virtual void configure(engine::EngineConfig& /*config*/) {}
 
+  std::unique_ptr<TempDir> temp_dir;
   std::filesystem::path data_dir;
   std::unique_ptr<engine::Engine> engine;
 };

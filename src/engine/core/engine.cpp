@@ -1,8 +1,14 @@
 #include "engine/core/engine.h"
 
+#include "engine/analytics/analytics_client.h"
 #include "engine/animation/animation_system.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/files/atomic_write.h"
+#include "engine/haptics/haptics.h"
 #include "engine/input/pointer_input.h"
 #include "engine/particles/particle_system.h"
+#include "engine/random/random_source.h"
+#include "engine/settings/settings_store.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -10,20 +16,33 @@ namespace {
 Engine* g_engine = nullptr;
 }
 
-Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), world_(std::make_unique<World>()), previous_(g_engine) {
+Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_engine) {
+  SALON_ASSERT(!config_.data_dir.empty(),
+               "EngineConfig::data_dir must name the persistent data directory");
   g_engine = this;
-  services().data_dir = config_.data_dir;
+  remove_stale_temporaries(config_.data_dir);
+  settings_ = std::make_unique<SettingsStore>(config_.data_dir / "settings.json");
+  analytics_ = std::make_unique<AnalyticsClient>(config_.data_dir / "analytics.jsonl");
+  random_ = std::make_unique<RandomSource>(config_.seed);
+  haptics_ = std::make_unique<Haptics>();
+  previous_services_ = services();
+  services() = Services{config_.data_dir, settings_.get(), analytics_.get(),
+                        random_.get(),    haptics_.get(),  nullptr};
+  world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
   add_system<AnimationSystem>();
   add_system<ParticleSystem>();
+  // Headless runs keep every clip's timing without a device.
+  services().audio = &add_system<AudioMixer>(!config_.headless);
 }
 
 Engine::~Engine() {
-  persist();
   for (auto& s : systems_) s->scene_unloading();
-  world_.reset();  // destroyed hooks run while the systems still exist
+  world_.reset();  // destroyed hooks run while the systems and services still exist
   systems_.clear();
+  persist();
+  analytics_->flush();
+  services() = previous_services_;
   g_engine = previous_;
 }
 
@@ -63,6 +82,7 @@ void Engine::load_now(int build_index) {
 void Engine::frame(double dt_seconds) {
   clock_.begin_frame(dt_seconds);
   const float dt = clock_.delta();
+  haptics_->begin_frame();
   for (auto& s : systems_) s->begin_frame();
 
   world_->run_pending_starts();
@@ -99,7 +119,8 @@ void Engine::frame(double dt_seconds) {
 }
 
 void Engine::persist() {
-  // Filled in as the settings and analytics services are installed.
+  settings_->flush();
+  analytics_->tick(clock_.now());
 }
 
 }  // namespace salon::engine

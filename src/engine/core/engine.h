@@ -18,7 +18,7 @@ namespace salon::engine {
 
 struct EngineConfig {
   bool headless = true;
-  std::filesystem::path data_dir;  // empty: a fresh temporary directory is not made; set it
+  std::filesystem::path data_dir;  // settings, analytics and photos live here; must exist
   std::uint32_t seed = 1;
   int screen_width = 1080;
   int screen_height = 1920;
@@ -39,6 +39,9 @@ class Engine {
   [[nodiscard]] Clock& clock() { return clock_; }
   [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
   [[nodiscard]] SceneList& scene_list() { return scene_list_; }
+  [[nodiscard]] SettingsStore& settings() { return *settings_; }
+  [[nodiscard]] AnalyticsClient& analytics() { return *analytics_; }
+  [[nodiscard]] Haptics& haptics() { return *haptics_; }
 
   template <class T, class... Args>
   T& add_system(Args&&... args) {
@@ -74,6 +77,11 @@ class Engine {
   void load_now(int build_index);
 
   EngineConfig config_;
+  // Services first: they outlive the world, whose destroyed hooks may still use them.
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<RandomSource> random_;
+  std::unique_ptr<Haptics> haptics_;
   Clock clock_;
   SceneList scene_list_;
   std::unique_ptr<World> world_;
@@ -83,6 +91,7 @@ class Engine {
   int active_index_ = -1;
   bool quit_ = false;
   Engine* previous_ = nullptr;
+  Services previous_services_;
 };
 
 }  // namespace salon::engine

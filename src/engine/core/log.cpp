@@ -15,7 +15,9 @@ void message(Level level, std::string_view text) {
     sink()(level, text);
     return;
   }
-  const char* prefix = level == Level::Error ? "error: " : level == Level::Warning ? "warning: " : "";
+  const char* prefix = level == Level::Error     ? "error: "
+                       : level == Level::Warning ? "warning: "
+                                                 : "";
   std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 

@@ -1,0 +1,131 @@
+// Start-up and the level order with the real scene list: the splash fade, the loader, the
+// stored level, and the next / restart / first-level loads.
+
+#include <gtest/gtest.h>
+
+#include "content/scenes.h"
+#include "engine/settings/settings_store.h"
+#include "game/flow/dont_destroy.h"
+#include "game/flow/scene_management.h"
+#include "game/flow/splash_screen.h"
+#include "platform/scene_list.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+
+namespace salon {
+namespace {
+
+class StartupTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    content::register_scenes(engine->scene_list());
+  }
+  // Runs frames until the active scene changes; returns the clock at that frame.
+  float run_until_scene(int index, float limit) {
+    while (now() < limit) {
+      run_frames(1);
+      if (scenes::active().build_index == index) return now();
+    }
+    return -1.0f;
+  }
+  SceneManagement& scene_management() {
+    for (GameObject* o : all_objects())
+      if (auto* s = o->get_component<SceneManagement>()) return *s;
+    throw std::runtime_error("no SceneManagement in the scene");
+  }
+};
+
+TEST_F(StartupTest, SplashFadesInHoldsAndFadesOutThenTheLoaderOpensTheFirstLevel) {
+  engine->start(content::kSplashScene);
+  auto* fader = find_object("SplashCanvas")->get_component<GroupFader>();
+  run_until(0.25f);
+  EXPECT_GT(fader->alpha, 0.3f);
+  EXPECT_LT(fader->alpha, 0.7f);
+  run_until(1.0f);
+  EXPECT_FLOAT_EQ(fader->alpha, 1.0f);
+  // 0.5 s in, 1.5 s shown, 0.5 s out.
+  const float loader_at = run_until_scene(content::kLoaderScene, 4.0f);
+  EXPECT_NEAR(loader_at, 2.5f, 2.5f / 60.0f);
+  EXPECT_EQ(run_until_scene(2, 5.0f) > 0, true);
+  run_frames(1);
+  EXPECT_EQ(settings::get_int("Level", -1), 2);
+}
+
+TEST_F(StartupTest, ASplashWithoutHoldOpensTheLoaderAboutOneSecondIn) {
+  engine->start(content::kSplashScene);
+  find_object("SplashCanvas")->get_component<SplashScreen>()->duration = 0.0f;
+  const float loader_at = run_until_scene(content::kLoaderScene, 3.0f);
+  EXPECT_NEAR(loader_at, 1.0f, 2.5f / 60.0f);
+}
+
+struct StoredLevelCase {
+  int stored;
+  int opened;
+  bool message;
+};
+
+class LoaderTest : public StartupTest, public ::testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(LoaderTest, OpensTheStoredLevelOrFallsBackToTheFirstWithAMessage) {
+  const auto param = GetParam();
+  settings::set_int("Level", param.stored);
+  test::LogCapture log;
+  engine->start(content::kLoaderScene);
+  run_frames(3);
+  EXPECT_EQ(scenes::active().build_index, param.opened);
+  EXPECT_EQ(settings::get_int("Level", -1), param.opened);
+  EXPECT_EQ(log.problems() > 0, param.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredLevels, LoaderTest,
+                         ::testing::Values(StoredLevelCase{4, 4, false}, StoredLevelCase{6, 6, false},
+                                           StoredLevelCase{1, 2, true}, StoredLevelCase{0, 2, true},
+                                           StoredLevelCase{7, 2, true}, StoredLevelCase{-5, 2, true}));
+
+TEST_F(StartupTest, NextLevelWrapsRestartReopensAndFirstGoesToTwo) {
+  engine->start(5);
+  run_frames(1);
+  EXPECT_EQ(settings::get_int("Level", -1), 5);
+  scene_management().NextLevel();
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 6);
+  EXPECT_EQ(settings::get_int("Level", -1), 6);
+  scene_management().NextLevel();  // the last level of the build
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 2);
+  scene_management().RestartLevel();
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 2);
+  engine->request_load(4);
+  run_frames(2);
+  scene_management().GoFirst();
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 2);
+  EXPECT_EQ(settings::get_int("Level", -1), 2);
+}
+
+TEST_F(StartupTest, AMarkedObjectOutlivesNextLevel) {
+  engine->start(3);
+  run_frames(1);
+  auto& keeper = create_object("Keeper");
+  keeper.add_component<DontDestroy>();
+  Ref<GameObject> handle(&keeper);
+  scene_management().NextLevel();
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 4);
+  EXPECT_TRUE(handle.alive());
+}
+
+TEST_F(StartupTest, TheStoredLevelSurvivesARelaunch) {
+  engine->start(5);
+  run_frames(2);
+  engine.reset();  // quitting
+  engine::SettingsStore reopened(data_dir / "settings.json");
+  EXPECT_EQ(reopened.get_int("Level", -1), 5);
+}
+
+}  // namespace
+}  // namespace salon
