@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/camera_rigs/camera_rig_system.h"
+#include "engine/tween/tween_system.h"
 #include "platform/camera.h"
 #include "platform/tween.h"
 #include "support/engine_fixture.h"
@@ -28,6 +29,8 @@ class CameraSwitcherTest : public test::EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
+    // Until the engine installs these itself.
+    if (!engine->system<engine::TweenSystem>()) engine->add_system<engine::TweenSystem>();
     if (!engine->system<engine::CameraRigSystem>()) engine->add_system<engine::CameraRigSystem>();
     start_scene([this] {
       auto& main = create_object("Main Camera");
@@ -98,9 +101,8 @@ TEST_F(CameraSwitcherTest, AGivenTargetBecomesTheChosenRigsFollowAndLookAtTarget
   EXPECT_EQ(rigs[1]->look_at.get(), dog);
   for (int other : {0, 2, 3}) EXPECT_FALSE(rigs[other]->follow.alive());
 
-  switcher->ShowCamera(0, nullptr);
-  EXPECT_FALSE(rigs[0]->follow.alive()) << "no target: the targets are left alone";
-  EXPECT_FALSE(rigs[0]->look_at.alive());
+  switcher->ShowCamera(1, nullptr);
+  EXPECT_EQ(rigs[1]->follow.get(), dog) << "no target: the rig keeps the targets it had";
   EXPECT_EQ(rigs[1]->look_at.get(), dog);
 }
 
