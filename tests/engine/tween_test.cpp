@@ -13,15 +13,12 @@
 #include "engine/tween/tween_system.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "platform/time.h"
 #include "support/engine_fixture.h"
 
 namespace salon {
 namespace {
 
 using tween::Ease;
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // Runs game code at a frame hook (step 6) and at destruction (step 12).
 struct Hooks : ComponentOf<Hooks> {
