@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -32,11 +34,24 @@ namespace {
 constexpr int kTweens = 20000;
 constexpr float kFrame = 1.0f / 60.0f;
 
+engine::EngineConfig scratch_config() {
+  engine::EngineConfig config;
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "salon-tween-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data())) config.data_dir = pattern;
+  return config;
+}
+
+// A headless engine over a scratch data directory, with 20 000 bubbles.
 struct Salon {
-  Salon() : engine(engine::EngineConfig{}), tweens(engine.add_system<engine::TweenSystem>()) {
+  Salon() : engine(scratch_config()), tweens(*engine.system<engine::TweenSystem>()) {
     engine.scene_list().add("Bench", [] {});
     engine.start(0);
     for (int i = 0; i < kTweens; ++i) bubbles.push_back(&create_object("Bubble"));
+  }
+  ~Salon() {
+    std::error_code ec;
+    std::filesystem::remove_all(engine.config().data_dir, ec);
   }
   // Grows the pool to its high-water mark, so the counters show the steady state.
   void warm_up() {

@@ -42,7 +42,8 @@ class TweenTest : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    tweens = &engine->add_system<engine::TweenSystem>();
+    tweens = engine->system<engine::TweenSystem>();
+    ASSERT_NE(tweens, nullptr) << "the engine installs its tween system";
     start_scene([] {});
     run_frames(1);  // frame 1 always has dt 0; start from a running clock
   }
