@@ -9,6 +9,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/random/random_source.h"
 #include "engine/settings/settings_store.h"
+#include "engine/tween/tween_system.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -30,6 +31,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
                         random_.get(),    haptics_.get(),  nullptr};
   world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
+  add_system<TweenSystem>();
   add_system<AnimationSystem>();
   add_system<ParticleSystem>();
   // Headless runs keep every clip's timing without a device.
