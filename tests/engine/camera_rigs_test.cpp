@@ -1,6 +1,7 @@
 // Camera rigs: which rig drives the main camera, how the camera blends between rigs, and where
 // each kind of body and aim puts it.
 
+#include "platform/math.h"
 #include "platform/camera_rigs.h"
 
 #include <gtest/gtest.h>
@@ -450,7 +451,7 @@ TEST(RigSlerp, ClampsTakesTheShortArcAndStaysUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const glm::quat q = engine::rig_slerp(c.q0, c.q1, c.t);
+    const glm::quat q = math::slerp(c.q0, c.q1, c.t);
     EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
     EXPECT_NEAR(angle_between(q, c.expected), 0.0f, 0.02f);
   }

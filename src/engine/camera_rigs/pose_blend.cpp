@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/camera_rigs/rotation.h"
+#include "platform/math.h"
 
 namespace salon::engine {
 
@@ -23,7 +24,7 @@ CameraPose mix_poses(const CameraPose& from, const CameraPose& to, float t) {
   auto lerp = [t](float a, float b) { return a + (b - a) * t; };
   CameraPose out;
   out.position = from.position + (to.position - from.position) * t;
-  out.rotation = rig_slerp(from.rotation, to.rotation, t);
+  out.rotation = math::slerp(from.rotation, to.rotation, t);
   out.field_of_view = lerp(from.field_of_view, to.field_of_view);
   out.near_clip = lerp(from.near_clip, to.near_clip);
   out.far_clip = lerp(from.far_clip, to.far_clip);

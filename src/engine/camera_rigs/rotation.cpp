@@ -5,21 +5,6 @@
 
 namespace salon::engine {
 
-glm::quat rig_slerp(glm::quat q0, glm::quat q1, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  float d = glm::dot(q0, q1);
-  if (d < 0.0f) {
-    q1 = -q1;
-    d = -d;
-  }
-  if (d > 0.9995f) return glm::normalize(q0 * (1.0f - t) + q1 * t);
-  const float angle = std::acos(d);
-  const float s = std::sin(angle);
-  const float w0 = std::sin((1.0f - t) * angle) / s;
-  const float w1 = std::sin(t * angle) / s;
-  return glm::normalize(q0 * w0 + q1 * w1);
-}
-
 namespace {
 
 // Squared length below which two unit vectors count as parallel.

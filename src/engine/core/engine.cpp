@@ -3,6 +3,7 @@
 #include "engine/analytics/analytics_client.h"
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/camera_rigs/camera_rig_system.h"
 #include "engine/files/atomic_write.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/pointer_input.h"
@@ -34,6 +35,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   add_system<TweenSystem>();
   add_system<AnimationSystem>();
   add_system<ParticleSystem>();
+  add_system<CameraRigSystem>();
   // Headless runs keep every clip's timing without a device.
   services().audio = &add_system<AudioMixer>(!config_.headless);
 }
