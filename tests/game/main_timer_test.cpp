@@ -81,8 +81,9 @@ TEST_F(MainTimerTest, EarlierDueRunsFirstAndSameFrameDuesRunInListOrder) {
   EXPECT_EQ(g_runs, (std::vector<std::string>{"b", "a"}));
 
   g_runs.clear();
-  timer->Add(ping(a), 0.101f, "");
-  timer->Add(ping(b), 0.1f, "");  // due earlier, but in the same frame
+  // Both fall due in the seventh frame from now (0.1 s is six frames of 1/60 s).
+  timer->Add(ping(a), 0.11f, "");
+  timer->Add(ping(b), 0.105f, "");  // due earlier, but in the same frame
   run_until(now() + 0.5f);
   EXPECT_EQ(g_runs, (std::vector<std::string>{"a", "b"}));
 }

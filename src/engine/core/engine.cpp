@@ -2,12 +2,15 @@
 
 #include "engine/analytics/analytics_client.h"
 #include "engine/animation/animation_system.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/camera_rigs/camera_rig_system.h"
 #include "engine/files/atomic_write.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/pointer_input.h"
 #include "engine/particles/particle_system.h"
 #include "engine/random/random_source.h"
 #include "engine/settings/settings_store.h"
+#include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "platform/log.h"
 
@@ -30,8 +33,12 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
                         random_.get(),    haptics_.get(),  nullptr};
   world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
+  add_system<TweenSystem>();
   add_system<AnimationSystem>();
   add_system<ParticleSystem>();
+  add_system<CameraRigSystem>();
+  // Headless runs keep every clip's timing without a device.
+  services().audio = &add_system<AudioMixer>(!config_.headless);
   add_system<UISystem>();
 }
 

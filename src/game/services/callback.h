@@ -1,7 +1,7 @@
 #pragma once
-// A parameterless callback bound to an owner and one of its methods. Two callbacks made for
-// the same owner and method compare equal. The owner is held weakly: a callback whose owner
-// is gone does nothing.
+// Callbacks bound to an owner and one of its methods. Two made for the same owner and method
+// compare equal, however they were made. The owner is held weakly: a callback whose owner is
+// gone does nothing.
 
 #include <array>
 #include <cstring>
@@ -12,30 +12,31 @@
 
 namespace salon {
 
-class Callback {
+template <class... Args>
+class BoundMethod {
  public:
-  Callback() = default;
+  BoundMethod() = default;
 
   template <class T>
-  [[nodiscard]] static Callback bind(T& owner, void (T::*method)()) {
+  [[nodiscard]] static BoundMethod bind(T& owner, void (T::*method)(Args...)) {
     static_assert(sizeof(method) <= kMethodBytes, "method pointer too large to compare");
-    Callback c;
-    c.owner_ = Ref<Handled>(static_cast<Handled*>(&owner));
-    c.type_ = std::type_index(typeid(T));
-    std::memcpy(c.method_.data(), &method, sizeof(method));
+    BoundMethod b;
+    b.owner_ = Ref<Handled>(static_cast<Handled*>(&owner));
+    b.type_ = std::type_index(typeid(T));
+    std::memcpy(b.method_.data(), &method, sizeof(method));
     Ref<T> typed(&owner);
-    c.invoke_ = [typed, method] {
-      if (T* target = typed.get()) (target->*method)();
+    b.invoke_ = [typed, method](Args... args) {
+      if (T* target = typed.get()) (target->*method)(args...);
     };
-    return c;
+    return b;
   }
 
-  void operator()() const {
-    if (invoke_) invoke_();
+  void operator()(Args... args) const {
+    if (invoke_) invoke_(args...);
   }
   [[nodiscard]] bool owner_alive() const { return owner_.alive(); }
 
-  bool operator==(const Callback& other) const {
+  bool operator==(const BoundMethod& other) const {
     return owner_ == other.owner_ && type_ == other.type_ && method_ == other.method_;
   }
 
@@ -44,7 +45,10 @@ class Callback {
   Ref<Handled> owner_;
   std::type_index type_ = std::type_index(typeid(void));
   std::array<unsigned char, kMethodBytes> method_{};
-  std::function<void()> invoke_;
+  std::function<void(Args...)> invoke_;
 };
+
+// A parameterless callback, as the game's timer takes them.
+using Callback = BoundMethod<>;
 
 }  // namespace salon

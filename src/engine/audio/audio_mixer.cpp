@@ -1,0 +1,121 @@
+#include "engine/audio/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/core/services.h"
+
+namespace salon::engine {
+namespace {
+constexpr long kHoldNone = -2;  // no voice has this start frame
+}  // namespace
+
+AudioMixer::AudioMixer(bool use_device) {
+  if (use_device) device_ = AudioDevice::open();
+}
+
+AudioMixer::~AudioMixer() {
+  // Sources outliving the mixer must not reach it through the service table.
+  if (services().audio == this) services().audio = nullptr;
+}
+
+void AudioMixer::play(const AudioSource& source, std::shared_ptr<AudioClip> clip) {
+  SALON_ASSERT(clip, "AudioMixer::play needs a clip; AudioSource::play checks for a missing one");
+  const HandleId id = source.handle_id();
+  std::erase_if(voices_, [&](const Voice& v) { return v.own_clip && v.source.id() == id; });
+  add_voice(source, std::move(clip), true);
+}
+
+void AudioMixer::play_one_shot(const AudioSource& source, std::shared_ptr<AudioClip> clip) {
+  SALON_ASSERT(clip, "AudioMixer::play_one_shot needs a clip");
+  add_voice(source, std::move(clip), false);
+}
+
+void AudioMixer::add_voice(const AudioSource& source, std::shared_ptr<AudioClip> clip,
+                           bool own_clip) {
+  Engine* engine = Engine::current_or_null();
+  Voice voice;
+  voice.source = Ref<AudioSource>(source);
+  voice.clip = std::move(clip);
+  voice.start_frame = engine ? engine->clock().frame_count() : -1;
+  voice.own_clip = own_clip;
+  voices_.push_back(std::move(voice));
+}
+
+void AudioMixer::stop(HandleId source) {
+  std::erase_if(voices_, [&](const Voice& v) { return v.source.id() == source; });
+}
+
+bool AudioMixer::is_playing(HandleId source) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+    return v.own_clip && v.source.id() == source && v.source.alive();
+  });
+}
+
+int AudioMixer::live_voice_count() const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                        [](const Voice& v) { return v.source.alive(); }));
+}
+
+void AudioMixer::mix_voice(Voice& voice, std::span<float> out) {
+  const AudioSource* source = voice.source.get();
+  if (!source) {
+    voice.ended = true;
+    return;
+  }
+  const float gain = source->volume();  // read every mix: volume changes apply live
+  const bool loop = voice.own_clip && source->loop;
+  const std::span<const float> samples = voice.clip->samples();
+  const auto length = static_cast<std::int64_t>(samples.size());
+
+  std::size_t written = 0;
+  while (written < out.size()) {
+    if (voice.position >= length) {
+      if (!loop) break;
+      if (length == 0) return;  // an empty looping clip plays silence until stopped
+      voice.position = 0;
+    }
+    const auto take = static_cast<std::size_t>(std::min<std::int64_t>(
+        length - voice.position, static_cast<std::int64_t>(out.size() - written)));
+    const float* from = samples.data() + voice.position;
+    for (std::size_t k = 0; k < take; ++k) out[written + k] += gain * from[k];
+    written += take;
+    voice.position += static_cast<std::int64_t>(take);
+  }
+  // Ends the moment the last sample is mixed, so is_playing() turns false in the next frame.
+  if (!loop && voice.position >= length) voice.ended = true;
+}
+
+void AudioMixer::mix(std::span<float> out) { render(out, kHoldNone); }
+
+void AudioMixer::render(std::span<float> out, long held_frame) {
+  std::fill(out.begin(), out.end(), 0.0f);
+  for (Voice& voice : voices_)
+    if (voice.start_frame != held_frame) mix_voice(voice, out);
+  std::erase_if(voices_, [](const Voice& v) { return v.ended; });
+
+  float peak = 0.0f;
+  for (float& s : out) {
+    s = std::clamp(s, -1.0f, 1.0f);
+    peak = std::max(peak, std::abs(s));
+  }
+  last_peak_ = peak;
+}
+
+void AudioMixer::audio(float dt) {
+  // Counting whole samples against the total time keeps rounding from drifting.
+  elapsed_seconds_ += static_cast<double>(std::max(dt, 0.0f));
+  const auto due =
+      static_cast<std::int64_t>(std::llround(elapsed_seconds_ * AudioClip::kSampleRate));
+  const auto count = static_cast<std::size_t>(std::max<std::int64_t>(due - samples_mixed_, 0));
+  samples_mixed_ = std::max(due, samples_mixed_);
+
+  scratch_.resize(count);
+  Engine* engine = Engine::current_or_null();
+  render(scratch_, engine ? engine->clock().frame_count() : kHoldNone);
+  if (device_) device_->queue(scratch_);
+}
+
+}  // namespace salon::engine

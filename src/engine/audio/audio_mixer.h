@@ -1,0 +1,79 @@
+#pragma once
+// The voices of every audio source, advanced by the game clock once per frame (after the
+// render). Each frame mixes exactly the samples for the frame's dt, so a clip's timing is the
+// same with a device, without one, and in a headless run. With a device the main thread
+// queues those samples itself: no audio thread ever touches voices or sources.
+//
+// A frame's samples cover the time from the previous frame up to this one, so a voice started
+// during a frame begins where that frame's samples end: it then sits exactly on the game
+// clock, and a clip of length L played at clock t has played through at the frame at t + L.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/frame_system.h"
+#include "platform/audio.h"
+
+namespace salon::engine {
+
+class AudioDevice;
+
+class AudioMixer final : public FrameSystem {
+ public:
+  // use_device false (or SDL's dummy driver, or a device that fails to open): the voices
+  // keep time silently.
+  explicit AudioMixer(bool use_device);
+  ~AudioMixer() override;
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  // The source's own clip, from its start; replaces the source's previous clip voice.
+  void play(const AudioSource& source, std::shared_ptr<AudioClip> clip);
+  // Layered on top; ends at the clip's end.
+  void play_one_shot(const AudioSource& source, std::shared_ptr<AudioClip> clip);
+  // Ends every voice of the source.
+  void stop(HandleId source);
+  // Whether the source's own clip voice is live (one-shots do not count).
+  [[nodiscard]] bool is_playing(HandleId source) const;
+
+  // Renders the next out.size() samples of every voice into out (overwriting it): the sum
+  // of the voices, each at its source's volume, clamped to [-1, 1]. Voices advance by that
+  // many samples; a voice that reaches its clip's end without looping ends; a voice whose
+  // source is gone ends.
+  void mix(std::span<float> out);
+
+  // Frame step: mixes the samples for dt and queues them when a device is open. Voices
+  // started during this frame begin with the next frame's samples.
+  void audio(float dt) override;
+
+  // Voices whose source is still alive.
+  [[nodiscard]] int live_voice_count() const;
+  // Largest magnitude in the last mix (0 for an empty one).
+  [[nodiscard]] float last_peak() const { return last_peak_; }
+  [[nodiscard]] bool device_open() const { return device_ != nullptr; }
+
+ private:
+  struct Voice {
+    Ref<AudioSource> source;
+    std::shared_ptr<AudioClip> clip;
+    std::int64_t position = 0;  // next sample to play
+    long start_frame = -1;      // the frame it was started in
+    bool own_clip = false;      // the source's clip (loops by its flag) rather than a one-shot
+    bool ended = false;
+  };
+  void add_voice(const AudioSource& source, std::shared_ptr<AudioClip> clip, bool own_clip);
+  // Mixes every voice except those started in held_frame.
+  void render(std::span<float> out, long held_frame);
+  void mix_voice(Voice& voice, std::span<float> out);
+
+  std::vector<Voice> voices_;
+  std::unique_ptr<AudioDevice> device_;
+  std::vector<float> scratch_;
+  double elapsed_seconds_ = 0.0;  // game time the mixer has accounted for
+  std::int64_t samples_mixed_ = 0;
+  float last_peak_ = 0.0f;
+};
+
+}  // namespace salon::engine
