@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_fit.h"
 #include "engine/ui/ui_system.h"
 #include "platform/input.h"
+#include "platform/tween.h"
 #include "support/engine_fixture.h"
 
 namespace salon {
@@ -55,20 +56,6 @@ class WorldPointer : public ComponentOf<WorldPointer> {
 class Knob : public ComponentOf<Knob>, public PointerHandler {
  public:
   void OnPointerDown() override { g_events.push_back(game_object().name() + " knob down"); }
-};
-
-// Stands in for a position tween: moves its object's world x by `step` per frame for
-// `frames` frames.
-class MoverX : public ComponentOf<MoverX> {
- public:
-  float step = 1.0f;
-  int frames = 0;
-  void Update() override {
-    if (frames-- <= 0) return;
-    glm::vec3 p = transform().position();
-    p.x += step;
-    transform().set_position(p);
-  }
 };
 
 class UITest : public test::EngineTest {
@@ -245,20 +232,18 @@ TEST_F(UITest, PlacementsAreReadyForStartedHooks) {
 TEST_F(UITest, ALayoutPassDuringATweenDoesNotSnapTheButtonBack) {
   start_scene([] {
     GameObject& root = canvas();
-    Button& done = button("DoneButton", root, {900, 200});
-    auto& mover = done.game_object().add_component<MoverX>();
-    mover.step = 2.0f;
-    mover.frames = 10;  // parks it 20 units to the right
+    button("DoneButton", root, {900, 200});
   });
-  frame();  // laid out, then moved once
   GameObject& done = *find_object("DoneButton");
-  EXPECT_FLOAT_EQ(done.transform().position().x, 902);
-  run_frames(3);
-  const float before = done.transform().position().x;
+  tween::move_x(done, 920, 1.0f).set_ease(tween::Ease::Linear);  // the park: ready x + 20
+  run_frames(30);
+  const float halfway = done.transform().position().x;
+  ASSERT_GT(halfway, 905);
+  ASSERT_LT(halfway, 915);
   pointer().set_screen_size({720, 1280});  // the next frame lays out again
   frame();
-  EXPECT_FLOAT_EQ(done.transform().position().x, before + 2) << "kept its place and went on";
-  run_frames(10);
+  EXPECT_GT(done.transform().position().x, halfway) << "kept its place and went on";
+  run_frames(40);
   EXPECT_FLOAT_EQ(done.transform().position().x, 920);
   pointer().set_screen_size({1080, 1920});
   run_frames(2);
