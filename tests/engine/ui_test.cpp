@@ -10,6 +10,7 @@
 
 #include "engine/input/pointer_input.h"
 #include "engine/ui/canvas_fit.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "platform/input.h"
 #include "platform/tween.h"
@@ -95,15 +96,23 @@ class UITest : public test::EngineTest {
     root.add_component<WorldPointer>();
     return root;
   }
-  // An element with an image, centred at `center` in the reference canvas (anchored at its
-  // bottom-left corner).
+  // Where the bottom-left corner of an object's rectangle will be laid out, in canvas units,
+  // for elements made by element() (anchored at their parent's bottom-left corner).
+  static glm::vec2 laid_out_min(const GameObject* o) {
+    if (!o || o->get_component<UICanvas>()) return {0, 0};
+    const glm::vec2 above = laid_out_min(o->transform().parent());
+    const auto* rect = o->get_component<RectElement>();
+    if (!rect) return above;
+    return above + rect->anchored_position - rect->pivot * rect->size;
+  }
+  // An element with an image, centred at `center` in canvas units.
   static GameObject& element(const std::string& name, GameObject& parent, glm::vec2 center,
                              glm::vec2 size = {200, 100}) {
     GameObject& o = create_object(name, &parent);
     auto& rect = o.add_component<RectElement>();
     rect.anchor_min = rect.anchor_max = {0, 0};
     rect.size = size;
-    rect.anchored_position = center;
+    rect.anchored_position = center - laid_out_min(&parent);
     o.add_component<Image>();
     return o;
   }
@@ -340,6 +349,7 @@ TEST_F(UITest, DownsBubbleToTheNearestObjectThatTakesThePointer) {
     mid.add_component<Recorder>();  // neither a control nor marked: skipped
     element("Face", mid, {800, 800});
   });
+  ASSERT_EQ(ui_hit(ui_world_to_screen({300, 300})), find_object("Icon"));
   tap({300, 300});
   EXPECT_EQ(g_events, (Events{"1 Turn down", "1 Turn selected", "1 world pressed", "2 Turn up",
                               "2 Turn Ping 7", "2 Turn selected"}));
@@ -536,6 +546,42 @@ TEST_F(UITest, NestedFadersMultiply) {
   EXPECT_FLOAT_EQ(ui_alpha(*find_object("Panel")), 0.2f);
   EXPECT_FLOAT_EQ(ui_alpha(*find_object("Icon")), 0.2f);
   EXPECT_FLOAT_EQ(ui_alpha(*find_object("Other")), 0.5f);
+}
+
+TEST_F(UITest, TheDrawListFollowsTheTreeWithTintsAndFaderAlpha) {
+  start_scene([] {
+    GameObject& root = canvas();
+    GameObject& panel = element("Panel", root, {540, 960}, {600, 600});
+    panel.add_component<GroupFader>().alpha = 0.5f;
+    panel.get_component<Image>()->color = {1, 0.5f, 0.25f, 0.8f};
+    Button& b = button("Buy", panel, {540, 900});
+    b.interactable = false;
+    GameObject& label = create_object("Label", &b.game_object());
+    label.add_component<RectElement>().size = {100, 40};
+    label.add_component<Text>().text = "MAX";
+    GameObject& bar = element("Bar", panel, {540, 1100});
+    bar.get_component<Image>()->fill_amount = 0.25f;
+    element("Hidden", panel, {540, 1000}).set_active(false);
+    element("Gone", panel, {540, 1000}).add_component<GroupFader>().alpha = 0.0f;
+    element("Last", root, {100, 100});
+  });
+  std::vector<engine::UINode> nodes;
+  engine::collect_ui_nodes(nodes);
+  std::vector<engine::UIDrawCommand> list;
+  engine::build_ui_draw_list(nodes, list);
+  std::vector<std::string> order;
+  for (const auto& cmd : list) order.push_back(cmd.object->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Panel", "Buy", "Label", "Bar", "Last"}))
+      << "parents first, later siblings on top; hidden and invisible ones left out";
+
+  EXPECT_EQ(list[0].color, glm::vec4(1, 0.5f, 0.25f, 0.4f));
+  const Button& buy = *find_object("Buy")->get_component<Button>();
+  EXPECT_EQ(list[1].color, buy.disabled_tint * glm::vec4(1, 1, 1, 0.5f));
+  EXPECT_NE(list[2].text, nullptr);
+  EXPECT_FLOAT_EQ(list[2].color.w, 0.5f) << "labels keep their colour, faded";
+  EXPECT_EQ(list[3].local_min, glm::vec2(-100, -50));
+  EXPECT_EQ(list[3].local_max, glm::vec2(-50, 50)) << "a quarter of the width";
+  EXPECT_EQ(glm::vec3(list[3].model[3]), glm::vec3(540, 1100, 0));
 }
 
 }  // namespace
