@@ -134,14 +134,17 @@ glm::ivec2 GlContext::drawable_size() const {
   return size;
 }
 
-glm::ivec4 GlContext::screen_rect_in_window() const {
+glm::vec4 GlContext::fitted_screen_rect() const {
   const glm::vec2 window(drawable_size());
   const glm::vec2 screen(screen_size());
   const float scale = std::min(window.x / screen.x, window.y / screen.y);
   const glm::vec2 shown = screen * scale;
   const glm::vec2 offset = (window - shown) * 0.5f;
-  return glm::ivec4(glm::round(offset.x), glm::round(offset.y), glm::round(shown.x),
-                    glm::round(shown.y));
+  return {offset, shown};
+}
+
+glm::ivec4 GlContext::screen_rect_in_window() const {
+  return glm::ivec4(glm::round(fitted_screen_rect()));
 }
 
 glm::vec2 GlContext::window_to_screen(glm::vec2 window_point) const {
@@ -151,8 +154,9 @@ glm::vec2 GlContext::window_to_screen(glm::vec2 window_point) const {
   // Window coordinates to drawable pixels (they differ on high-density displays), y up.
   const glm::vec2 density = drawable / glm::max(glm::vec2(window_size), glm::vec2(1.0f));
   const glm::vec2 pixel{window_point.x * density.x, drawable.y - window_point.y * density.y};
-  const glm::vec4 rect(screen_rect_in_window());
-  const glm::vec2 scale = glm::vec2(screen_size()) / glm::max(glm::vec2(rect.z, rect.w), 1.0f);
+  // The unrounded rect: the mapping needs no whole pixels.
+  const glm::vec4 rect = fitted_screen_rect();
+  const glm::vec2 scale = glm::vec2(screen_size()) / glm::max(glm::vec2(rect.z, rect.w), 1e-6f);
   return (pixel - glm::vec2(rect.x, rect.y)) * scale;
 }
 

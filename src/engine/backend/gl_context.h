@@ -61,6 +61,7 @@ class GlContext {
   };
 
   GlContext() = default;
+  [[nodiscard]] glm::vec4 fitted_screen_rect() const;
   [[nodiscard]] bool open(const GlContextOptions& options, std::string& error);
 
   // Declared in teardown order, last first: the screen's GL names go before the context,

@@ -186,8 +186,8 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
   glUniform4fv(program.color, 1, glm::value_ptr(material.color()));
   // smoothstep needs distinct edges, so the soft edge never closes completely.
   const float smooth = std::max(material.get_float(material_property::kRampSmooth), 1e-4f);
-  glUniform3f(program.ramp, material.get_float(material_property::kRampThreshold), smooth,
-              material.get_float(material_property::kCutoff));
+  glUniform4f(program.ramp, material.get_float(material_property::kRampThreshold), smooth,
+              material.get_float(material_property::kCutoff), is_blended(kind) ? 0.0f : 1.0f);
   if (lit) {
     const float len = glm::length(light.direction);
     const glm::vec3 to_light = len > 0.0f ? -light.direction / len : glm::vec3(0, 1, 0);

@@ -53,7 +53,7 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
-uniform vec3 u_ramp;
+uniform vec4 u_ramp;  // threshold, soft edge half width, alpha cutoff, 1 when opaque
 #ifdef LIT
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
@@ -74,7 +74,8 @@ void main() {
   float lit = smoothstep(u_ramp.x - u_ramp.y, u_ramp.x + u_ramp.y, term);
   rgb *= mix(u_ambient, u_light_color, lit);
 #endif
-  o_color = vec4(rgb, base.a);
+  // Opaque kinds write alpha 1, so nothing drawn solid leaves a see-through photo.
+  o_color = vec4(rgb, u_ramp.w > 0.5 ? 1.0 : base.a);
 }
 )";
 

@@ -25,7 +25,7 @@ struct ShaderProgram {
   GLint normal_matrix = -1;
   GLint color = -1;
   GLint texture = -1;
-  GLint ramp = -1;  // threshold, half width of the soft edge, alpha cutoff
+  GLint ramp = -1;  // threshold, half width of the soft edge, alpha cutoff, opaque flag
   GLint to_light = -1;
   GLint light_color = -1;
   GLint ambient = -1;
