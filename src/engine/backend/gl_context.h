@@ -1,0 +1,77 @@
+#pragma once
+// Owns SDL's video subsystem, one window and its OpenGL ES 3.0 context, and the game's screen:
+// an off-screen framebuffer of exactly the screen's pixel size that every frame draws into.
+// Headless runs never show it; a window run scales it to fit the window when presenting.
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/backend/framebuffer.h"
+
+struct SDL_Window;
+
+namespace salon::engine {
+
+struct GlContextOptions {
+  glm::ivec2 screen_size{1080, 1920};  // the game's screen, in pixels
+  bool headless = false;               // SDL's offscreen driver, no window shown
+  bool vsync = true;
+  std::string title = "Salon";
+};
+
+class GlContext {
+ public:
+  // Null on failure; the reason is logged and, when error is given, stored there.
+  [[nodiscard]] static std::unique_ptr<GlContext> create(const GlContextOptions& options,
+                                                         std::string* error = nullptr);
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+  ~GlContext();
+
+  [[nodiscard]] bool headless() const { return headless_; }
+  [[nodiscard]] glm::ivec2 screen_size() const { return {screen_.width(), screen_.height()}; }
+  // Reallocates the screen (its image is lost). False, keeping the old one, on failure.
+  [[nodiscard]] bool set_screen_size(glm::ivec2 size);
+  [[nodiscard]] GLuint screen_framebuffer() const { return screen_.id(); }
+  [[nodiscard]] GLuint screen_texture() const { return screen_.color_texture(); }
+
+  // The window's own framebuffer, in pixels (tiny when headless).
+  [[nodiscard]] glm::ivec2 drawable_size() const;
+  // Where the screen lands in the window's framebuffer: x, y, width, height in pixels.
+  [[nodiscard]] glm::ivec4 screen_rect_in_window() const;
+  // A point in SDL window coordinates (origin top left) to screen pixels (origin bottom left).
+  [[nodiscard]] glm::vec2 window_to_screen(glm::vec2 window_point) const;
+
+  void make_current();
+  // Window runs: scale the screen into the window (letterboxed) and swap. Headless: flush.
+  void present();
+
+  [[nodiscard]] SDL_Window* window() const { return window_.get(); }
+
+ private:
+  struct VideoRelease {
+    void operator()(bool* started) const;
+  };
+  struct WindowRelease {
+    void operator()(SDL_Window* window) const;
+  };
+  struct ContextRelease {
+    void operator()(void* context) const;
+  };
+
+  GlContext() = default;
+  [[nodiscard]] glm::vec4 fitted_screen_rect() const;
+  [[nodiscard]] bool open(const GlContextOptions& options, std::string& error);
+
+  // Declared in teardown order, last first: the screen's GL names go before the context,
+  // the context before its window, the window before SDL's video subsystem.
+  bool video_flag_ = true;
+  std::unique_ptr<bool, VideoRelease> video_;
+  std::unique_ptr<SDL_Window, WindowRelease> window_;
+  std::unique_ptr<void, ContextRelease> gl_;
+  Framebuffer screen_;
+  bool headless_ = false;
+};
+
+}  // namespace salon::engine

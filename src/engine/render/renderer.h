@@ -1,0 +1,54 @@
+#pragma once
+// Draws views with OpenGL ES 3.0: into the game's screen, the window's own framebuffer or an
+// off-screen target. Opaque items go first (submission order, depth tested); then the
+// transparent and UI items in submission order, alpha blended with destination alpha kept
+// (transparent ones depth tested without writing depth, UI ones with no depth test).
+// Mirrored model matrices keep their front faces.
+
+#include <memory>
+
+#include "engine/render/view.h"
+#include "platform/rendering.h"
+
+namespace salon::engine {
+
+class GlContext;
+
+struct RenderStats {
+  int draw_calls = 0;  // in the last render call
+  int meshes = 0;      // GL copies alive
+  int textures = 0;
+  int targets = 0;
+  int uploads = 0;  // mesh and texture uploads in the last render call
+};
+
+class Renderer {
+ public:
+  // The context must outlive the renderer and be current whenever it is used.
+  explicit Renderer(GlContext& context);
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();
+
+  // Into the game's screen (context.screen_size() pixels).
+  void render(const View& view);
+  // Into an off-screen target, synchronously, at the target's aspect.
+  void render(const View& view, const RenderTarget& target);
+  // Into the window's own framebuffer at its drawable size.
+  void render_to_window(const View& view);
+
+  // The target's image, row 0 at the bottom: into a new texture, or into `into` (resized).
+  [[nodiscard]] std::shared_ptr<Texture> read_pixels(const RenderTarget& target);
+  void read_pixels(const RenderTarget& target, Texture& into);
+  // The current screen image at the screen's pixel size, row 0 at the bottom.
+  [[nodiscard]] std::shared_ptr<Texture> read_screen();
+  void read_screen(Texture& into);
+
+  [[nodiscard]] RenderStats stats() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace salon::engine

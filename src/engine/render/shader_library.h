@@ -1,0 +1,43 @@
+#pragma once
+// The renderer's GLSL ES programs: lit (toon ramp) or unlit, each plain or skinned. Compiled
+// on first use; a compile failure is a bug in our sources, so it asserts with the GL log.
+
+#include <array>
+
+#include "engine/backend/gl_objects.h"
+
+namespace salon::engine {
+
+// Vertex attribute slots shared by every program and mesh.
+namespace attribute {
+inline constexpr GLuint kPosition = 0;
+inline constexpr GLuint kNormal = 1;
+inline constexpr GLuint kUv = 2;
+inline constexpr GLuint kColor = 3;
+inline constexpr GLuint kBoneIndices = 4;
+inline constexpr GLuint kBoneWeights = 5;
+}  // namespace attribute
+
+struct ShaderProgram {
+  GlProgram program;
+  GLint model = -1;
+  GLint view_projection = -1;
+  GLint normal_matrix = -1;
+  GLint color = -1;
+  GLint texture = -1;
+  GLint ramp = -1;  // threshold, half width of the soft edge, alpha cutoff, opaque flag
+  GLint to_light = -1;
+  GLint light_color = -1;
+  GLint ambient = -1;
+  GLint bones = -1;
+};
+
+class ShaderLibrary {
+ public:
+  [[nodiscard]] const ShaderProgram& get(bool lit, bool skinned);
+
+ private:
+  std::array<ShaderProgram, 4> programs_;
+};
+
+}  // namespace salon::engine

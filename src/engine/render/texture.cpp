@@ -1,0 +1,90 @@
+#include <algorithm>
+
+#include "platform/assert.h"
+#include "platform/rendering.h"
+
+namespace salon {
+namespace {
+
+void check_size(int width, int height) {
+  SALON_ASSERT(
+      width >= 0 && height >= 0 && width <= Texture::kMaxSize && height <= Texture::kMaxSize,
+      "texture sizes run from 0 to Texture::kMaxSize on each side");
+}
+
+std::size_t byte_count(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, glm::u8vec4 fill_color) {
+  resize(width, height);
+  fill(fill_color);
+}
+
+void Texture::resize(int width, int height) {
+  check_size(width, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  pixels_.assign(byte_count(width, height), 0);
+  mark_dirty();
+}
+
+void Texture::assign(int width, int height, std::vector<std::uint8_t> rgba) {
+  check_size(width, height);
+  SALON_ASSERT(rgba.size() == byte_count(width, height),
+               "Texture::assign takes exactly width * height * 4 bytes");
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  mark_dirty();
+}
+
+void Texture::fill(glm::u8vec4 color) {
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+    pixels_[i] = color.x;
+    pixels_[i + 1] = color.y;
+    pixels_[i + 2] = color.z;
+    pixels_[i + 3] = color.w;
+  }
+  mark_dirty();
+}
+
+std::span<std::uint8_t> Texture::edit_pixels() {
+  mark_dirty();
+  return pixels_;
+}
+
+glm::u8vec4 Texture::pixel(int x, int y) const {
+  SALON_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_,
+               "Texture::pixel outside the texture; clamp the coordinates first");
+  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture::set_pixel(int x, int y, glm::u8vec4 color) {
+  SALON_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_,
+               "Texture::set_pixel outside the texture; clamp the coordinates first");
+  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  p[0] = color.x;
+  p[1] = color.y;
+  p[2] = color.z;
+  p[3] = color.w;
+  mark_dirty();
+}
+
+void Texture::set_filter(TextureFilter filter) {
+  if (filter == filter_) return;
+  filter_ = filter;
+  mark_dirty();
+}
+
+void Texture::set_wrap(TextureWrap wrap) {
+  if (wrap == wrap_) return;
+  wrap_ = wrap;
+  mark_dirty();
+}
+
+}  // namespace salon

@@ -1,0 +1,167 @@
+// PNG: exact round trips, row order, other PNG formats, and refusals that leave the texture be.
+
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "engine/render/png_codec.h"
+#include "platform/log.h"
+
+namespace salon::engine {
+namespace {
+
+Texture noise_texture(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+  Texture t;
+  t.assign(width, height, std::move(bytes));
+  return t;
+}
+
+// A PNG written by libspng itself, from top-first rows in the PNG's own sample layout.
+std::vector<std::uint8_t> spng_file(std::uint32_t width, std::uint32_t height, int color_type,
+                                    int bit_depth, const std::vector<std::uint8_t>& rows) {
+  spng_ctx* enc = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(enc, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{
+      width, height, static_cast<std::uint8_t>(bit_depth), static_cast<std::uint8_t>(color_type), 0,
+      0,     0};
+  spng_set_ihdr(enc, &ihdr);
+  const int err =
+      spng_encode_image(enc, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  EXPECT_EQ(err, 0) << spng_strerror(err);
+  std::size_t size = 0;
+  int get_err = 0;
+  auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(enc, &size, &get_err));
+  std::vector<std::uint8_t> file(buffer, buffer + size);
+  std::free(buffer);
+  spng_ctx_free(enc);
+  return file;
+}
+
+// Decoded by libspng, not by us: rows top first as RGBA8, plus the header.
+std::vector<std::uint8_t> spng_rows(const std::vector<std::uint8_t>& file, spng_ihdr& ihdr) {
+  spng_ctx* dec = spng_ctx_new(0);
+  spng_set_png_buffer(dec, file.data(), file.size());
+  spng_get_ihdr(dec, &ihdr);
+  std::size_t size = 0;
+  spng_decoded_image_size(dec, SPNG_FMT_RGBA8, &size);
+  std::vector<std::uint8_t> rows(size);
+  EXPECT_EQ(spng_decode_image(dec, rows.data(), size, SPNG_FMT_RGBA8, 0), 0);
+  spng_ctx_free(dec);
+  return rows;
+}
+
+TEST(RenderPng, EncodeThenDecodeIsExact) {
+  for (glm::ivec2 size : {glm::ivec2(1, 1), glm::ivec2(37, 23), glm::ivec2(256, 3)}) {
+    SCOPED_TRACE(size.x);
+    const Texture original = noise_texture(size.x, size.y, 7u + size.x);
+    const std::vector<std::uint8_t> file = encode_png(original);
+    ASSERT_FALSE(file.empty());
+    Texture decoded;
+    ASSERT_TRUE(decode_png(file, decoded));
+    ASSERT_EQ(decoded.width(), size.x);
+    ASSERT_EQ(decoded.height(), size.y);
+    EXPECT_TRUE(
+        std::equal(original.pixels().begin(), original.pixels().end(), decoded.pixels().begin()));
+  }
+}
+
+TEST(RenderPng, FilesRunTopRowFirstWhileTexturesRunBottomFirst) {
+  Texture texture(3, 4, {0, 0, 255, 255});
+  for (int x = 0; x < 3; ++x) texture.set_pixel(x, 0, {255, 0, 0, 128});  // bottom row
+  const std::vector<std::uint8_t> file = encode_png(texture);
+
+  spng_ihdr ihdr{};
+  const std::vector<std::uint8_t> rows = spng_rows(file, ihdr);
+  EXPECT_EQ(ihdr.width, 3u);
+  EXPECT_EQ(ihdr.height, 4u);
+  EXPECT_EQ(ihdr.bit_depth, 8);
+  EXPECT_EQ(ihdr.color_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
+  const std::uint8_t* last_row = rows.data() + 3 * 3 * 4;
+  EXPECT_EQ(std::vector<std::uint8_t>(last_row, last_row + 4),
+            (std::vector<std::uint8_t>{255, 0, 0, 128}));
+  EXPECT_EQ(std::vector<std::uint8_t>(rows.data(), rows.data() + 4),
+            (std::vector<std::uint8_t>{0, 0, 255, 255}));
+}
+
+TEST(RenderPng, OtherFormatsDecodeToRgba8BottomRowFirst) {
+  struct Case {
+    const char* what;
+    int color_type;
+    int bit_depth;
+    std::vector<std::uint8_t> top_then_bottom;  // 1 × 2 pixels in the PNG's layout
+    glm::u8vec4 top, bottom;
+  };
+  const std::uint16_t wide[] = {0x1234, 0xFFFF, 0x0000, 0x8000, 0xABCD, 0x00FF, 0xFF00, 0x4321};
+  std::vector<std::uint8_t> wide_bytes(sizeof wide);
+  std::memcpy(wide_bytes.data(), wide, sizeof wide);  // host order, as libspng expects
+  const Case cases[] = {
+      {"grey", SPNG_COLOR_TYPE_GRAYSCALE, 8, {10, 200}, {10, 10, 10, 255}, {200, 200, 200, 255}},
+      {"grey + alpha",
+       SPNG_COLOR_TYPE_GRAYSCALE_ALPHA,
+       8,
+       {10, 20, 200, 100},
+       {10, 10, 10, 20},
+       {200, 200, 200, 100}},
+      {"rgb", SPNG_COLOR_TYPE_TRUECOLOR, 8, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 255}, {4, 5, 6, 255}},
+      {"16-bit rgba",
+       SPNG_COLOR_TYPE_TRUECOLOR_ALPHA,
+       16,
+       wide_bytes,
+       {0x12, 0xFF, 0x00, 0x80},
+       {0xAB, 0x00, 0xFF, 0x43}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = spng_file(1, 2, c.color_type, c.bit_depth, c.top_then_bottom);
+    Texture texture;
+    ASSERT_TRUE(decode_png(file, texture));
+    ASSERT_EQ(texture.width(), 1);
+    ASSERT_EQ(texture.height(), 2);
+    EXPECT_EQ(texture.pixel(0, 1), c.top);
+    EXPECT_EQ(texture.pixel(0, 0), c.bottom);
+  }
+}
+
+TEST(RenderPng, RefusedFilesLeaveTheTextureUntouched) {
+  const Texture original = noise_texture(4, 4, 1);
+  std::vector<std::uint8_t> valid = encode_png(original);
+  std::vector<std::uint8_t> bad_crc = valid;
+  bad_crc[45] ^= 0xFF;  // compressed data: the CRC no longer matches
+  const std::vector<std::uint8_t> too_wide =
+      spng_file(20000, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, std::vector<std::uint8_t>(20000));
+  const std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+  };
+  const Case cases[] = {
+      {"garbage", garbage},
+      {"empty", {}},
+      {"cut short", std::vector<std::uint8_t>(valid.begin(), valid.begin() + valid.size() / 2)},
+      {"damaged", bad_crc},
+      {"wider than a texture can be", too_wide},
+  };
+  log::set_sink([](log::Level, std::string_view) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texture texture = original;
+    const std::uint64_t version = texture.version();
+    EXPECT_FALSE(decode_png(c.file, texture));
+    EXPECT_EQ(texture.version(), version);
+    EXPECT_EQ(texture.width(), 4);
+    EXPECT_TRUE(
+        std::equal(original.pixels().begin(), original.pixels().end(), texture.pixels().begin()));
+  }
+  log::set_sink({});
+}
+
+TEST(RenderPng, EmptyTextureEncodesToNothing) { EXPECT_TRUE(encode_png(Texture()).empty()); }
+
+}  // namespace
+}  // namespace salon::engine
