@@ -1,0 +1,29 @@
+#pragma once
+// A turntable control: while its slider is off zero, the platform turns about its vertical
+// axis by the slider's value in degrees every physics step.
+
+#include "platform/camera_rigs.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace salon {
+
+class CameraController : public ComponentOf<CameraController>, public PointerHandler {
+ public:
+  Ref<CameraRig> camera;
+  Ref<GameObject> selected;
+  Ref<Slider> slider;
+  Ref<GameObject> platform;
+
+  void Start() override;
+  void FixedUpdate() override;
+  void OnPointerUp() override {}  // releasing neither resets the slider nor stops the turn
+
+  // `cm`: the rig's track body as looked up at start, or null.
+  [[nodiscard]] const TrackBody* cm() const { return has_track_ && camera ? camera->track_body() : nullptr; }
+
+ private:
+  bool has_track_ = false;  // the rig's track body, looked up at start
+};
+
+}  // namespace salon

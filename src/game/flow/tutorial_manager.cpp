@@ -1,0 +1,97 @@
+#include "game/flow/tutorial_manager.h"
+
+#include "game/services/game_manager.h"
+#include "game/services/named_operations.h"
+#include "platform/tween.h"
+
+namespace salon {
+namespace {
+
+bool tutorial_level() { return GameManager::instance->isTutorial; }
+
+}  // namespace
+
+void TutorialManager::Start() {
+  KillTutorial();
+  MenuTutorial();
+  handSprayPosFirst = hand->transform().position();
+}
+
+void TutorialManager::KillTutorial() {
+  if (accText) accText->game_object().set_active(false);
+  if (tutorialText) tutorialText->game_object().set_active(false);
+  handInfinity->stop();
+  handInfinity->game_object().set_active(false);
+  hand->set_active(false);
+  infinty->set_active(false);
+  holdanim->game_object().set_active(false);
+  holdanim->stop();
+  tween::kill(*hand);  // the hand stays where the tween left it
+}
+
+void TutorialManager::MenuTutorial() {
+  if (!tutorial_level()) return;
+  // Nothing stops this pulse; it ends with the level.
+  tween::scale(*Button, glm::vec3(0.8f), 1.0f).set_loops(-1);
+}
+
+void TutorialManager::show_hand_over_pet() {
+  if (!tutorial_level()) return;
+  handInfinity->game_object().set_active(true);
+  handInfinity->play();
+}
+
+void TutorialManager::CutTutorial() { show_hand_over_pet(); }
+void TutorialManager::FoamTutorial() { show_hand_over_pet(); }
+void TutorialManager::ShowerTutorial() { show_hand_over_pet(); }
+void TutorialManager::FanTutorial() { show_hand_over_pet(); }
+
+void TutorialManager::ColorPicker() {
+  if (!tutorial_level()) return;
+  handInfinity->game_object().set_active(true);
+  hand->set_active(true);
+  const glm::vec3 at = spraycolorbutton->transform().position();
+  hand->transform().set_position(at);
+  tween::move(*hand, at + glm::vec3(10.0f, 0.0f, 0.0f), 1.0f).set_loops(-1).set_id("as");
+}
+
+void TutorialManager::SprayTutorial() {
+  if (!tutorial_level()) return;
+  handInfinity->game_object().set_active(true);
+  hand->set_active(true);
+  hand->transform().set_position(handSprayPosFirst);
+  tween::move(*hand, handSprayPos->transform().position(), 1.0f).set_loops(-1).set_id("sa");
+}
+
+void TutorialManager::AccessoriesTutorial() {
+  if (!tutorial_level()) return;
+  accText->game_object().set_active(true);
+  handInfinity->game_object().set_active(true);
+  hand->set_active(true);
+  tween::move(*hand, acclistpos->transform().position() + glm::vec3(7.0f, -5.0f, 0.0f), 0.0f);
+}
+
+void TutorialManager::OnValue() {
+  if (!tutorial_level() || isShowed) return;
+  isShowed = true;
+  KillTutorial();
+  SprayTutorial();
+}
+
+bool TutorialManager::invoke(std::string_view operation, const OperationArg&) {
+  static constexpr NamedOperation<TutorialManager> kOperations[] = {
+      {"KillTutorial", &TutorialManager::KillTutorial},
+      {"MenuTutorial", &TutorialManager::MenuTutorial},
+      {"CutTutorial", &TutorialManager::CutTutorial},
+      {"ColorPicker", &TutorialManager::ColorPicker},
+      {"SprayTutorial", &TutorialManager::SprayTutorial},
+      {"FoamTutorial", &TutorialManager::FoamTutorial},
+      {"ShowerTutorial", &TutorialManager::ShowerTutorial},
+      {"FanTutorial", &TutorialManager::FanTutorial},
+      {"AccessoriesTutorial", &TutorialManager::AccessoriesTutorial},
+      {"OnValue", &TutorialManager::OnValue},
+  };
+  return call_named(*this, operation, kOperations);
+}
+
+}  // namespace salon

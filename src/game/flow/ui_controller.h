@@ -1,0 +1,41 @@
+#pragma once
+// The level's screen flow: what the screen's buttons do, the advance from one grooming
+// station to the next on the done button, and the two timed stagings at the end of trimming
+// and of dressing.
+
+#include "game/flow/scene_management.h"
+#include "platform/particles.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace salon {
+
+class UIController : public ComponentOf<UIController> {
+ public:
+  static inline Ref<UIController> instance;
+
+  Ref<ParticleEmitter> TransitionParticle;
+  Ref<GameObject> doneButtonPos;  // its world x is the done button's ready place
+  Ref<Text> moneyText;
+  Ref<SceneManagement> sceneManagement;
+
+  void Awake() override { instance = this; }
+
+  void StartButton();
+  void NewState();
+  void GoUpgrade();
+  void GoMenu();
+  void Gallery();
+  void Restart();
+  void GoFirst();
+  void NextLevel();
+
+  // The trimming-end and dressing-end stagings, made without being started.
+  Routine NewStateCorutine();
+  Routine Accessories();
+
+  bool invoke(std::string_view operation, const OperationArg& arg) override;
+};
+
+}  // namespace salon

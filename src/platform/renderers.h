@@ -1,0 +1,75 @@
+#pragma once
+// Components that put meshes on screen, and the captures the game takes. A renderer's
+// material() is its own copy, made on first access and reused; shared_material is the asset
+// it was given ("set material").
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/rendering.h"
+#include "platform/scene.h"
+
+namespace salon {
+
+class MeshRenderer : public ComponentOf<MeshRenderer> {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> shared_material;
+
+  // The renderer's own material: a private copy of shared_material on first access.
+  [[nodiscard]] Material& material();
+
+ private:
+  bool owns_material_ = false;
+};
+
+// A mesh deformed by bones. Bone i moves with bones[i]; bind_poses[i] is the inverse of that
+// bone's world placement relative to the renderer's object at bind time.
+class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer> {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> shared_material;
+  std::vector<Ref<GameObject>> bones;
+  std::vector<glm::mat4> bind_poses;
+
+  [[nodiscard]] Material& material();
+  // Bone matrices of the current pose, in the renderer object's local space.
+  [[nodiscard]] std::vector<glm::mat4> pose_matrices() const;
+  // Positions and normals of the current pose, in the renderer object's local space, into
+  // `into` (same triangles).
+  void bake_mesh(Mesh& into) const;
+  void remap_references(const ReferenceMap& map) override;
+
+ private:
+  bool owns_material_ = false;
+};
+
+// A triangle-mesh collider's shape. Setting the shared mesh rebuilds the shape at once.
+class MeshCollider : public ComponentOf<MeshCollider> {
+ public:
+  void set_shared_mesh(std::shared_ptr<Mesh> mesh) { shared_mesh_ = std::move(mesh); }
+  [[nodiscard]] const std::shared_ptr<Mesh>& shared_mesh() const { return shared_mesh_; }
+
+ private:
+  std::shared_ptr<Mesh> shared_mesh_;
+};
+
+namespace rendering {
+
+// Renders the camera once into an off-screen RGBA8 target of width × height with a 24-bit
+// depth buffer, whether or not the camera draws to the screen, and reads it back into a new
+// texture (row 0 at the bottom). Synchronous. Null when no renderer runs.
+[[nodiscard]] std::shared_ptr<Texture> render_camera(const Camera& camera, int width, int height);
+// The current screen image (the main camera's view and the UI), rendered now if needed.
+[[nodiscard]] std::shared_ptr<Texture> capture_screen();
+
+// 8-bit RGBA PNG, top row first.
+[[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
+// Any PNG into RGBA8 (texture resized, rows bottom-up); false leaves the texture untouched.
+[[nodiscard]] bool decode_png(std::span<const std::uint8_t> bytes, Texture& texture);
+
+}  // namespace rendering
+
+}  // namespace salon
