@@ -11,6 +11,7 @@
 
 #include "app/script/core_verbs.h"
 #include "app/script/script.h"
+#include "app/script/state_verbs.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/files/data_dir.h"
@@ -101,6 +102,7 @@ int run_game(const Options& options) {
   // Parse the script first: a bad line stops the run before anything plays.
   VerbTable verbs;
   add_core_verbs(verbs);
+  add_state_verbs(verbs);
   std::optional<Script> script;
   if (options.script) {
     auto loaded = load_script(*options.script, verbs);
