@@ -1,0 +1,87 @@
+// Money: the stored balance, the counting counter and the burst of flying logos.
+
+#include <gtest/gtest.h>
+
+#include "platform/settings.h"
+#include "game/support/level_fixture.h"
+
+namespace salon {
+namespace {
+
+class MoneyTest : public test::LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    start_level();
+  }
+  std::string label() const { return level.flow->moneyText->text; }
+  int flying_copies() const {
+    int n = 0;
+    for (GameObject* child : level.flow->transform().children()) n += child->name() == "Coin";
+    return n;
+  }
+};
+
+TEST_F(MoneyTest, ANewPlayerSeesTheScenesStartingBalance) {
+  EXPECT_EQ(label(), "$100");
+  EXPECT_FALSE(settings::has_key("money"));
+}
+
+TEST_F(MoneyTest, AShowroomPayoutCountsSavesAtOnceAndBurstsTwoHundredFiftyLogos) {
+  const glm::vec3 from = level.props[7]->transform().position();
+  level.money->UpdateUIMoney(from, 500);
+  EXPECT_EQ(flying_copies(), 250);
+  EXPECT_EQ(level.money->money, 100) << "the balance moves when the count begins";
+  run_frames(1);
+  EXPECT_EQ(level.money->money, 600);
+  EXPECT_EQ(settings::get_int("money", 0), 600);
+  EXPECT_EQ(label(), "$100") << "the first shown value is the old balance";
+  run_until(now() + 0.25f);
+  const int shown = std::stoi(label().substr(1));
+  EXPECT_GT(shown, 100);
+  EXPECT_LT(shown, 600);
+  run_until(now() + 0.3f);
+  EXPECT_EQ(label(), "$600");
+  run_until(now() + 2.1f);
+  EXPECT_EQ(flying_copies(), 0) << "every copy landed in the logo and went";
+}
+
+TEST_F(MoneyTest, SmallEarningsMakeHalfTheirAmountInCopies) {
+  struct Case {
+    int amount, copies;
+  } cases[] = {{1, 0}, {2, 1}, {3, 1}, {9, 4}};
+  for (const auto& c : cases) {
+    level.money->UpdateUIMoney({540, 600, 0}, c.amount);
+    EXPECT_EQ(flying_copies(), c.copies) << c.amount;
+    run_until(now() + 2.5f);
+  }
+}
+
+TEST_F(MoneyTest, SpendingCountsDownWithoutCopiesAndANegativeBalanceStaysAsIs) {
+  level.money->UpdateMoney(-150);
+  EXPECT_EQ(flying_copies(), 0);
+  run_until(now() + 0.6f);
+  EXPECT_EQ(level.money->money, -50);
+  EXPECT_EQ(label(), "$-50");
+  EXPECT_EQ(settings::get_int("money", 0), -50);
+}
+
+TEST_F(MoneyTest, ANegativeBalanceAfterAPayoutIsZeroInMemoryOnly) {
+  level.money->UpdateUIMoney({540, 600, 0}, -300);
+  run_until(now() + 0.6f);
+  EXPECT_EQ(level.money->money, 0);
+  EXPECT_EQ(settings::get_int("money", 0), -200);
+  EXPECT_EQ(label(), "$-200");
+}
+
+TEST_F(MoneyTest, TheStoredBalanceIsReadWhenTheNextLevelStarts) {
+  level.money->UpdateMoney(25);
+  run_frames(2);
+  scenes::load(2);
+  run_frames(2);
+  EXPECT_EQ(level.money->money, 125);
+  EXPECT_EQ(label(), "$125");
+}
+
+}  // namespace
+}  // namespace salon

@@ -1,0 +1,169 @@
+// The screen flow: the buttons' operations, the advance on the done button and the two timed
+// stagings; the progress strip.
+
+#include <gtest/gtest.h>
+
+#include "game/support/level_fixture.h"
+
+namespace salon {
+namespace {
+
+class ScreenFlowTest : public test::LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    start_level();
+  }
+  StateManager& sm() { return *level.states; }
+};
+
+TEST_F(ScreenFlowTest, StartButtonOnlyLeavesTheMenu) {
+  sm().UpdateGameState(GameState::Upgrade);
+  level.flow->StartButton();
+  EXPECT_EQ(sm().eState, GameState::Upgrade);
+  level.flow->GoMenu();
+  level.flow->StartButton();
+  EXPECT_EQ(sm().eState, GameState::Cutting);
+}
+
+TEST_F(ScreenFlowTest, TheDoneButtonDoesNothingOutsideTheStations) {
+  for (GameState s : {GameState::Showroom, GameState::Menu, GameState::Upgrade, GameState::Gallery}) {
+    sm().UpdateGameState(s);
+    level.flow->NewState();
+    run_until(now() + 3.5f);
+    EXPECT_EQ(sm().eState, s);
+  }
+}
+
+TEST_F(ScreenFlowTest, TheStationsFollowInOrder) {
+  sm().UpdateGameState(GameState::Idle);
+  const GameState order[] = {GameState::Shower, GameState::Wash, GameState::Fan, GameState::Acc};
+  for (GameState next : order) {
+    level.flow->NewState();
+    EXPECT_EQ(sm().eState, next);
+  }
+}
+
+TEST_F(ScreenFlowTest, TheEndOfTrimmingIsStagedOverTwoAndAHalfSeconds) {
+  sm().UpdateGameState(GameState::Cutting);
+  level.done->interactable = true;
+  const float t0 = now();
+  level.flow->NewState();
+  EXPECT_FALSE(level.done->interactable);
+  EXPECT_FALSE(sm().isSwipeable);
+  EXPECT_EQ(sm().eState, GameState::Cutting);
+  run_until(t0 + 0.45f);
+  EXPECT_FALSE(level.flow->TransitionParticle->is_playing());
+  EXPECT_TRUE(sm().DogWithFur->active_self());
+  run_until(t0 + 0.52f);
+  EXPECT_TRUE(level.flow->TransitionParticle->is_playing());
+  EXPECT_FALSE(sm().DogWithFur->active_self());
+  run_until(t0 + 2.45f);
+  EXPECT_EQ(sm().eState, GameState::Cutting);
+  run_until(t0 + 2.52f);
+  EXPECT_EQ(sm().eState, GameState::Idle);
+  EXPECT_TRUE(sm().isSwipeable);
+}
+
+TEST_F(ScreenFlowTest, TheEndOfDressingIsStagedOverThreeSeconds) {
+  sm().UpdateGameState(GameState::Acc);
+  sm().Turner->set_active(true);
+  level.done->interactable = true;
+  const float t0 = now();
+  level.flow->NewState();
+  EXPECT_FALSE(sm().Turner->active_self());
+  EXPECT_FALSE(level.done->interactable);
+  auto* dog_sound = sm().Dog->get_component<AudioManager>();
+  auto* animator = sm().Dog->get_component<Animator>();
+  run_until(t0 + 0.95f);
+  EXPECT_FALSE(animator->get_bool("isHappy"));
+  EXPECT_NEAR(level.done->transform().position().x, level.flow->transform().position().x + 50.0f, 1.0f);
+  run_until(t0 + 1.02f);
+  EXPECT_TRUE(animator->get_bool("isHappy"));
+  EXPECT_TRUE(dog_sound->IsPlaying());
+  run_until(t0 + 2.95f);
+  EXPECT_EQ(sm().eState, GameState::Acc);
+  run_until(t0 + 3.02f);
+  EXPECT_EQ(sm().eState, GameState::Showroom);
+}
+
+TEST_F(ScreenFlowTest, ChangeSelectedMarksExactlyOneIcon) {
+  auto& extra = create_object("Icon4").add_component<Image>();
+  level.progress->products.emplace_back(&extra);
+  level.progress->ChangeSelected(2);
+  for (std::size_t i = 0; i < level.progress->products.size(); ++i) {
+    EXPECT_EQ(level.progress->products[i]->picture, i == 2 ? level.selected : level.not_selected) << i;
+  }
+}
+
+TEST_F(ScreenFlowTest, TheLevelButtonsGoThroughSceneManagement) {
+  level.flow->NextLevel();
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 2) << "the last level of this build wraps to the first";
+  EXPECT_TRUE(level.flow->invoke("Restart", {}));
+  EXPECT_FALSE(level.flow->invoke("Fly", {}));
+}
+
+class TutorialTest : public test::LevelTest {};
+
+TEST_F(TutorialTest, ANonTutorialLevelShowsNoHintButKillStillHidesThem) {
+  start_level(false);
+  auto& hints = *level.hints;
+  EXPECT_FALSE(hints.hand->active_self());
+  EXPECT_FALSE(hints.handInfinity->game_object().active_self());
+  for (GameState s : {GameState::Cutting, GameState::Idle, GameState::Shower, GameState::Wash, GameState::Fan,
+                      GameState::Acc}) {
+    level.states->UpdateGameState(s);
+    EXPECT_FALSE(hints.hand->active_self());
+    EXPECT_FALSE(hints.handInfinity->game_object().active_self());
+    EXPECT_FALSE(hints.accText->game_object().active_self());
+  }
+  run_frames(30);
+  EXPECT_EQ(hints.Button->transform().local_scale(), glm::vec3(1.0f)) << "no pulse";
+}
+
+TEST_F(TutorialTest, StationHintsShowTheHandAndTheAccessoryHintPlacesItAtOnce) {
+  start_level(true);
+  auto& hints = *level.hints;
+  level.states->UpdateGameState(GameState::Cutting);
+  EXPECT_TRUE(hints.handInfinity->game_object().active_self());
+  EXPECT_TRUE(hints.handInfinity->is_playing());
+  level.states->UpdateGameState(GameState::Acc);
+  run_frames(1);
+  EXPECT_TRUE(hints.accText->game_object().active_self());
+  EXPECT_EQ(hints.hand->transform().position(), hints.acclistpos->transform().position() + glm::vec3(7, -5, 0));
+}
+
+TEST_F(TutorialTest, TheSprayHintStartsOncePerLevelFromTheHandsFirstPlace) {
+  start_level(true);
+  auto& hints = *level.hints;
+  const glm::vec3 first = hints.handSprayPosFirst;
+  level.states->UpdateGameState(GameState::Idle);
+  run_until(now() + 0.4f);  // the colour hint swings
+  const glm::vec3 swung = hints.hand->transform().position();
+  EXPECT_NE(swung, hints.spraycolorbutton->transform().position());
+  hints.KillTutorial();
+  run_frames(3);
+  EXPECT_FALSE(hints.hand->active_self());
+  EXPECT_EQ(hints.hand->transform().position(), swung) << "killed where it stood";
+
+  hints.OnValue();
+  EXPECT_TRUE(hints.isShowed);
+  EXPECT_TRUE(hints.hand->active_self());
+  EXPECT_EQ(hints.hand->transform().position(), first);
+  hints.KillTutorial();
+  hints.OnValue();  // a second choice starts nothing
+  EXPECT_FALSE(hints.hand->active_self());
+}
+
+TEST_F(TutorialTest, TheStartButtonPulseOutlivesTheShop) {
+  start_level(true);
+  level.states->UpdateGameState(GameState::Upgrade);
+  run_until(now() + 0.5f);
+  const float s = level.hints->Button->transform().local_scale().x;
+  EXPECT_LT(s, 1.0f);
+  EXPECT_GT(s, 0.8f);
+}
+
+}  // namespace
+}  // namespace salon
