@@ -17,7 +17,8 @@ class MoneyTest : public test::LevelTest {
   std::string label() const { return level.flow->moneyText->text; }
   int flying_copies() const {
     int n = 0;
-    for (GameObject* child : level.flow->transform().children()) n += child->name() == "Coin";
+    // The hidden template lives there too.
+    for (GameObject* child : level.flow->transform().children()) n += child->name() == "Coin" && child->active_self();
     return n;
   }
 };

@@ -77,8 +77,8 @@ TEST_F(ScreenFlowTest, TheEndOfDressingIsStagedOverThreeSeconds) {
   auto* animator = sm().Dog->get_component<Animator>();
   run_until(t0 + 0.95f);
   EXPECT_FALSE(animator->get_bool("isHappy"));
-  EXPECT_NEAR(level.done->transform().position().x, level.flow->transform().position().x + 50.0f, 1.0f);
   run_until(t0 + 1.02f);
+  EXPECT_FLOAT_EQ(level.done->transform().position().x, level.flow->transform().position().x + 50.0f);
   EXPECT_TRUE(animator->get_bool("isHappy"));
   EXPECT_TRUE(dog_sound->IsPlaying());
   run_until(t0 + 2.95f);
