@@ -25,8 +25,7 @@ std::shared_ptr<AudioClip> beep() {
 
 }  // namespace
 
-void LevelTest::start_level(bool tutorial, bool with_renderer) {
-  (void)with_renderer;
+void LevelTest::start_level(bool tutorial) {
   engine->scene_list().add("Splash", [] {});
   engine->scene_list().add("Loader", [] {});
   engine->scene_list().add("Level", [this, tutorial] { build(tutorial); });

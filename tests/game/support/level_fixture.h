@@ -48,7 +48,7 @@ class LevelTest : public EngineTest {
  protected:
   // Builds the level as build index 2 (with two filler scenes before it) and runs its first
   // frame, so the level has started in Menu.
-  void start_level(bool tutorial = true, bool with_renderer = false);
+  void start_level(bool tutorial = true);
   LevelObjects level;
 
  private:
