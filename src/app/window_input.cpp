@@ -1,5 +1,7 @@
 #include "app/window_input.h"
 
+#include <SDL.h>
+
 namespace salon::app {
 namespace {
 

@@ -4,12 +4,13 @@
 // while none is down is the primary one and the others are ignored. Mouse events that SDL
 // makes up from touches are dropped, so a touch never counts twice.
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <optional>
 
 #include "engine/backend/gl_context.h"
 #include "engine/input/pointer_input.h"
+
+union SDL_Event;
 
 namespace salon::app {
 
@@ -20,7 +21,7 @@ class WindowInput {
               const engine::GlContext& context);
 
  private:
-  std::optional<SDL_FingerID> finger_;
+  std::optional<std::int64_t> finger_;  // SDL's finger id
 };
 
 }  // namespace salon::app

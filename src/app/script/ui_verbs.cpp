@@ -25,8 +25,12 @@ engine::PointerInput& pointer() {
 }
 
 std::string point_text(glm::vec2 p) {
-  return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
-         std::to_string(static_cast<int>(std::lround(p.y))) + ")";
+  std::string text = "(";  // built up in steps: GCC 12 misreads "(" + std::string at -O2
+  text += std::to_string(std::lround(p.x));
+  text += ", ";
+  text += std::to_string(std::lround(p.y));
+  text += ")";
+  return text;
 }
 
 // The centre of a control that a press there would reach, or why a player could not press it.
