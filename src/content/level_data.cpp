@@ -23,6 +23,7 @@ class EntryReader {
   // Empty when the entry was read, else "field "x": what was wrong".
   std::string read() {
     if (!entry_.is_object()) return "the entry: expected an object";
+    read_name();
     read_colour("furColor", into_.dog.fur_color);
     read_colour("bodyColor", into_.dog.body_color);
     read_ears();
@@ -58,6 +59,14 @@ class EntryReader {
              got.dump();
   }
 
+  void read_name() {
+    if (const json* v = field(entry_, "name")) {
+      if (v->is_string() && !v->get<std::string>().empty())
+        into_.name = v->get<std::string>();
+      else
+        fail("name", "a non-empty text", *v);
+    }
+  }
   void read_bool(const char* key, bool& out) {
     if (const json* v = field(entry_, key)) {
       if (v->is_boolean())
@@ -169,6 +178,7 @@ std::string level_label(int level) {
 
 LevelData default_level(int level) {
   LevelData data;
+  data.name = "Level " + std::to_string(level + 1);
   data.is_tutorial = level == 0;
   return data;
 }

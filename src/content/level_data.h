@@ -33,6 +33,7 @@ struct ShopData {
 };
 
 struct LevelData {
+  std::string name;  // the dog's name, also the scene's name in the build
   DogLook dog;
   bool is_tutorial = false;
   bool is_dog = true;       // the photo camera's framing for a dog (else the other pet framing)
