@@ -11,9 +11,13 @@
 
 #include "app/script/core_verbs.h"
 #include "app/script/script.h"
+#include "app/script/ui_verbs.h"
+#include "app/window_input.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/files/data_dir.h"
+#include "engine/input/pointer_input.h"
+#include "engine/render/render_system.h"
 #include "platform/log.h"
 
 namespace salon::app {
@@ -25,7 +29,8 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 // target frame rate in a window.
 class GameDriver : public FrameDriver {
  public:
-  GameDriver(engine::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
+  GameDriver(engine::Engine& engine, engine::RenderSystem& render, const Options& options)
+      : engine_(engine), render_(render), options_(options) {}
 
   bool frame() override {
     if (stopped()) return false;
@@ -50,9 +55,10 @@ class GameDriver : public FrameDriver {
 
  private:
   void pump_window_events() {
+    auto* pointer = engine::PointerInput::current();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) engine_.request_quit();
+      if (input_.handle(event, *pointer, render_.context())) engine_.request_quit();
     }
   }
   double pace_to_target_rate() {
@@ -73,7 +79,9 @@ class GameDriver : public FrameDriver {
   }
 
   engine::Engine& engine_;
+  engine::RenderSystem& render_;
   const Options& options_;
+  WindowInput input_;
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;
 };
@@ -101,6 +109,8 @@ int run_game(const Options& options) {
   // Parse the script first: a bad line stops the run before anything plays.
   VerbTable verbs;
   add_core_verbs(verbs);
+  add_ui_verbs(verbs);
+  // The game-state verbs (until state, expect state) register here too.
   std::optional<Script> script;
   if (options.script) {
     auto loaded = load_script(*options.script, verbs);
@@ -121,6 +131,15 @@ int run_game(const Options& options) {
   config.screen_width = options.width;
   config.screen_height = options.height;
   engine::Engine engine(config);
+  // Every run draws: a window run shows the screen, a headless one renders photos and shots.
+  engine::GlContextOptions screen;
+  screen.screen_size = {options.width, options.height};
+  screen.headless = options.headless;
+  auto& render = engine.add_system<engine::RenderSystem>(screen);
+  if (!render.ready()) {
+    std::fprintf(stderr, "salon: cannot start the graphics: %s\n", render.error().c_str());
+    return 1;
+  }
   content::register_scenes(engine.scene_list());
   if (options.level && !engine.scene_list().contains(*options.level)) {
     std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n", *options.level,
@@ -129,7 +148,7 @@ int run_game(const Options& options) {
   }
   engine.start(options.level.value_or(content::kSplashScene));
 
-  GameDriver driver(engine, options);
+  GameDriver driver(engine, render, options);
   if (script) {
     if (auto failure = run_script(*script, driver)) {
       std::fprintf(stderr, "%s\n", failure->c_str());

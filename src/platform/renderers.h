@@ -18,11 +18,17 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> shared_material;
 
-  // The renderer's own material: a private copy of shared_material on first access.
+  MeshRenderer() = default;
+  // A copy draws with the same material but makes its own copy on its first material() call.
+  MeshRenderer(const MeshRenderer& other);
+
+  // The renderer's own material: a private copy of shared_material on first access, which
+  // then becomes shared_material. Setting shared_material afterwards hands it a new asset,
+  // and the next call copies that one.
   [[nodiscard]] Material& material();
 
  private:
-  bool owns_material_ = false;
+  std::shared_ptr<Material> own_material_;
 };
 
 // A mesh deformed by bones. Bone i moves with bones[i]; bind_poses[i] is the inverse of that
@@ -34,6 +40,9 @@ class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer> {
   std::vector<Ref<GameObject>> bones;
   std::vector<glm::mat4> bind_poses;
 
+  SkinnedMeshRenderer() = default;
+  SkinnedMeshRenderer(const SkinnedMeshRenderer& other);
+
   [[nodiscard]] Material& material();
   // Bone matrices of the current pose, in the renderer object's local space.
   [[nodiscard]] std::vector<glm::mat4> pose_matrices() const;
@@ -43,7 +52,7 @@ class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer> {
   void remap_references(const ReferenceMap& map) override;
 
  private:
-  bool owns_material_ = false;
+  std::shared_ptr<Material> own_material_;
 };
 
 // A triangle-mesh collider's shape. Setting the shared mesh rebuilds the shape at once.
@@ -60,9 +69,12 @@ namespace rendering {
 
 // Renders the camera once into an off-screen RGBA8 target of width × height with a 24-bit
 // depth buffer, whether or not the camera draws to the screen, and reads it back into a new
-// texture (row 0 at the bottom). Synchronous. Null when no renderer runs.
+// texture (row 0 at the bottom). Synchronous; headless runs too. The image is opaque (alpha 1
+// wherever nothing blended over the clear colour). Null when no renderer runs.
 [[nodiscard]] std::shared_ptr<Texture> render_camera(const Camera& camera, int width, int height);
-// The current screen image (the main camera's view and the UI), rendered now if needed.
+// The current screen image (the main camera's view and the UI) at the game's screen size,
+// row 0 at the bottom, rendered now if needed. Right after a frame that built a scene it is
+// the previous image, as on screen. Null when no renderer runs.
 [[nodiscard]] std::shared_ptr<Texture> capture_screen();
 
 // 8-bit RGBA PNG, top row first.

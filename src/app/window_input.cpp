@@ -1,0 +1,62 @@
+#include "app/window_input.h"
+
+#include <SDL.h>
+
+namespace salon::app {
+namespace {
+
+// SDL's touch coordinates are 0..1 across the window, from its top left. Through the window
+// mapping they land on the letterboxed screen; with no bars (a phone) this is simply
+// (x·W, (1 − y)·H).
+glm::vec2 touch_to_screen(const SDL_TouchFingerEvent& touch, const engine::GlContext& context) {
+  glm::ivec2 window{1};
+  SDL_GetWindowSize(context.window(), &window.x, &window.y);
+  return context.window_to_screen(glm::vec2(touch.x, touch.y) * glm::vec2(window));
+}
+
+}  // namespace
+
+bool WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
+                         const engine::GlContext& context) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const SDL_MouseButtonEvent& b = event.button;
+      if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) break;
+      const glm::vec2 at =
+          context.window_to_screen({static_cast<float>(b.x), static_cast<float>(b.y)});
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        pointer.press(at);
+      else
+        pointer.release(at);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      const SDL_MouseMotionEvent& m = event.motion;
+      // A finger has no hover: only a held button moves the pointer.
+      if (m.which == SDL_TOUCH_MOUSEID || !(m.state & SDL_BUTTON_LMASK)) break;
+      pointer.move(context.window_to_screen({static_cast<float>(m.x), static_cast<float>(m.y)}));
+      break;
+    }
+    case SDL_FINGERDOWN:
+      if (finger_) break;  // only the primary finger counts
+      finger_ = event.tfinger.fingerId;
+      pointer.press(touch_to_screen(event.tfinger, context));
+      break;
+    case SDL_FINGERMOTION:
+      if (finger_ == event.tfinger.fingerId) pointer.move(touch_to_screen(event.tfinger, context));
+      break;
+    case SDL_FINGERUP:
+      if (finger_ != event.tfinger.fingerId) break;
+      finger_.reset();
+      pointer.release(touch_to_screen(event.tfinger, context));
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace salon::app

@@ -1,0 +1,62 @@
+#pragma once
+// The frame's render phase: the main camera's view of the scene into the game's screen, the
+// UI over it, then present. The app installs it for every run; engine tests without pictures
+// run without it. Headless runs draw the screen only when something reads it
+// (capture_screen); off-screen camera renders (photos) work in every run. A frame that built
+// a scene draws nothing new, so the player never sees a scene before its first frame.
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/gl_context.h"
+#include "engine/core/frame_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_view.h"
+#include "engine/render/ui_view.h"
+#include "platform/camera.h"
+
+namespace salon::engine {
+
+class RenderSystem : public FrameSystem {
+ public:
+  // Opens the GL context; when that fails, ready() is false, error() says why, and the
+  // system draws nothing (captures give null).
+  explicit RenderSystem(const GlContextOptions& options);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // The most recently installed system still alive, or null.
+  [[nodiscard]] static RenderSystem* current();
+
+  [[nodiscard]] bool ready() const { return renderer_ != nullptr; }
+  [[nodiscard]] const std::string& error() const { return error_; }
+  // Only when ready.
+  [[nodiscard]] GlContext& context() { return *context_; }
+  [[nodiscard]] Renderer& renderer() { return *renderer_; }
+
+  void begin_frame() override;
+  void render(bool scene_just_built) override;
+
+  // The main view and the UI into the screen, now.
+  void draw_screen();
+  // See rendering::capture_screen and rendering::render_camera.
+  [[nodiscard]] std::shared_ptr<Texture> capture_screen();
+  [[nodiscard]] std::shared_ptr<Texture> render_camera(const Camera& camera, int width, int height);
+
+ private:
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<Renderer> renderer_;
+  std::string error_;
+  SceneViewBuilder scene_;
+  std::unique_ptr<UIViewBuilder> ui_;
+  View view_;  // reused between draws
+  std::shared_ptr<RenderTarget> target_;
+  // The screen shows the scene as it stands now (drawn since the frame began).
+  bool screen_current_ = false;
+  // The last frame built a scene: the screen keeps its previous image until the next frame.
+  bool holding_previous_ = false;
+  RenderSystem* previous_ = nullptr;
+};
+
+}  // namespace salon::engine

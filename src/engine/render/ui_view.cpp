@@ -1,0 +1,122 @@
+#include "engine/render/ui_view.h"
+
+#include "engine/ui/canvas_fit.h"
+
+namespace salon::engine {
+namespace {
+
+// The UI camera sits this far in front of the canvas plane, so elements moved a little in z
+// (copies placed at a 3D prop) stay inside its depth range.
+constexpr float kCameraDistance = 1000.0f;
+
+std::uint64_t key(HandleId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+
+void set_quad(Mesh& mesh, glm::vec2 lo, glm::vec2 hi, glm::vec4 uv) {
+  mesh.clear();
+  mesh.set_positions(
+      {{lo.x, lo.y, 0.0f}, {lo.x, hi.y, 0.0f}, {hi.x, hi.y, 0.0f}, {hi.x, lo.y, 0.0f}});
+  mesh.set_uvs({{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}});
+  mesh.set_indices({0, 1, 2, 0, 2, 3});
+}
+
+}  // namespace
+
+UIViewBuilder::UIViewBuilder(std::shared_ptr<Font> font) : font_(std::move(font)) {}
+
+void UIViewBuilder::build(glm::ivec2 screen_size, View& view) {
+  const CanvasFit fit = CanvasFit::for_screen(screen_size);
+  const glm::vec2 centre = fit.to_world(glm::vec2(screen_size) * 0.5f);
+  view = View{};
+  view.view = view_matrix(glm::vec3(centre, -kCameraDistance), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  view.projection.orthographic = true;
+  view.projection.half_height = static_cast<float>(screen_size.y) * 0.5f / fit.scale;
+  view.projection.near_plane = 0.0f;
+  view.projection.far_plane = 2.0f * kCameraDistance;
+  view.clear = ClearMode::DepthOnly;
+
+  for (auto& [id, shape] : shapes_) shape.used = false;
+  materials_used_ = 0;
+  collect_ui_nodes(nodes_);
+  build_ui_draw_list(nodes_, commands_);
+  for (const UIDrawCommand& command : commands_) {
+    const Mesh* mesh = nullptr;
+    std::shared_ptr<Texture> texture;
+    if (command.image) {
+      mesh = &image_mesh(command);
+      const Picture* picture = command.image->picture.get();
+      if (picture) texture = picture->texture();
+    } else if (command.text) {
+      mesh = text_mesh(command);
+      if (mesh) texture = font_->atlas();
+    }
+    if (!mesh) continue;
+    Material& material = next_material();
+    material.set_color(command.color);
+    material.set_main_texture(std::move(texture));
+    DrawItem item;
+    item.mesh = mesh;
+    item.material = &material;
+    item.model = command.model;
+    view.items.push_back(item);
+  }
+  std::erase_if(shapes_, [](const auto& entry) { return !entry.second.used; });
+}
+
+const Mesh& UIViewBuilder::image_mesh(const UIDrawCommand& command) {
+  Shape& shape = shapes_[key(command.image->handle_id())];
+  shape.used = true;
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1
+  if (const Picture* picture = command.image->picture.get(); picture && picture->texture()) {
+    const Rect r = picture->uv_rect();
+    uv = {r.x, r.y, r.x + r.width, r.y + r.height};
+  }
+  uv.z = uv.x + (uv.z - uv.x) * command.fill;  // the fill crops the picture as it crops the rect
+  if (!shape.mesh || shape.local_min != command.local_min || shape.local_max != command.local_max ||
+      shape.uv != uv) {
+    if (!shape.mesh) shape.mesh = std::make_shared<Mesh>();
+    set_quad(*shape.mesh, command.local_min, command.local_max, uv);
+    shape.local_min = command.local_min;
+    shape.local_max = command.local_max;
+    shape.uv = uv;
+  }
+  return *shape.mesh;
+}
+
+const Mesh* UIViewBuilder::text_mesh(const UIDrawCommand& command) {
+  if (!font_) return nullptr;
+  const Text& text = *command.text;
+  Shape& shape = shapes_[key(text.handle_id())];
+  shape.used = true;
+  if (shape.mesh && shape.local_min == command.local_min && shape.local_max == command.local_max &&
+      shape.text == text.text && shape.font_size == text.font_size &&
+      shape.alignment == text.alignment)
+    return shape.mesh.get();
+
+  if (!shape.mesh) shape.mesh = std::make_shared<Mesh>();
+  const TextMetrics metrics = font_->measure(text.text, text.font_size);
+  // The block of lines is centred vertically; the first baseline sits an ascent below its top.
+  const float block = metrics.ascent - metrics.descent +
+                      static_cast<float>(std::max(metrics.lines - 1, 0)) * metrics.line_height;
+  const float middle = 0.5f * (command.local_min.y + command.local_max.y);
+  glm::vec2 offset{command.local_min.x, middle + 0.5f * block - metrics.ascent};
+  if (text.alignment == TextAlignment::Center)
+    offset.x = 0.5f * (command.local_min.x + command.local_max.x - metrics.width);
+  else if (text.alignment == TextAlignment::Right)
+    offset.x = command.local_max.x - metrics.width;
+  const std::vector<GlyphQuad> quads = font_->layout_text(text.text, text.font_size);
+  build_text_mesh(quads, offset, *shape.mesh);
+
+  shape.local_min = command.local_min;
+  shape.local_max = command.local_max;
+  shape.text = text.text;
+  shape.font_size = text.font_size;
+  shape.alignment = text.alignment;
+  return shape.mesh.get();
+}
+
+Material& UIViewBuilder::next_material() {
+  if (materials_used_ == materials_.size()) materials_.emplace_back(ShaderKind::UI);
+  return materials_[materials_used_++];
+}
+
+}  // namespace salon::engine

@@ -1,0 +1,403 @@
+// The render phase over a real scene: the main camera's view and the UI into the screen,
+// off-screen camera renders, culling masks, own materials, skinned bakes and the frame that
+// builds a scene. Real GL on SDL's offscreen driver.
+
+#include "engine/render/render_system.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/mesh_builders.h"
+#include "platform/camera.h"
+#include "platform/particles.h"
+#include "platform/renderers.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+#include "support/render_support.h"
+
+namespace salon {
+namespace {
+
+constexpr glm::vec4 kSky{0.2f, 0.4f, 0.8f, 1.0f};
+constexpr glm::vec4 kCoral{1.0f, 0.48f, 0.42f, 1.0f};
+constexpr glm::vec4 kMint{0.75f, 0.91f, 0.86f, 1.0f};
+constexpr glm::vec4 kGold{1.0f, 0.78f, 0.24f, 1.0f};
+constexpr glm::vec4 kBlue{0.1f, 0.2f, 0.9f, 1.0f};
+
+glm::u8vec4 u8(glm::vec4 c) { return glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+::testing::AssertionResult near(glm::u8vec4 actual, glm::vec4 expected, int tolerance = 3) {
+  const glm::u8vec4 e = u8(expected);
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(int{actual[i]} - int{e[i]}) > tolerance)
+      return ::testing::AssertionFailure()
+             << "got (" << int{actual.x} << ", " << int{actual.y} << ", " << int{actual.z} << ", "
+             << int{actual.w} << "), expected (" << int{e.x} << ", " << int{e.y} << ", " << int{e.z}
+             << ", " << int{e.w} << ")";
+  return ::testing::AssertionSuccess();
+}
+
+glm::u8vec4 centre(const Texture& t) { return t.pixel(t.width() / 2, t.height() / 2); }
+glm::u8vec4 corner(const Texture& t) { return t.pixel(2, t.height() - 3); }
+
+std::shared_ptr<Material> flat(glm::vec4 color) {
+  return std::make_shared<Material>(ShaderKind::Unlit, color);
+}
+
+// A camera at `at` looking along +z.
+Camera& camera(const std::string& name, glm::vec3 at, glm::vec4 clear, bool main) {
+  GameObject& o = create_object(name);
+  o.transform().set_position(at);
+  auto& c = o.add_component<Camera>();
+  c.is_main = main;
+  c.clear_color = clear;
+  return c;
+}
+
+MeshRenderer& box(const std::string& name, glm::vec3 at, std::shared_ptr<Material> material,
+                  int layer = 0) {
+  GameObject& o = create_object(name);
+  o.transform().set_position(at);
+  o.set_layer(layer);
+  auto& r = o.add_component<MeshRenderer>();
+  r.mesh = engine::make_box();
+  r.shared_material = std::move(material);
+  return r;
+}
+
+// A UI canvas with one image of `size` reference pixels in its middle.
+Image& centred_image(glm::vec4 color, glm::vec2 size = {200, 200}) {
+  GameObject& canvas = create_object("Canvas");
+  canvas.add_component<UICanvas>();
+  GameObject& o = create_object("Panel", &canvas);
+  o.add_component<RectElement>().size = size;
+  auto& image = o.add_component<Image>();
+  image.color = color;
+  return image;
+}
+
+class RenderSystemTest : public test::EngineTest {
+ protected:
+  void configure(engine::EngineConfig& config) override {
+    config.screen_width = screen().x;
+    config.screen_height = screen().y;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    render = test::install_render_system(*engine);
+    ASSERT_TRUE(render);
+  }
+  [[nodiscard]] virtual glm::ivec2 screen() const { return {270, 480}; }
+
+  std::shared_ptr<Texture> shot() {
+    auto image = rendering::capture_screen();
+    EXPECT_TRUE(image);
+    return image ? image : std::make_shared<Texture>(1, 1);
+  }
+
+  engine::RenderSystem* render = nullptr;
+};
+
+class RenderScreenSizeTest : public RenderSystemTest,
+                             public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  [[nodiscard]] glm::ivec2 screen() const override { return GetParam(); }
+};
+
+TEST_P(RenderScreenSizeTest, CaptureShowsTheMainViewAtTheScreenSize) {
+  start_scene([] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    box("Box", {0, 0, 5}, flat(kCoral));
+  });
+  run_frames(2);
+  auto image = shot();
+  EXPECT_EQ(image->width(), GetParam().x);
+  EXPECT_EQ(image->height(), GetParam().y);
+  EXPECT_TRUE(near(centre(*image), kCoral));
+  EXPECT_TRUE(near(corner(*image), kMint));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, RenderScreenSizeTest,
+                         ::testing::Values(glm::ivec2(1080, 1920), glm::ivec2(720, 1280)));
+
+TEST_F(RenderSystemTest, TheUIDrawsOverTheViewWithItsFadersAlpha) {
+  Image* image = nullptr;
+  GroupFader* fader = nullptr;
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    box("Box", {0, 0, 5}, flat(kCoral));
+    image = &centred_image(kBlue, {60, 60});
+    fader = &image->game_object().add_component<GroupFader>();
+  });
+  run_frames(1);
+  // The image covers the box's middle; the box still shows around it.
+  auto solid = shot();
+  EXPECT_TRUE(near(centre(*solid), kBlue));
+  EXPECT_TRUE(near(solid->pixel(135, 240 + 40), kCoral));
+  EXPECT_TRUE(near(corner(*solid), kMint));
+
+  fader->alpha = 0.5f;
+  run_frames(1);
+  EXPECT_TRUE(near(centre(*shot()), glm::mix(kCoral, kBlue, 0.5f)));
+
+  image->game_object().set_active(false);
+  run_frames(1);
+  EXPECT_TRUE(near(centre(*shot()), kCoral));
+}
+
+TEST_F(RenderSystemTest, ALabelDrawsInsideItsRectangle) {
+  start_scene([] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    GameObject& canvas = create_object("Canvas");
+    canvas.add_component<UICanvas>();
+    GameObject& label = create_object("MoneyText", &canvas);
+    label.add_component<RectElement>().size = {600, 300};
+    auto& text = label.add_component<Text>();
+    text.text = "$88";
+    text.font_size = 200;
+    text.color = {0, 0, 0, 1};
+  });
+  run_frames(1);
+  auto image = shot();
+  // The rectangle is 150 × 75 screen pixels around the centre (a quarter of the reference).
+  int inside = 0, outside = 0;
+  for (int y = 0; y < image->height(); ++y)
+    for (int x = 0; x < image->width(); ++x) {
+      if (image->pixel(x, y).x > 60) continue;  // not ink
+      const bool in = std::abs(x - 135) <= 75 && std::abs(y - 240) <= 38;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderSystemTest, RenderCameraGivesThatCamerasViewAtItsOwnSize) {
+  Camera* photo = nullptr;
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    box("Box", {0, 0, 5}, flat(kCoral));
+    photo = &camera("Photo", {50, 0, 0}, kSky, false);
+    box("Subject", {50, 0, 4}, flat(kGold));
+    centred_image(kBlue);  // the UI is the screen's, never the photo's
+  });
+  run_frames(1);
+  auto picture = rendering::render_camera(*photo, 1024, 1024);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 1024);
+  EXPECT_EQ(picture->height(), 1024);
+  EXPECT_TRUE(near(centre(*picture), kGold));
+  EXPECT_TRUE(near(corner(*picture), kSky));                // alpha 1: photos are never see-through
+  EXPECT_TRUE(near(picture->pixel(512, 512 + 60), kGold));  // square, not screen-shaped
+
+  auto screen = shot();
+  EXPECT_EQ(screen->width(), 270);
+  EXPECT_TRUE(near(corner(*screen), kMint));
+}
+
+TEST_F(RenderSystemTest, OnlyLayersInTheCullingMaskAreDrawn) {
+  Camera* main = nullptr;
+  start_scene([&] {
+    main = &camera("Main", {0, 0, 0}, kMint, true);
+    box("Box", {0, 0, 5}, flat(kCoral), 5);
+  });
+  struct Case {
+    std::uint32_t mask;
+    glm::vec4 expected;
+  } cases[] = {{~0u, kCoral}, {~(1u << 5), kMint}, {1u << 5, kCoral}, {1u, kMint}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    main->culling_mask = c.mask;
+    run_frames(1);
+    EXPECT_TRUE(near(centre(*shot()), c.expected));
+    auto photo = rendering::render_camera(*main, 64, 64);
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(near(centre(*photo), c.expected));
+  }
+}
+
+TEST_F(RenderSystemTest, ParticlesShowInTheirEmittersColour) {
+  start_scene([] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    GameObject& jet = create_object("Jet");
+    jet.transform().set_position({0, 0, 5});
+    auto& e = jet.add_component<ParticleEmitter>();
+    e.play_on_activation = true;
+    e.burst = 1;
+    e.rate = 0;
+    e.start_speed = 0;
+    e.lifetime = 100;
+    e.start_size = 1;
+    e.color = kGold;
+  });
+  run_frames(3);
+  auto image = shot();
+  EXPECT_TRUE(near(centre(*image), kGold));
+  EXPECT_TRUE(near(corner(*image), kMint));
+}
+
+TEST_F(RenderSystemTest, MaterialIsTheRenderersOwnCopyAndTheSharedOneStaysPut) {
+  MeshRenderer* left = nullptr;
+  MeshRenderer* right = nullptr;
+  auto shared = flat(kCoral);
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    left = &box("Left", {-1, 0, 5}, shared);
+    right = &box("Right", {1, 0, 5}, shared);
+  });
+  Material& own = left->material();
+  own.set_color(kGold);
+  EXPECT_EQ(&left->material(), &own) << "made once, then reused";
+  EXPECT_EQ(left->shared_material.get(), &own);
+  EXPECT_EQ(right->shared_material, shared);
+  EXPECT_TRUE(near(u8(shared->color()), kCoral));
+
+  run_frames(1);
+  auto image = shot();
+  const int x_left = 135 - 50, x_right = 135 + 50, y = 240;  // a unit is ~83 px at 5 units
+  EXPECT_TRUE(near(image->pixel(x_left, y), kGold));
+  EXPECT_TRUE(near(image->pixel(x_right, y), kCoral));
+
+  // A copy of the object draws as the original does, and copies again on first access.
+  GameObject& copy = instantiate(left->game_object());
+  auto* copied = copy.get_component<MeshRenderer>();
+  EXPECT_EQ(copied->shared_material.get(), &own);
+  EXPECT_NE(&copied->material(), &own);
+  copy.set_active(false);
+
+  // Setting a shared asset afterwards: the renderer uses it, and material() copies it.
+  auto blue = flat(kBlue);
+  left->shared_material = blue;
+  run_frames(1);
+  EXPECT_TRUE(near(shot()->pixel(x_left, y), kBlue));
+  EXPECT_NE(&left->material(), blue.get());
+  EXPECT_TRUE(near(u8(left->material().color()), kBlue));
+}
+
+constexpr glm::vec3 kPivot{0.0f, 0.2f, 0.0f};  // the upper bone, in the body's space
+
+// Two stacked boxes as one mesh, the upper one bound to a bone pivoting at the seam.
+struct Rig {
+  SkinnedMeshRenderer* skinned = nullptr;
+  GameObject* upper_bone = nullptr;
+  MeshRenderer* baked_view = nullptr;
+};
+
+std::shared_ptr<Mesh> two_part_mesh() {
+  auto mesh = std::make_shared<Mesh>();
+  auto part = engine::make_box({0.6f, 1.0f, 0.6f});
+  engine::append_part(*mesh, *part,
+                      {glm::translate(glm::mat4(1.0f), {0, -0.5f, 0}), glm::vec4(1), 0});
+  engine::append_part(*mesh, *part,
+                      {glm::translate(glm::mat4(1.0f), {0, 0.5f, 0}), glm::vec4(1), 1});
+  return mesh;
+}
+
+Rig build_rig(const std::shared_ptr<Material>& material) {
+  Rig rig;
+  GameObject& body = create_object("Body");
+  body.transform().set_position({0.3f, -0.2f, 5});
+  body.transform().set_local_scale(glm::vec3(1.2f));
+  GameObject& root = create_object("Root", &body);
+  GameObject& upper = create_object("Upper", &root);
+  upper.transform().set_local_position(kPivot);
+  auto& s = body.add_component<SkinnedMeshRenderer>();
+  s.mesh = two_part_mesh();
+  s.shared_material = material;
+  s.bones = {Ref<GameObject>(root), Ref<GameObject>(upper)};
+  // Bind: each bone's placement relative to the body, inverted.
+  const glm::mat4 to_body = body.transform().world_to_local();
+  s.bind_poses = {glm::inverse(to_body * root.transform().local_to_world()),
+                  glm::inverse(to_body * upper.transform().local_to_world())};
+  rig.skinned = &s;
+  rig.upper_bone = &upper;
+
+  GameObject& copy = create_object("Baked");
+  copy.transform().set_position({0.3f, -0.2f, 5});
+  copy.transform().set_local_scale(glm::vec3(1.2f));
+  rig.baked_view = &copy.add_component<MeshRenderer>();
+  rig.baked_view->shared_material = material;
+  copy.set_active(false);
+  return rig;
+}
+
+TEST_F(RenderSystemTest, BakeMeshGivesThePosedPositionsAndMatchesTheScreen) {
+  Rig rig;
+  Camera* main = nullptr;
+  start_scene([&] {
+    main = &camera("Main", {0, 0, 0}, kMint, true);
+    rig = build_rig(std::make_shared<Material>(ShaderKind::ToonLit, kCoral));
+  });
+  // Bend the upper part a quarter turn about z at its bone.
+  const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+  rig.upper_bone->transform().set_local_rotation(turn);
+  run_frames(1);
+
+  Mesh baked;
+  rig.skinned->bake_mesh(baked);
+  const Mesh& bind = *rig.skinned->mesh;
+  ASSERT_EQ(baked.vertex_count(), bind.vertex_count());
+  EXPECT_EQ(baked.indices(), bind.indices());
+  EXPECT_FALSE(baked.skinned());
+  for (std::size_t i = 0; i < bind.vertex_count(); ++i) {
+    const bool upper = bind.bone_indices()[i].x == 1;
+    const glm::vec3 p = bind.positions()[i];
+    const glm::vec3 n = bind.normals()[i];
+    const glm::vec3 want_p = upper ? turn * (p - kPivot) + kPivot : p;
+    const glm::vec3 want_n = upper ? turn * n : n;
+    EXPECT_NEAR(glm::distance(baked.positions()[i], want_p), 0.0f, 1e-5f) << i;
+    EXPECT_NEAR(glm::distance(baked.normals()[i], want_n), 0.0f, 1e-5f) << i;
+  }
+
+  // The skinned draw and a plain draw of the bake give the same picture.
+  auto skinned = rendering::render_camera(*main, 96, 96);
+  rig.baked_view->mesh = std::make_shared<Mesh>(baked);
+  rig.baked_view->game_object().set_active(true);
+  rig.skinned->game_object().set_active(false);
+  auto plain = rendering::render_camera(*main, 96, 96);
+  ASSERT_TRUE(skinned && plain);
+  int differ = 0, subject = 0;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const glm::ivec4 a(skinned->pixel(x, y)), b(plain->pixel(x, y));
+      if (glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec4(3)))) ++differ;
+      if (!near(skinned->pixel(x, y), kMint)) ++subject;
+    }
+  EXPECT_GT(subject, 300);  // the pose is really on screen
+  EXPECT_LE(differ, 8);     // edge pixels may round apart
+}
+
+TEST_F(RenderSystemTest, AFrameThatBuildsASceneKeepsThePreviousImage) {
+  start_scene([] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    box("Box", {0, 0, 5}, flat(kCoral));
+  });
+  engine->scene_list().add("Blue", [] {
+    camera("Main", {0, 0, 0}, kSky, true);
+    box("Box", {0, 0, 5}, flat(kBlue));
+  });
+  run_frames(1);
+  EXPECT_TRUE(near(centre(*shot()), kCoral));
+  ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
+  run_frames(1);  // builds the new scene at its end
+  auto held = shot();
+  EXPECT_TRUE(near(centre(*held), kCoral));
+  EXPECT_TRUE(near(corner(*held), kMint));
+  run_frames(1);
+  EXPECT_TRUE(near(centre(*shot()), kBlue));
+}
+
+TEST(RenderSystemAbsent, CapturesAreNullWithoutARenderer) {
+  test::TempDir dir;
+  engine::EngineConfig config;
+  config.data_dir = dir.path();
+  engine::Engine engine(config);
+  engine.scene_list().add("Empty", [] { camera("Main", {0, 0, 0}, kMint, true); });
+  engine.start(0);
+  engine.frame(1.0 / 60.0);
+  EXPECT_EQ(rendering::capture_screen(), nullptr);
+  EXPECT_EQ(rendering::render_camera(*Camera::main(), 8, 8), nullptr);
+}
+
+}  // namespace
+}  // namespace salon

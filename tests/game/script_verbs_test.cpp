@@ -1,0 +1,210 @@
+// The script's hands and eyes against a real UI and a real 3D object: clicks, holds, the
+// pointer lines, scrubs and the expectations, run through the real frame.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/script/core_verbs.h"
+#include "app/script/script.h"
+#include "app/script/ui_verbs.h"
+#include "engine/render/mesh_builders.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/renderers.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+
+namespace salon {
+namespace {
+
+struct PointerSample {
+  long frame;
+  bool held, pressed, released;
+  glm::vec2 at;
+};
+std::vector<PointerSample> g_samples;
+
+// Notes what the game sees of the pointer each frame.
+class PointerTrace : public ComponentOf<PointerTrace> {
+ public:
+  void Update() override {
+    g_samples.push_back({frame_++, input::pointer_held(), input::pointer_pressed(),
+                         input::pointer_released(), input::pointer_position()});
+  }
+
+ private:
+  long frame_ = 0;
+};
+
+class EngineDriver : public app::FrameDriver {
+ public:
+  explicit EngineDriver(engine::Engine& engine) : engine_(engine) {}
+  bool frame() override {
+    engine_.frame(1.0 / 60.0);
+    return true;
+  }
+  [[nodiscard]] float clock() const override { return engine_.clock().now(); }
+  [[nodiscard]] std::string stop_reason() const override { return "stopped"; }
+
+ private:
+  engine::Engine& engine_;
+};
+
+class ScriptVerbsTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_samples.clear();
+    app::add_core_verbs(verbs);
+    app::add_ui_verbs(verbs);
+    start_scene([this] {
+      create_object("Trace").add_component<PointerTrace>();
+      GameObject& cam = create_object("MainCamera");
+      cam.add_component<Camera>().is_main = true;
+      GameObject& dog = create_object("Dog");
+      dog.transform().set_position({0, 0, 5});
+      auto& r = dog.add_component<MeshRenderer>();
+      r.mesh = engine::make_box();
+
+      GameObject& canvas = create_object("Canvas");
+      canvas.add_component<UICanvas>();
+      go = &button("Go", canvas, {540, 300});
+      go->add_listener([this] { ++clicks; });
+      button("Hidden", canvas, {200, 300}).game_object().set_active(false);
+      button("Locked", canvas, {900, 300}).interactable = false;
+      button("Under", canvas, {540, 1600});
+      element("Cover", canvas, {540, 1600});
+    });
+    run_frames(1);
+    g_samples.clear();
+  }
+
+  static GameObject& element(const std::string& name, GameObject& parent, glm::vec2 centre) {
+    GameObject& o = create_object(name, &parent);
+    auto& rect = o.add_component<RectElement>();
+    rect.anchor_min = rect.anchor_max = {0, 0};
+    rect.size = {200, 100};
+    rect.anchored_position = centre;
+    o.add_component<Image>();
+    return o;
+  }
+  static Button& button(const std::string& name, GameObject& parent, glm::vec2 centre) {
+    return element(name, parent, centre).add_component<Button>();
+  }
+
+  // Empty when every line held, else the failure.
+  std::optional<std::string> run(const std::string& script) {
+    auto parsed = app::parse_script(script, verbs);
+    if (auto* error = std::get_if<app::ParseError>(&parsed)) return "parse: " + error->message;
+    EngineDriver driver(*engine);
+    return app::run_script(std::get<app::Script>(parsed), driver);
+  }
+
+  static glm::vec2 dog_on_screen() {
+    return glm::vec2(Camera::main()->world_to_screen({0, 0, 5}, input::screen_size()));
+  }
+
+  app::VerbTable verbs;
+  Button* go = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(ScriptVerbsTest, ClickPressesInOneFrameAndReleasesInTheNext) {
+  EXPECT_EQ(run("click Go\n"), std::nullopt);
+  EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(g_samples.size(), 2u);
+  EXPECT_TRUE(g_samples[0].pressed && g_samples[0].held);
+  EXPECT_TRUE(g_samples[1].released && !g_samples[1].held);
+  const glm::vec2 centre = ui_screen_rect(go->game_object())->center();
+  EXPECT_EQ(g_samples[0].at, centre);
+}
+
+TEST_F(ScriptVerbsTest, HoldKeepsThePressForItsSeconds) {
+  EXPECT_EQ(run("hold Go 0.5\n"), std::nullopt);
+  EXPECT_EQ(clicks, 1);
+  const auto held = std::count_if(g_samples.begin(), g_samples.end(),
+                                  [](const PointerSample& s) { return s.held; });
+  EXPECT_NEAR(static_cast<double>(held), 30.0, 1.0);
+  EXPECT_TRUE(g_samples.back().released);
+}
+
+TEST_F(ScriptVerbsTest, ClicksAPlayerCouldNotMakeFailWithTheReason) {
+  struct Case {
+    const char* line;
+    const char* why;
+  } cases[] = {
+      {"click Nope", "there is no UI control named \"Nope\""},
+      {"click Hidden", "\"Hidden\" is hidden"},
+      {"click Locked", "\"Locked\" is not interactable"},
+      {"click Under", "\"Under\" is covered by \"Cover\""},
+      {"click Dog", "\"Dog\" is not a UI element"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto failure = run(std::string("frames 1\n") + c.line + "\n");
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->starts_with(std::string("script line 2: ") + c.why)) << *failure;
+  }
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(std::any_of(g_samples.begin(), g_samples.end(),
+                           [](const PointerSample& s) { return s.pressed; }));
+}
+
+TEST_F(ScriptVerbsTest, DownMoveUpFollowTheirTargets) {
+  EXPECT_EQ(run("down @Dog\nmove @Dog 120 -40 0.5\nup\n"), std::nullopt);
+  const glm::vec2 start = dog_on_screen();
+  const glm::vec2 end = start + glm::vec2(120, -40);
+  ASSERT_GE(g_samples.size(), 30u);
+  EXPECT_TRUE(g_samples.front().pressed);
+  EXPECT_EQ(g_samples.front().at, start);
+  EXPECT_TRUE(g_samples.back().released);
+  EXPECT_NEAR(glm::distance(g_samples.back().at, end), 0.0f, 1e-3f);
+  // The move goes a step per frame, never backwards, and reaches the end in about 0.5 s.
+  int frames_to_end = 0;
+  for (std::size_t i = 1; i < g_samples.size(); ++i) {
+    EXPECT_GE(g_samples[i].at.x, g_samples[i - 1].at.x);
+    if (glm::distance(g_samples[i].at, end) > 1e-3f) frames_to_end = static_cast<int>(i);
+  }
+  EXPECT_NEAR(frames_to_end, 30, 1);
+}
+
+TEST_F(ScriptVerbsTest, ScrubSweepsTheObjectsScreenBoundsWhileHeld) {
+  EXPECT_EQ(run("scrub @Dog 2\n"), std::nullopt);
+  // The box's screen bounds, from its corners.
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner{i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f,
+                           5.0f + (i & 4 ? 0.5f : -0.5f)};
+    const glm::vec2 p(Camera::main()->world_to_screen(corner, input::screen_size()));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  glm::vec2 seen_lo(1e9f), seen_hi(-1e9f);
+  int held = 0;
+  for (const auto& s : g_samples) {
+    if (!s.held) continue;
+    ++held;
+    EXPECT_TRUE(s.at.x >= lo.x && s.at.x <= hi.x && s.at.y >= lo.y && s.at.y <= hi.y);
+    seen_lo = glm::min(seen_lo, s.at);
+    seen_hi = glm::max(seen_hi, s.at);
+  }
+  EXPECT_NEAR(held, 120, 1);
+  EXPECT_GT((seen_hi - seen_lo).x, 0.7f * (hi - lo).x);
+  EXPECT_GT((seen_hi - seen_lo).y, 0.7f * (hi - lo).y);
+  EXPECT_TRUE(g_samples.back().released);
+}
+
+TEST_F(ScriptVerbsTest, ExpectationsReadActivationAndInteractability) {
+  EXPECT_EQ(run("expect active Go true\nexpect active Hidden false\n"
+                "expect interactable Go true\nexpect interactable Locked false\n"),
+            std::nullopt);
+  EXPECT_EQ(run("expect active Hidden true\n"),
+            "script line 1: expected \"Hidden\" to be active, it is hidden");
+  EXPECT_EQ(run("expect interactable Locked true\n"),
+            "script line 1: expected \"Locked\" to be interactable, it is not interactable");
+  EXPECT_EQ(run("expect interactable Dog true\n"), "script line 1: \"Dog\" is not a UI control");
+}
+
+}  // namespace
+}  // namespace salon

@@ -1,0 +1,117 @@
+// A window run's mouse and touch events as the primary pointer, on a real (hidden) SDL window
+// the size of the screen, so window and screen pixels differ only by the flipped y.
+
+#include "app/window_input.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "support/engine_fixture.h"
+#include "support/render_support.h"
+
+namespace salon {
+namespace {
+
+constexpr int kSide = 16;  // the hidden window of a headless context is 16 × 16
+
+SDL_Event mouse_button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                       Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.which = which;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event mouse_motion(int x, int y, Uint32 state, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.state = state;
+  e.motion.which = which;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+class WindowInputTest : public test::EngineTest {
+ protected:
+  void configure(engine::EngineConfig& config) override {
+    config.screen_width = config.screen_height = kSide;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    render = test::install_render_system(*engine);
+    ASSERT_TRUE(render);
+    start_scene([] {});
+  }
+  // Feeds the events, then runs a frame so the pointer takes them.
+  void feed(std::initializer_list<SDL_Event> events) {
+    auto& pointer = *engine->system<engine::PointerInput>();
+    for (const SDL_Event& e : events) EXPECT_FALSE(input.handle(e, pointer, render->context()));
+    run_frames(1);
+  }
+  engine::PointerInput& pointer() { return *engine->system<engine::PointerInput>(); }
+
+  engine::RenderSystem* render = nullptr;
+  app::WindowInput input;
+};
+
+TEST_F(WindowInputTest, TheLeftButtonIsTheFingerAndOnlyMovesWhileHeld) {
+  feed({mouse_motion(2, 2, 0), mouse_button(SDL_MOUSEBUTTONDOWN, 3, 3, SDL_BUTTON_RIGHT)});
+  EXPECT_FALSE(pointer().held());
+  EXPECT_EQ(pointer().position(), glm::vec2(0, 0)) << "hovering is not touching";
+
+  feed({mouse_button(SDL_MOUSEBUTTONDOWN, 4, 4)});
+  EXPECT_TRUE(pointer().pressed());
+  EXPECT_EQ(pointer().position(), glm::vec2(4, kSide - 4));
+  feed({mouse_motion(10, 6, SDL_BUTTON_LMASK)});
+  EXPECT_EQ(pointer().position(), glm::vec2(10, kSide - 6));
+  feed({mouse_button(SDL_MOUSEBUTTONUP, 12, 8)});
+  EXPECT_TRUE(pointer().released());
+  EXPECT_EQ(pointer().position(), glm::vec2(12, kSide - 8));
+}
+
+TEST_F(WindowInputTest, TheFirstFingerIsPrimaryAndMouseEchoesOfTouchesAreDropped) {
+  feed({finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f),
+        mouse_button(SDL_MOUSEBUTTONDOWN, 8, 4, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+  EXPECT_TRUE(pointer().pressed());
+  EXPECT_EQ(pointer().position(), glm::vec2(0.5f * kSide, 0.75f * kSide));
+
+  // A second finger neither moves nor lifts the first.
+  feed({finger(SDL_FINGERDOWN, 9, 0.9f, 0.9f), finger(SDL_FINGERMOTION, 9, 0.8f, 0.8f),
+        finger(SDL_FINGERUP, 9, 0.8f, 0.8f),
+        mouse_motion(1, 1, SDL_BUTTON_LMASK, SDL_TOUCH_MOUSEID)});
+  EXPECT_TRUE(pointer().held());
+  EXPECT_EQ(pointer().position(), glm::vec2(0.5f * kSide, 0.75f * kSide));
+
+  feed({finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f)});
+  EXPECT_EQ(pointer().position(), glm::vec2(0.25f * kSide, 0.5f * kSide));
+  feed({finger(SDL_FINGERUP, 7, 0.25f, 0.5f),
+        mouse_button(SDL_MOUSEBUTTONUP, 4, 8, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+  EXPECT_TRUE(pointer().released());
+
+  // With the first finger gone, the next one down is primary.
+  feed({finger(SDL_FINGERDOWN, 9, 0.0f, 1.0f)});
+  EXPECT_TRUE(pointer().pressed());
+  EXPECT_EQ(pointer().position(), glm::vec2(0, 0));
+}
+
+TEST_F(WindowInputTest, ClosingTheWindowAsksToQuit) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_TRUE(input.handle(quit, pointer(), render->context()));
+}
+
+}  // namespace
+}  // namespace salon
