@@ -1,19 +1,169 @@
 #include "content/level_scene.h"
 
+#include "content/dog_model.h"
+#include "content/level_data.h"
+#include "content/level_rigs.h"
+#include "content/level_ui.h"
+#include "content/palette.h"
+#include "content/salon_room.h"
+#include "content/sounds/sound_bank.h"
+#include "content/station_props.h"
+#include "game/camera/camera_switcher.h"
+#include "game/camera/swipe_detector.h"
+#include "game/economy/money_controller.h"
+#include "game/flow/progress_controller.h"
 #include "game/flow/scene_management.h"
+#include "game/flow/state_manager.h"
+#include "game/flow/tutorial_manager.h"
+#include "game/flow/ui_controller.h"
+#include "game/photos/before_after.h"
+#include "game/services/audio_manager.h"
 #include "game/services/game_manager.h"
 #include "game/services/main_timer.h"
+#include "game/trimming/cut_checker.h"
+#include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/scene.h"
 
 namespace salon::content {
+namespace {
+
+// Where the tools rest: each in view of its station's rig, clear of the pet and of the
+// done button's place at the lower right.
+PropPlaces prop_places() {
+  const RigView& table = rig_view(rig::kTable);
+  const RigView& bath = rig_view(rig::kBath);
+  PropPlaces at;
+  at.pet_feet = SalonLayout::kPetFeet;
+  at.shaver = table.world_point({690.0f, 600.0f}, 1.9f);
+  at.spray_can = table.world_point({680.0f, 520.0f}, 1.8f);
+  at.eraser = table.world_point({380.0f, 520.0f}, 1.8f);
+  at.paint_tray = SalonLayout::kPetFeet + glm::vec3(0.42f, 0.01f, 0.58f);
+  at.soap_bar = bath.world_point({660.0f, 560.0f}, 1.9f);
+  at.foam_nozzle = bath.world_point({360.0f, 600.0f}, 1.9f);
+  at.water_nozzle = bath.world_point({640.0f, 640.0f}, 1.8f);
+  at.fan = bath.world_point({660.0f, 660.0f}, 1.8f);
+  return at;
+}
+
+GameObject& transition_sparkles() {
+  GameObject& o = create_object("TransitionSparkles");
+  o.transform().set_position(SalonLayout::kPetCentre);
+  o.transform().set_euler_angles({-90.0f, 0.0f, 0.0f});  // forward axis up
+  auto& e = o.add_component<ParticleEmitter>();
+  e.looping = false;
+  e.duration = 0.5f;
+  e.burst = 70;
+  e.rate = 60.0f;
+  e.lifetime = 1.3f;
+  e.start_speed = 1.6f;
+  e.cone_degrees = 75.0f;
+  e.start_size = 0.06f;
+  e.gravity = {0.0f, -0.8f, 0.0f};
+  e.color = glm::mix(palette::kGold, palette::kWhite, 0.35f);
+  e.max_particles = 200;
+  return o;
+}
+
+}  // namespace
 
 void build_level_scene(int level) {
+  const LevelData& data = level_data(level);
+  const MeshKit kit;
+
+  // The managers come first, so their created hooks have run before any prop's.
   GameObject& managers = create_object("Managers");
-  managers.add_component<SceneManagement>();
   auto& timer = managers.add_component<MainTimer>();
   auto& game = managers.add_component<GameManager>();
   game.Timer = &timer;
-  game.isTutorial = level == 0;
+  game.isTutorial = data.is_tutorial;
+  auto& scene_management = managers.add_component<SceneManagement>();
+  auto& states = managers.add_component<StateManager>();
+  auto& hints = managers.add_component<TutorialManager>();
+  auto& money = managers.add_component<MoneyController>();
+  money.money = data.starting_money;
+  auto& switcher = managers.add_component<CameraSwitcher>();
+  auto& swipe = managers.add_component<SwipeDetector>();
+  auto& cuts = managers.add_component<CutChecker>();
+  // The state manager's sound player: clip 0 is the showroom's fanfare.
+  auto& fanfare_source = managers.add_component<AudioSource>();
+  fanfare_source.clip = fanfare();
+  auto& fanfare_player = managers.add_component<AudioManager>();
+  fanfare_player.clips = {fanfare()};
+
+  build_salon_room(kit);
+  const LevelCameras cams = build_level_cameras(SalonLayout::kPetFeet);
+  const DogParts dog = build_dog(kit, data.dog, SalonLayout::kPetFeet);
+  const PropPlaces places = prop_places();
+  const StationProps props = build_station_props(kit, places);
+  GameObject& sparkles = transition_sparkles();
+
+  const RigView& table = rig_view(rig::kTable);
+  const LevelUi ui = build_level_ui(data, table.canvas_point(places.spray_can),
+                                    table.canvas_point(SalonLayout::kPetCentre));
+
+  // Screen flow.
+  UIController& flow = *ui.controller;
+  flow.TransitionParticle = sparkles.get_component<ParticleEmitter>();
+  flow.sceneManagement = &scene_management;
+
+  // Cameras.
+  for (CameraRig* r : cams.rigs) switcher.cameras.push_back(r);
+
+  // Money.
+  money.moneyLogo = ui.money_logo;
+  money.moneyLogoPrefab = ui.money_logo_prefab;
+
+  // Trimming's fur pieces.
+  for (GameObject* tuft : dog.tufts) cuts.cutlist.push_back(tuft);
+
+  // Hints.
+  hints.tutorialText = ui.tutorial_text;
+  hints.accText = ui.acc_text;
+  hints.handInfinity = ui.hand_infinity;
+  hints.hand = ui.hand;
+  hints.handSprayPos = ui.hand_spray_pos;
+  hints.infinty = ui.infinity;
+  hints.holdanim = ui.hold_anim;
+  hints.acclistpos = ui.acc_list_pos;
+  hints.Button = ui.start_button;
+  hints.spraycolorbutton = ui.spray_colour_button;
+
+  // The state machine's scene references.
+  states.dogRig = dog.rig;
+  states.swipeDetector = &swipe;
+  states.PhotoCamera = cams.photo;
+  states.Turner = ui.turner;
+  states.Dog = dog.dog;
+  states.DogBody = dog.body;
+  states.progressController = ui.progress;
+  states.DoneButton = ui.done_button;
+  states.CompButton = ui.comp_button;
+  states.DogWithFur = dog.with_fur;
+  states.DogWithoutFur = dog.without_fur;
+  for (ParticleEmitter* e : dog.water_drops) states.waterParticles.push_back(e);
+  states.stateProbs = {props.cutting, ui.colour_panel, props.colour_tools, props.soap,
+                       props.wash,    props.fan,       ui.accessory_panel, ui.showroom,
+                       ui.menu,       ui.shop,         ui.gallery,         props.colour_extras};
+  states.beforeAfter = ui.before_after;
+  states.thinkBallon = ui.think_balloon;
+  states.MoneyBar = ui.money_bar;
+  states.audio = &fanfare_player;
+  states.eraser = props.eraser;
+  states.Cage = props.cage;
+  states.GuideLine = props.guide_line;
+  states.spriteMat = std::make_shared<Material>(ShaderKind::UI, palette::kWhite);
+  states.isDog = data.is_dog;
+
+  // Hidden until their state shows them, so that their components start on first showing.
+  for (auto& group : states.stateProbs)
+    if (group.get() != ui.menu) group->set_active(false);
+  for (GameObject* hint :
+       {&ui.tutorial_text->game_object(), &ui.acc_text->game_object(), ui.hand,
+        &ui.hand_infinity->game_object(), &ui.hold_anim->game_object(), ui.infinity})
+    hint->set_active(false);
+  ui.turner->set_active(false);
+  ui.progress->game_object().set_active(false);
 }
 
 }  // namespace salon::content

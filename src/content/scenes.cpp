@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/level_data.h"
 #include "content/level_scene.h"
 #include "content/loader_scene.h"
 #include "content/splash_scene.h"
@@ -9,9 +10,8 @@ namespace salon::content {
 void register_scenes(engine::SceneList& list) {
   list.add("Splash", build_splash_scene);
   list.add("Loader", build_loader_scene);
-  for (int level = 0; level < kLevelCount; ++level) {
-    list.add("Level" + std::to_string(level + 1), [level] { build_level_scene(level); });
-  }
+  for (int level = 0; level < kLevelCount; ++level)
+    list.add(level_data(level).name, [level] { build_level_scene(level); });
 }
 
 }  // namespace salon::content

@@ -1,0 +1,350 @@
+#include "content/dog_model.h"
+
+#include <array>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <string>
+
+#include "content/layers.h"
+#include "content/palette.h"
+#include "content/sounds/sound_bank.h"
+#include "game/services/audio_manager.h"
+#include "platform/audio.h"
+
+namespace salon::content {
+namespace {
+
+using palette::kInk;
+using palette::kWhite;
+
+// Bones, by index into the renderers' bone lists.
+enum Bone : int {
+  kRoot,
+  kSpine,
+  kHead,
+  kTail,
+  kLegFL,
+  kLegFR,
+  kLegBL,
+  kLegBR,
+  kLidL,
+  kLidR,
+  kBoneCount
+};
+
+struct BoneSpec {
+  const char* name;
+  int parent;        // -1: under the dog's root object
+  glm::vec3 origin;  // in the dog's space at bind time
+};
+
+constexpr std::array<BoneSpec, kBoneCount> kBones = {{
+    {"Root", -1, {0.0f, 0.0f, 0.0f}},
+    {"Spine", kRoot, {0.0f, 0.55f, 0.0f}},
+    {"Head", kSpine, {0.0f, 0.86f, 0.32f}},
+    {"Tail", kSpine, {0.0f, 0.7f, -0.44f}},
+    {"LegFL", kSpine, {0.17f, 0.42f, 0.28f}},
+    {"LegFR", kSpine, {-0.17f, 0.42f, 0.28f}},
+    {"LegBL", kSpine, {0.17f, 0.42f, -0.28f}},
+    {"LegBR", kSpine, {-0.17f, 0.42f, -0.28f}},
+    {"LidL", kHead, {0.105f, 1.085f, 0.6f}},
+    {"LidR", kHead, {-0.105f, 1.085f, 0.6f}},
+}};
+
+constexpr float kLidOpen = 0.06f;  // the lid's y scale while the eye is open
+
+glm::vec4 lighter(glm::vec4 c, float t) { return c + (glm::vec4(1.0f) - c) * t; }
+glm::vec4 darker(glm::vec4 c, float f) { return {glm::vec3(c) * f, c.w}; }
+
+void ears(MeshAssembly& a, const MeshKit& k, EarStyle style, glm::vec4 colour) {
+  for (int side = 0; side < 2; ++side) {
+    const float s = side == 0 ? 1.0f : -1.0f;
+    switch (style) {
+      case EarStyle::Floppy:
+        a.add(k.sphere(),
+              place({0.24f * s, 0.97f, 0.34f}, {0, 0, -18.0f * s}, {0.11f, 0.34f, 0.2f}), colour,
+              kHead);
+        break;
+      case EarStyle::Pointy:
+        a.add(k.cone(), place({0.14f * s, 1.25f, 0.34f}, {0, 0, -16.0f * s}, {0.17f, 0.24f, 0.09f}),
+              colour, kHead);
+        a.add(k.cone(), place({0.14f * s, 1.24f, 0.36f}, {0, 0, -16.0f * s}, {0.09f, 0.15f, 0.04f}),
+              palette::kBlush, kHead);
+        break;
+      case EarStyle::Round:
+        a.add(k.sphere(), place({0.17f * s, 1.2f, 0.32f}, {0, 0, -20.0f * s}, {0.2f, 0.2f, 0.08f}),
+              colour, kHead);
+        break;
+    }
+  }
+}
+
+// The shorn dog, every part bound wholly to one bone.
+std::shared_ptr<Mesh> shorn_dog(const MeshKit& k, const DogLook& look) {
+  MeshAssembly a;
+  const glm::vec4 coat = darker(look.fur_color, 0.96f);
+  const glm::vec4 muzzle = lighter(look.fur_color, 0.55f);
+  a.add(k.sphere(), place({0, 0.56f, 0}, {}, {0.62f, 0.56f, 0.98f}), coat, kSpine);
+  a.add(k.sphere(), place({0, 0.52f, 0.26f}, {}, {0.5f, 0.5f, 0.44f}), muzzle, kSpine);  // chest
+  a.add(k.sphere(), place({0, 0.98f, 0.4f}, {}, glm::vec3(0.54f)), coat, kHead);
+  a.add(k.sphere(), place({0, 0.9f, 0.62f}, {}, {0.3f, 0.24f, 0.3f}), muzzle, kHead);
+  a.add(k.sphere(), place({0, 0.95f, 0.77f}, {}, {0.1f, 0.08f, 0.08f}), kInk, kHead);  // nose
+  a.add(k.sphere(), place({0, 0.83f, 0.7f}, {10, 0, 0}, {0.1f, 0.05f, 0.06f}), palette::kCoral,
+        kHead);  // tongue
+  for (int side = 0; side < 2; ++side) {
+    const float s = side == 0 ? 1.0f : -1.0f;
+    a.add(k.sphere(), place({0.105f * s, 1.04f, 0.6f}, {}, glm::vec3(0.1f)), kInk, kHead);
+    a.add(k.sphere(), place({0.09f * s, 1.06f, 0.645f}, {}, glm::vec3(0.03f)), kWhite, kHead);
+    // Lids hang from the lid bone at the top of the eye; the animation lets them down.
+    const int lid = side == 0 ? kLidL : kLidR;
+    a.add(k.sphere(), place({0.105f * s, 1.04f, 0.605f}, {}, {0.118f, 0.118f, 0.1f}), coat, lid);
+  }
+  ears(a, k, look.ears, darker(look.body_color, 0.95f));
+  const int legs[] = {kLegFL, kLegFR, kLegBL, kLegBR};
+  for (int leg : legs) {
+    const glm::vec3 hip = kBones[static_cast<std::size_t>(leg)].origin;
+    a.add(k.capsule(), place({hip.x, 0.22f, hip.z}, {}, {0.16f, 0.2f, 0.16f}), coat, leg);
+    a.add(k.sphere(), place({hip.x, 0.05f, hip.z + 0.04f}, {}, {0.2f, 0.12f, 0.24f}), muzzle, leg);
+  }
+  a.add(k.capsule(), place({0, 0.82f, -0.56f}, {-35, 0, 0}, {0.09f, 0.16f, 0.09f}), coat, kTail);
+  a.add(k.sphere(), place({0, 0.95f, -0.64f}, {}, glm::vec3(0.12f)), muzzle, kTail);
+  return a.finish();
+}
+
+// The fluffy shell: tufts clustered over the body, the top of the head, legs and tail.
+std::shared_ptr<Mesh> fur_shell(const MeshKit& k, const DogLook& look) {
+  MeshAssembly a;
+  const glm::vec4 fur = look.fur_color;
+  const glm::vec4 fur_shade = darker(fur, 0.93f);
+  a.add(k.sphere(), place({0, 0.57f, 0}, {}, {0.7f, 0.64f, 1.06f}), fur, kSpine);
+  // Tufts on an ellipsoid around the body, a little irregular so the outline looks fluffy.
+  for (int ring = 0; ring < 5; ++ring) {
+    const float z = -0.42f + 0.21f * static_cast<float>(ring);
+    for (int i = 0; i < 7; ++i) {
+      const float angle =
+          glm::pi<float>() * (0.05f + 0.9f * static_cast<float>(i) / 6.0f) + 0.2f * (ring % 2);
+      const glm::vec3 at{0.31f * std::cos(angle), 0.57f + 0.27f * std::sin(angle) - 0.03f, z};
+      const float size = 0.2f + 0.03f * static_cast<float>((i + ring) % 3);
+      a.add(k.low_sphere(), place(at, {}, glm::vec3(size)), (i + ring) % 2 == 0 ? fur : fur_shade,
+            kSpine);
+    }
+  }
+  a.add(k.sphere(), place({0, 0.52f, 0.36f}, {}, {0.5f, 0.48f, 0.36f}), lighter(fur, 0.2f),
+        kSpine);                                                                          // ruff
+  a.add(k.low_sphere(), place({0, 1.2f, 0.38f}, {}, {0.34f, 0.22f, 0.34f}), fur, kHead);  // topknot
+  a.add(k.low_sphere(), place({0.14f, 1.14f, 0.3f}, {}, glm::vec3(0.2f)), fur_shade, kHead);
+  a.add(k.low_sphere(), place({-0.14f, 1.14f, 0.3f}, {}, glm::vec3(0.2f)), fur_shade, kHead);
+  a.add(k.low_sphere(), place({0, 1.06f, 0.18f}, {}, {0.42f, 0.3f, 0.3f}), fur, kHead);
+  const int legs[] = {kLegFL, kLegFR, kLegBL, kLegBR};
+  for (int leg : legs) {
+    const glm::vec3 hip = kBones[static_cast<std::size_t>(leg)].origin;
+    a.add(k.low_sphere(), place({hip.x, 0.26f, hip.z}, {}, {0.24f, 0.3f, 0.24f}), fur, leg);
+    a.add(k.low_sphere(), place({hip.x * 1.05f, 0.14f, hip.z + 0.02f}, {}, glm::vec3(0.2f)),
+          fur_shade, leg);
+  }
+  a.add(k.low_sphere(), place({0, 0.92f, -0.63f}, {}, glm::vec3(0.28f)), fur, kTail);
+  a.add(k.low_sphere(), place({0, 0.8f, -0.56f}, {}, glm::vec3(0.2f)), fur_shade, kTail);
+  return a.finish();
+}
+
+// The coat's patches in the body colour: a saddle on the back and a spot on the hip.
+std::shared_ptr<Mesh> coat_patches(const MeshKit& k, const DogLook& look) {
+  MeshAssembly a;
+  // In the spine bone's space (its origin is 0.55 up the dog).
+  a.add(k.sphere(), place({0, 0.2f, -0.06f}, {}, {0.5f, 0.2f, 0.66f}), look.body_color);
+  a.add(k.sphere(), place({0.22f, 0.02f, -0.26f}, {0, 0, -30}, {0.2f, 0.22f, 0.26f}),
+        look.body_color);
+  return a.finish();
+}
+
+std::shared_ptr<Material> dog_material(ShaderKind kind = ShaderKind::ToonLit) {
+  auto m = std::make_shared<Material>(kind, kWhite);
+  m->set_float(material_property::kRampThreshold, 0.3f);
+  m->set_float(material_property::kRampSmooth, 0.08f);
+  return m;
+}
+
+// The dog's state machine: an idle breath and tail sway; "isHappy" hops and wags; "isBlink"
+// closes the lids; a rise of "ShowerAnimation" (strokes in the bath) gives a little shake.
+struct DogPose {
+  std::array<Ref<GameObject>, kBoneCount> bones;
+  std::array<glm::vec3, kBoneCount> rest{};
+  float time = 0.0f;
+  float happy = 0.0f;  // 0..1, eased towards the parameter
+  float lids = 0.0f;   // 0 open .. 1 closed
+  float shake = 0.0f;
+  float last_shower = 0.0f;
+
+  void operator()(Animator& animator, float dt) {
+    for (const auto& b : bones)
+      if (!b) return;
+    time += dt;
+    const auto approach = [dt](float value, float target, float rate) {
+      const float step = rate * dt;
+      return value < target ? std::min(target, value + step) : std::max(target, value - step);
+    };
+    happy = approach(happy, animator.get_bool("isHappy") ? 1.0f : 0.0f, 3.0f);
+    lids = approach(lids, animator.get_bool("isBlink") ? 1.0f : 0.0f, 14.0f);
+    const float shower = animator.get_float("ShowerAnimation");
+    if (shower > last_shower) shake = std::min(1.0f, shake + (shower - last_shower) * 12.0f);
+    last_shower = shower;
+    shake = approach(shake, 0.0f, 1.2f);
+
+    const float tau = glm::two_pi<float>();
+    const float hop = happy * std::abs(std::sin(time * tau * 1.4f));
+    set(kRoot, {0, 0.16f * hop, 0}, {0, 0, 0});
+    set(kSpine, {0, 0, 0}, {-6.0f * hop, 0, 9.0f * shake * std::sin(time * tau * 7.0f)},
+        {1, 1.0f + 0.018f * std::sin(time * tau * 0.35f), 1});
+    set(kHead, {0, 0, 0},
+        {-3.0f * std::sin(time * tau * 0.25f) - 6.0f * hop, 0,
+         10.0f * happy * std::sin(time * tau * 0.7f)});
+    const float wag = (10.0f + 32.0f * happy) * std::sin(time * tau * (0.9f + 4.5f * happy));
+    set(kTail, {0, 0, 0}, {10.0f * happy, wag, 0});
+    const float kick = 18.0f * hop;
+    set(kLegFL, {0, 0, 0}, {-kick, 0, 0});
+    set(kLegFR, {0, 0, 0}, {-kick, 0, 0});
+    set(kLegBL, {0, 0, 0}, {kick * 0.6f, 0, 0});
+    set(kLegBR, {0, 0, 0}, {kick * 0.6f, 0, 0});
+    const float lid = kLidOpen + (1.0f - kLidOpen) * lids;
+    set(kLidL, {0, 0, 0}, {0, 0, 0}, {1, lid, 1});
+    set(kLidR, {0, 0, 0}, {0, 0, 0}, {1, lid, 1});
+  }
+
+  void set(int bone, glm::vec3 offset, glm::vec3 euler, glm::vec3 scale = glm::vec3(1.0f)) {
+    Transform& t = bones[static_cast<std::size_t>(bone)]->transform();
+    t.set_local_position(rest[static_cast<std::size_t>(bone)] + offset);
+    t.set_local_euler_angles(euler);
+    t.set_local_scale(scale);
+  }
+};
+
+}  // namespace
+
+DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
+  DogParts parts;
+  GameObject& dog = create_object("Dog");
+  dog.transform().set_position(feet);
+  parts.dog = &dog;
+
+  auto& source = dog.add_component<AudioSource>();
+  source.clip = happy_bark();
+  auto& audio = dog.add_component<AudioManager>();
+  audio.clips = {happy_bark()};
+  audio.delayBetweenClip = 0.3f;
+  parts.audio = &audio;
+
+  // The armature: bone objects placed relative to their parents, identity rotation at bind.
+  GameObject& armature = create_object("Armature", &dog);
+  std::array<GameObject*, kBoneCount> bones{};
+  DogPose pose;
+  for (int i = 0; i < kBoneCount; ++i) {
+    const BoneSpec& spec = kBones[static_cast<std::size_t>(i)];
+    GameObject* parent = spec.parent < 0 ? &armature : bones[static_cast<std::size_t>(spec.parent)];
+    const glm::vec3 parent_origin =
+        spec.parent < 0 ? glm::vec3(0.0f) : kBones[static_cast<std::size_t>(spec.parent)].origin;
+    GameObject& bone = create_object(spec.name, parent);
+    bone.transform().set_local_position(spec.origin - parent_origin);
+    bones[static_cast<std::size_t>(i)] = &bone;
+    pose.bones[static_cast<std::size_t>(i)] = &bone;
+    pose.rest[static_cast<std::size_t>(i)] = spec.origin - parent_origin;
+  }
+  bones[kLidL]->transform().set_local_scale({1, kLidOpen, 1});
+  bones[kLidR]->transform().set_local_scale({1, kLidOpen, 1});
+
+  const auto skin = [&](SkinnedMeshRenderer& r, std::shared_ptr<Mesh> mesh) {
+    r.mesh = std::move(mesh);
+    for (int i = 0; i < kBoneCount; ++i) {
+      r.bones.push_back(bones[static_cast<std::size_t>(i)]);
+      // Renderer objects sit at the dog's origin, so a bone's bind pose undoes its origin.
+      r.bind_poses.push_back(
+          glm::translate(glm::mat4(1.0f), -kBones[static_cast<std::size_t>(i)].origin));
+    }
+  };
+
+  GameObject& without_fur = create_object("DogWithoutFur", &dog);
+  parts.without_fur = &without_fur;
+  GameObject& rig_object = create_object("DogRig", &without_fur);
+  rig_object.set_tag("Model");
+  rig_object.set_layer(layers::kPet);
+  auto& rig = rig_object.add_component<SkinnedMeshRenderer>();
+  skin(rig, shorn_dog(kit, look));
+  rig.shared_material = dog_material();
+  rig_object.add_component<MeshCollider>().set_shared_mesh(rig.mesh);
+  parts.rig = &rig;
+
+  // The coat's patches ride the spine.
+  GameObject& body = create_object("DogBody", bones[kSpine]);
+  auto& body_renderer = body.add_component<MeshRenderer>();
+  body_renderer.mesh = coat_patches(kit, look);
+  body_renderer.shared_material = dog_material();
+  parts.body = &body;
+
+  GameObject& with_fur = create_object("DogWithFur", &dog);
+  auto& shell = with_fur.add_component<SkinnedMeshRenderer>();
+  skin(shell, fur_shell(kit, look));
+  shell.shared_material = dog_material();
+  parts.with_fur = &with_fur;
+
+  // Loose tufts on the fur, each riding its bone; the colouring station clears them away.
+  const struct {
+    int bone;
+    glm::vec3 at;  // in the dog's space
+    float size;
+  } tufts[] = {{kHead, {0.0f, 1.3f, 0.36f}, 0.16f},   {kSpine, {0.0f, 0.9f, -0.1f}, 0.2f},
+               {kSpine, {0.3f, 0.7f, 0.15f}, 0.17f},  {kSpine, {-0.3f, 0.7f, 0.15f}, 0.17f},
+               {kTail, {0.0f, 1.04f, -0.66f}, 0.16f}, {kSpine, {0.0f, 0.8f, -0.4f}, 0.18f}};
+  auto tuft_mesh = std::make_shared<Mesh>();
+  {
+    MeshAssembly a;
+    a.add(kit.low_sphere(), place({0, 0, 0}, {}, glm::vec3(1.0f)), look.fur_color);
+    a.add(kit.low_sphere(), place({0.28f, 0.12f, 0.1f}, {}, glm::vec3(0.7f)),
+          darker(look.fur_color, 0.94f));
+    a.add(kit.low_sphere(), place({-0.25f, 0.15f, -0.08f}, {}, glm::vec3(0.65f)), look.fur_color);
+    tuft_mesh = a.finish();
+  }
+  int n = 0;
+  for (const auto& t : tufts) {
+    GameObject& tuft =
+        create_object("FurTuft" + std::to_string(n++), bones[static_cast<std::size_t>(t.bone)]);
+    tuft.set_layer(layers::kFurPieces);
+    tuft.transform().set_local_position(t.at - kBones[static_cast<std::size_t>(t.bone)].origin);
+    tuft.transform().set_local_scale(glm::vec3(t.size));
+    auto& r = tuft.add_component<MeshRenderer>();
+    r.mesh = tuft_mesh;
+    r.shared_material = shell.shared_material;
+    parts.tufts.push_back(&tuft);
+  }
+
+  // Water drops left on the coat after the rinse: hidden, and they drip once shown.
+  GameObject& drops = create_object("WaterDrops", &dog);
+  const glm::vec3 drop_spots[] = {{0, 0.95f, 0}, {0, 1.25f, 0.4f}, {0, 0.9f, -0.4f}};
+  n = 0;
+  for (glm::vec3 spot : drop_spots) {
+    GameObject& o = create_object("Drops" + std::to_string(n++), &drops);
+    o.transform().set_local_position(spot);
+    o.transform().set_local_euler_angles({90, 0, 0});  // forward axis down
+    auto& e = o.add_component<ParticleEmitter>();
+    e.play_on_activation = true;
+    e.rate = 6.0f;
+    e.lifetime = 0.9f;
+    e.start_speed = 0.4f;
+    e.cone_degrees = 35.0f;
+    e.start_size = 0.045f;
+    e.gravity = {0, -3.0f, 0};
+    e.color = lighter(palette::kSky, 0.3f);
+    o.set_active(false);
+    parts.water_drops.push_back(&e);
+  }
+
+  auto& animator = dog.add_component<Animator>();
+  animator.declare_bool("isHappy");
+  animator.declare_bool("isBlink");
+  animator.declare_float("ShowerAnimation");
+  animator.machine = pose;
+  parts.animator = &animator;
+  return parts;
+}
+
+}  // namespace salon::content

@@ -1,0 +1,383 @@
+#include "content/level_ui.h"
+
+#include <array>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <string>
+
+#include "content/palette.h"
+#include "content/ui_kit.h"
+#include "content/ui_pictures.h"
+#include "game/flow/progress_controller.h"
+#include "game/flow/ui_controller.h"
+#include "game/photos/album_controller.h"
+#include "game/photos/before_after.h"
+
+namespace salon::content {
+namespace {
+
+using namespace palette;
+
+constexpr float kRoundButton = 180.0f;
+constexpr glm::vec2 kWideButton{560.0f, 190.0f};
+constexpr float kParkOffset = 20.0f;  // the done button starts parked this far right of its place
+
+// Pictures shared by several controls of one level.
+struct Plates {
+  std::shared_ptr<Picture> coral = plate_picture(kCoral);
+  std::shared_ptr<Picture> green = plate_picture(kGreen);
+  std::shared_ptr<Picture> cream = plate_picture(kCream);
+  std::shared_ptr<Picture> sky_disc = disc_picture(kSky);
+  std::shared_ptr<Picture> gold_disc = disc_picture(kGold);
+  std::shared_ptr<Picture> cream_disc = disc_picture(kCream);
+  std::shared_ptr<Picture> coral_disc = disc_picture(kCoral);
+  std::shared_ptr<Picture> coin = coin_picture();
+};
+
+// A wide plate button with an icon at its left and a label.
+Button& wide_button(const char* name, GameObject& parent, glm::vec2 at_anchor, glm::vec2 offset,
+                    std::shared_ptr<Picture> plate, Icon icon, const char* label,
+                    UIController& target, const char* operation) {
+  GameObject& o = ui_rect(name, parent, at_anchor, offset, kWideButton);
+  add_image(o, std::move(plate));
+  Button& b = add_button(o, &target, operation);
+  ui_icon(std::string(name) + "Icon", o, icon_picture(icon), glm::vec2(120.0f), {-170.0f, 8.0f});
+  ui_label(std::string(name) + "Label", o, label, 72.0f, {50.0f, 8.0f}, {360.0f, 120.0f}, kWhite);
+  return b;
+}
+
+// A round button with a big icon and an optional caption under it.
+Button& round_button(const char* name, GameObject& parent, glm::vec2 at_anchor, glm::vec2 offset,
+                     std::shared_ptr<Picture> disc, Icon icon, const char* caption,
+                     UIController* target, const char* operation, float size = kRoundButton) {
+  GameObject& o = ui_rect(name, parent, at_anchor, offset, glm::vec2(size));
+  add_image(o, std::move(disc));
+  Button& b = add_button(o, target, operation ? operation : "");
+  ui_icon(std::string(name) + "Icon", o, icon_picture(icon), glm::vec2(size * 0.62f), {0.0f, 6.0f});
+  if (caption && *caption)
+    ui_label(std::string(name) + "Caption", o, caption, 44.0f, {0.0f, -size * 0.5f - 34.0f},
+             {320.0f, 60.0f}, kInk);
+  return b;
+}
+
+GameObject& back_button(GameObject& parent, const Plates& plates, UIController& controller) {
+  return round_button("MenuButton", parent, anchor::kTopLeft, {120.0f, -130.0f}, plates.cream_disc,
+                      Icon::Back, "", &controller, "GoMenu", 150.0f)
+      .game_object();
+}
+
+void build_menu(LevelUi& ui, const Plates& plates) {
+  UIController& c = *ui.controller;
+  ui.menu = &ui_fill("MenuPanel", *ui.canvas);
+  GameObject& title =
+      ui_rect("MenuTitle", *ui.menu, anchor::kTop, {0.0f, -250.0f}, {900.0f, 200.0f});
+  add_text(title, "Salon", 150.0f, kCoralDeep);
+  ui_label("MenuSubtitle", *ui.menu, "Pet grooming", 56.0f, {0.0f, 590.0f}, {900.0f, 80.0f}, kInk);
+  ui.start_button = &wide_button("StartButton", *ui.menu, anchor::kBottom, {0.0f, 330.0f},
+                                 plates.coral, Icon::Play, "START", c, "StartButton")
+                         .game_object();
+  round_button("UpgradeButton", *ui.menu, anchor::kBottomLeft, {150.0f, 600.0f}, plates.sky_disc,
+               Icon::Upgrade, "Shop", &c, "GoUpgrade");
+  round_button("GalleryButton", *ui.menu, anchor::kBottomRight, {-150.0f, 600.0f}, plates.gold_disc,
+               Icon::Gallery, "Photos", &c, "Gallery");
+}
+
+void build_shop(LevelUi& ui, const Plates& plates, const ShopData& shop) {
+  ui.shop = &ui_fill("ShopPanel", *ui.canvas);
+  GameObject& panel =
+      ui_rect("ShopBoard", *ui.shop, anchor::kBottom, {0.0f, 330.0f}, {1010.0f, 560.0f});
+  add_image(panel, panel_picture({1010, 560}, kCream));
+  ui_label("ShopTitle", panel, "Upgrade your salon", 60.0f, {0.0f, 210.0f}, {900.0f, 90.0f}, kInk);
+  const auto first_price = [](const std::vector<int>& prices, int cursor, bool dollar) {
+    if (cursor >= static_cast<int>(prices.size())) return std::string("MAX");
+    return (dollar ? "$" : "") + std::to_string(prices[static_cast<std::size_t>(cursor)]);
+  };
+  const struct {
+    const char* name;
+    const char* lock;
+    const char* price_name;
+    Icon icon;
+    const char* label;
+    std::string price;
+    glm::vec4 colour;
+  } columns[] = {
+      {"FurnitureBuyButton", "FurnitureLock", "FurniturePriceText", Icon::Sofa, "Furniture",
+       first_price(shop.furniture_prices, shop.furniture_price_level, false), kCoral},
+      {"DecorationBuyButton", "DecorationLock", "DecorationPriceText", Icon::Plant, "Decor",
+       first_price(shop.decoration_prices, shop.decoration_price_level, false), kLeaf},
+      {"StationBuyButton", "StationLock", "StationPriceText", Icon::Bath, "Stations",
+       first_price(shop.station_prices, shop.station_price_level, true), kSky},
+  };
+  float x = -320.0f;
+  for (const auto& col : columns) {
+    GameObject& b = ui_rect(col.name, panel, anchor::kCentre, {x, -40.0f}, {290.0f, 360.0f});
+    add_image(b, plate_picture(col.colour, {290, 360}, 60.0f));
+    add_button(b);
+    // The shop shows this first child over a button it cannot sell now.
+    GameObject& lock = ui_fill(col.lock, b);
+    add_image(lock, plate_picture(glm::vec4(glm::vec3(kInk), 1.0f), {290, 360}, 60.0f),
+              glm::vec4(1, 1, 1, 0.55f), false);
+    ui_icon(std::string(col.lock) + "Icon", lock, icon_picture(Icon::Lock), glm::vec2(110.0f),
+            {0.0f, 60.0f});
+    lock.set_active(false);
+    ui_icon(std::string(col.name) + "Icon", b, icon_picture(col.icon), glm::vec2(170.0f),
+            {0.0f, 60.0f});
+    ui_label(std::string(col.name) + "Label", b, col.label, 46.0f, {0.0f, -60.0f}, {280.0f, 60.0f},
+             kWhite);
+    GameObject& price =
+        ui_rect(col.price_name, b, anchor::kCentre, {0.0f, -128.0f}, {250.0f, 70.0f});
+    add_image(price, plate_picture(kCream, {250, 70}, 30.0f), glm::vec4(1.0f), false);
+    GameObject& price_text = ui_label(std::string(col.price_name) + "Label", price, col.price,
+                                      44.0f, {0.0f, 4.0f}, {230.0f, 60.0f}, kInk);
+    (void)price_text;
+    x += 320.0f;
+  }
+  back_button(*ui.shop, plates, *ui.controller);
+}
+
+void build_gallery(LevelUi& ui, const Plates& plates) {
+  ui.gallery = &ui_fill("GalleryPanel", *ui.canvas);
+  GameObject& album =
+      ui_rect("Album", *ui.gallery, anchor::kCentre, {0.0f, -20.0f}, {980.0f, 1460.0f});
+  add_image(album, panel_picture({980, 1460}, kCream));
+  ui_label("AlbumTitle", album, "Photo album", 70.0f, {0.0f, 640.0f}, {900.0f, 100.0f}, kInk);
+  auto& controller = album.add_component<AlbumController>();
+  const auto empty_slot = plate_picture(kCreamDeep, {400, 400}, 36.0f);
+  for (int i = 0; i < 6; ++i) {
+    const float sx = i % 2 == 0 ? -220.0f : 220.0f;
+    const float sy = 380.0f - 430.0f * static_cast<float>(i / 2);
+    GameObject& frame = ui_rect("AlbumFrame" + std::to_string(i), album, anchor::kCentre,
+                                {sx, sy - 40.0f}, glm::vec2(410.0f));
+    add_image(frame, plate_picture(kWhite, {410, 410}, 30.0f), glm::vec4(1.0f), false);
+    GameObject& slot = ui_rect("AlbumSlot" + std::to_string(i), frame, anchor::kCentre,
+                               {0.0f, 4.0f}, glm::vec2(350.0f));
+    controller.imageList.push_back(&add_image(slot, empty_slot, glm::vec4(1.0f), false));
+    ui_icon("AlbumSlotIcon" + std::to_string(i), frame, icon_picture(Icon::Photo),
+            glm::vec2(120.0f), {}, glm::vec4(1, 1, 1, 0.0f));
+  }
+  ui.album = &controller;
+  back_button(*ui.gallery, plates, *ui.controller);
+}
+
+void build_showroom(LevelUi& ui, const Plates& plates) {
+  UIController& c = *ui.controller;
+  ui.showroom = &ui_fill("ShowroomPanel", *ui.canvas);
+  GameObject& panel = ui_rect("BeforeAfterPanel", *ui.showroom, anchor::kTop, {0.0f, -200.0f},
+                              {960.0f, 560.0f}, anchor::kTop);
+  add_image(panel, panel_picture({960, 560}, kCream), glm::vec4(1.0f), false);
+  auto& before_after = panel.add_component<BeforeAfter>();
+  const auto photo_frame = plate_picture(kWhite, {420, 420}, 30.0f);
+  const auto empty = plate_picture(kCreamDeep, {380, 380}, 26.0f);
+  const struct {
+    const char* name;
+    const char* label;
+    float x;
+  } sides[] = {{"BeforeImage", "Before", -230.0f}, {"AfterImage", "After", 230.0f}};
+  for (const auto& s : sides) {
+    GameObject& frame = ui_rect(std::string(s.name) + "Frame", panel, anchor::kCentre, {s.x, 30.0f},
+                                glm::vec2(420.0f));
+    add_image(frame, photo_frame, glm::vec4(1.0f), false);
+    GameObject& image = ui_rect(s.name, frame, anchor::kCentre, {0.0f, 0.0f}, glm::vec2(380.0f));
+    Image& img = add_image(image, empty, glm::vec4(1.0f), false);
+    (s.x < 0 ? before_after.before : before_after.after) = &img;
+    ui_label(std::string(s.name) + "Label", panel, s.label, 50.0f, {s.x, -225.0f}, {400.0f, 70.0f},
+             kInk);
+  }
+  ui.before_after = &before_after;
+  // The badge between the two photos.
+  ui.comp_button = &ui_rect("CompButton", panel, anchor::kCentre, {0.0f, 30.0f}, glm::vec2(120.0f));
+  add_image(*ui.comp_button, plates.coral_disc, glm::vec4(1.0f), false);
+  ui_icon("CompButtonIcon", *ui.comp_button, icon_picture(Icon::Heart), glm::vec2(80.0f));
+
+  wide_button("NextLevelButton", *ui.showroom, anchor::kBottom, {0.0f, 330.0f}, plates.green,
+              Icon::Next, "NEXT", c, "NextLevel");
+  round_button("RestartButton", *ui.showroom, anchor::kBottomLeft, {150.0f, 620.0f},
+               plates.sky_disc, Icon::Restart, "Again", &c, "Restart");
+  round_button("FirstLevelButton", *ui.showroom, anchor::kBottomRight, {-150.0f, 620.0f},
+               plates.cream_disc, Icon::First, "First", &c, "GoFirst");
+}
+
+void build_colour_panel(LevelUi& ui) {
+  ui.colour_panel = &ui_fill("ColourPanel", *ui.canvas);
+  GameObject& bar =
+      ui_rect("ColourBar", *ui.colour_panel, anchor::kBottom, {0.0f, 150.0f}, {1040.0f, 210.0f});
+  add_image(bar, panel_picture({1040, 210}, kCream));
+  const glm::vec4 colours[] = {kCoral, kSky, kGold, kLeaf};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& b = ui_rect("ColorButton" + std::to_string(i), bar, anchor::kCentre,
+                            {-420.0f + 140.0f * static_cast<float>(i), 0.0f}, glm::vec2(130.0f));
+    add_image(b, paint_blob_picture(colours[i]));
+    add_button(b);
+    if (i == 0) ui.spray_colour_button = &b;
+  }
+  const auto tool = [&](const char* name, Icon icon, float x, glm::vec4 disc) {
+    GameObject& b = ui_rect(name, bar, anchor::kCentre, {x, 0.0f}, glm::vec2(130.0f));
+    add_image(b, disc_picture(disc));
+    add_button(b);
+    ui_icon(std::string(name) + "Icon", b, icon_picture(icon), glm::vec2(84.0f), {0.0f, 4.0f});
+  };
+  tool("BrushSizeButton", Icon::BrushBig, 140.0f, kCream);
+  tool("SprayButton", Icon::Spray, 280.0f, kSky);
+  tool("EraserButton", Icon::Eraser, 420.0f, kCream);
+}
+
+void build_accessories(LevelUi& ui, const Plates& plates) {
+  ui.accessory_panel = &ui_fill("AccessoryPanel", *ui.canvas);
+  GameObject& bar = ui_rect("AccessoryBar", *ui.accessory_panel, anchor::kBottom, {0.0f, 170.0f},
+                            {820.0f, 240.0f});
+  add_image(bar, panel_picture({820, 240}, kCream));
+  const Icon icons[] = {Icon::Bow, Icon::Hat, Icon::Glasses};
+  const std::shared_ptr<Picture> discs[] = {plates.coral_disc, plates.sky_disc, plates.gold_disc};
+  for (int i = 0; i < 3; ++i)
+    round_button(("AccessoryButton" + std::to_string(i)).c_str(), bar, anchor::kCentre,
+                 {-260.0f + 260.0f * static_cast<float>(i), 0.0f}, discs[i], icons[i], "", nullptr,
+                 nullptr, 170.0f);
+  ui.acc_list_pos = &ui_rect("acclistpos", bar, anchor::kCentre, {0.0f, -40.0f}, glm::vec2(10.0f));
+}
+
+void build_hud(LevelUi& ui, const Plates& plates) {
+  UIController& c = *ui.controller;
+  // Progress strip: four station slots along the top.
+  GameObject& strip =
+      ui_rect("ProgressStrip", *ui.canvas, anchor::kTop, {0.0f, -130.0f}, {640.0f, 170.0f});
+  add_image(strip, panel_picture({640, 170}, kCream), glm::vec4(1.0f), false);
+  auto& progress = strip.add_component<ProgressController>();
+  progress.selected = progress_slot_picture(true);
+  progress.notSelected = progress_slot_picture(false);
+  const Icon icons[] = {Icon::Scissors, Icon::Spray, Icon::Soap, Icon::Bow};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& slot = ui_rect("ProgressIcon" + std::to_string(i), strip, anchor::kCentre,
+                               {-228.0f + 152.0f * static_cast<float>(i), 0.0f}, glm::vec2(136.0f));
+    progress.products.push_back(&add_image(slot, progress.notSelected, glm::vec4(1.0f), false));
+    ui_icon("ProgressGlyph" + std::to_string(i), slot, icon_picture(icons[i]), glm::vec2(86.0f), {},
+            glm::vec4(1.0f));
+  }
+  ui.progress = &progress;
+
+  // Money bar, top right: the coin and "$" + amount.
+  ui.money_bar = &ui_rect("MoneyBar", *ui.canvas, anchor::kTopRight, {-36.0f, -48.0f},
+                          {340.0f, 116.0f}, anchor::kTopRight);
+  add_image(*ui.money_bar, plate_picture(kCream, {340, 116}, 56.0f), glm::vec4(1.0f), false);
+  ui.money_logo =
+      &ui_rect("moneyLogo", *ui.money_bar, anchor::kLeft, {56.0f, 4.0f}, glm::vec2(100.0f));
+  add_image(*ui.money_logo, plates.coin, glm::vec4(1.0f), false);
+  GameObject& text =
+      ui_rect("MoneyText", *ui.money_bar, anchor::kCentre, {48.0f, 4.0f}, {220.0f, 90.0f});
+  ui.money_text = &add_text(text, "$0", 60.0f, kInk);
+
+  // Turn buttons, shown while grooming.
+  ui.turner = &ui_fill("Turner", *ui.canvas);
+  round_button("TurnLeftButton", *ui.turner, anchor::kLeft, {110.0f, -120.0f}, plates.sky_disc,
+               Icon::TurnLeft, "", nullptr, nullptr, 170.0f);
+  round_button("TurnRightButton", *ui.turner, anchor::kRight, {-110.0f, -120.0f}, plates.sky_disc,
+               Icon::TurnRight, "", nullptr, nullptr, 170.0f);
+
+  // The done button's ready place, and the button parked 20 to its right. Parked, it is not
+  // interactable and its disabled tint hides it.
+  const glm::vec2 ready{-160.0f, 480.0f};
+  ui.done_button_pos =
+      &ui_rect("doneButtonPos", *ui.canvas, anchor::kBottomRight, ready, glm::vec2(10.0f));
+  GameObject& done = ui_rect("DoneButton", *ui.canvas, anchor::kBottomRight,
+                             ready + glm::vec2(kParkOffset, 0.0f), glm::vec2(230.0f));
+  add_image(done, done_picture());
+  Button& done_button = add_button(done, &c, "NewState");
+  done_button.interactable = false;
+  done_button.disabled_tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+  ui.done_button = &done_button;
+
+  // The pet's thought balloon in the menu.
+  ui.think_balloon =
+      &ui_rect("thinkBallon", *ui.canvas, anchor::kCentre, {230.0f, 330.0f}, glm::vec2(300.0f));
+  add_image(*ui.think_balloon, balloon_picture(), glm::vec4(1.0f), false);
+  ui_icon("thinkBallonIcon", *ui.think_balloon, icon_picture(Icon::Scissors), glm::vec2(140.0f),
+          {14.0f, 40.0f}, kCoral);
+
+  // The template of the money burst's flying coins.
+  ui.money_logo_prefab =
+      &ui_rect("moneyLogoPrefab", *ui.canvas, anchor::kCentre, {}, glm::vec2(72.0f));
+  add_image(*ui.money_logo_prefab, plates.coin, glm::vec4(1.0f), false);
+  ui.money_logo_prefab->set_active(false);
+}
+
+glm::vec2 lemniscate(float t, float width) {
+  const float a = glm::two_pi<float>() * t;
+  return {width * std::cos(a), width * std::sin(a) * std::cos(a)};
+}
+
+void build_tutorial(LevelUi& ui, glm::vec2 spray_can_screen, glm::vec2 pet_screen) {
+  const auto hand = hand_picture();
+  const glm::vec2 pet_offset = pet_screen - kUIReferenceSize * 0.5f;
+
+  // The looping swipe over the pet: a hand riding an infinity sign.
+  ui.infinity = &ui_rect("infinty", *ui.canvas, anchor::kCentre, pet_offset, {520.0f, 260.0f});
+  add_image(*ui.infinity, infinity_picture(), glm::vec4(1.0f), false);
+  GameObject& swipe =
+      ui_rect("handInfinity", *ui.canvas, anchor::kCentre, pet_offset, glm::vec2(10.0f));
+  GameObject& swipe_hand =
+      ui_rect("handInfinityHand", swipe, anchor::kCentre, {}, glm::vec2(170.0f), anchor::kTop);
+  add_image(swipe_hand, hand, glm::vec4(1.0f), false);
+  auto& swipe_clip = swipe.add_component<SimpleAnimation>();
+  swipe_clip.length = 2.0f;
+  swipe_clip.loop = true;
+  swipe_clip.clip = [](GameObject& o, float seconds) {
+    if (o.transform().child_count() == 0) return;
+    const glm::vec2 p = lemniscate(seconds / 2.0f, 200.0f);
+    o.transform().child(0).transform().set_local_position({p.x, p.y, 0.0f});
+  };
+  ui.hand_infinity = &swipe_clip;
+
+  // Press and hold: a hand with a pulsing ring.
+  GameObject& hold = ui_rect("holdanim", *ui.canvas, anchor::kCentre, pet_offset, glm::vec2(10.0f));
+  GameObject& ring = ui_rect("holdanimRing", hold, anchor::kCentre, {}, glm::vec2(160.0f));
+  add_image(ring, disc_picture(glm::vec4(1, 1, 1, 0.6f)), glm::vec4(1, 1, 1, 0.6f), false);
+  GameObject& hold_hand =
+      ui_rect("holdanimHand", hold, anchor::kCentre, {}, glm::vec2(170.0f), anchor::kTop);
+  add_image(hold_hand, hand, glm::vec4(1.0f), false);
+  auto& hold_clip = hold.add_component<SimpleAnimation>();
+  hold_clip.length = 1.0f;
+  hold_clip.clip = [](GameObject& o, float seconds) {
+    if (o.transform().child_count() == 0) return;
+    const float s = 0.7f + 0.5f * std::sin(glm::pi<float>() * seconds);
+    o.transform().child(0).transform().set_local_scale(glm::vec3(s, s, 1.0f));
+  };
+  ui.hold_anim = &hold_clip;
+
+  // The pointing hand the colour, spray and accessory hints move; its fingertip is its place.
+  ui.hand = &ui_rect("hand", *ui.canvas, anchor::kCentre, {}, glm::vec2(170.0f), anchor::kTop);
+  add_image(*ui.hand, hand, glm::vec4(1.0f), false);
+  ui.hand_spray_pos =
+      &ui_rect("handSprayPos", *ui.canvas, anchor::kBottomLeft, spray_can_screen, glm::vec2(10.0f));
+
+  GameObject& tip =
+      ui_rect("tutorialText", *ui.canvas, anchor::kTop, {0.0f, -330.0f}, {980.0f, 110.0f});
+  ui.tutorial_text = &add_text(tip, "Swipe over the fur to trim it!", 56.0f, kInk);
+  GameObject& acc =
+      ui_rect("accText", *ui.canvas, anchor::kBottom, {0.0f, 360.0f}, {980.0f, 100.0f});
+  ui.acc_text = &add_text(acc, "Pick an accessory!", 60.0f, kCoralDeep);
+}
+
+}  // namespace
+
+LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::vec2 pet_screen) {
+  LevelUi ui;
+  GameObject& canvas = create_object("UICanvas");
+  canvas.add_component<UICanvas>();
+  ui.canvas = &canvas;
+  ui.controller = &canvas.add_component<UIController>();
+  const Plates plates;
+
+  // Back to front: screen panels, then the HUD, then the hints on top of everything.
+  build_colour_panel(ui);
+  build_accessories(ui, plates);
+  build_showroom(ui, plates);
+  build_menu(ui, plates);
+  build_shop(ui, plates, level.shop);
+  build_gallery(ui, plates);
+  build_hud(ui, plates);
+  build_tutorial(ui, spray_can_screen, pet_screen);
+  ui.controller->doneButtonPos = ui.done_button_pos;
+  ui.controller->moneyText = ui.money_text;
+  return ui;
+}
+
+}  // namespace salon::content

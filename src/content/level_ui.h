@@ -1,0 +1,65 @@
+#pragma once
+// The level's screen: one UICanvas at the world origin that also carries the UIController
+// (money copies are re-parented under it, so it keeps an identity world transform). It holds
+// the screens' UI prop groups, the done button, the progress strip, the money bar, the turn
+// buttons, the thought balloon and the tutorial's hands and texts.
+
+#include <vector>
+
+#include "content/level_data.h"
+#include "platform/animation.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace salon {
+class UIController;
+class ProgressController;
+class AlbumController;
+class BeforeAfter;
+}  // namespace salon
+
+namespace salon::content {
+
+struct LevelUi {
+  GameObject* canvas = nullptr;
+  UIController* controller = nullptr;
+
+  // UI prop groups by their `stateProbs` entry.
+  GameObject* colour_panel = nullptr;     // 1
+  GameObject* accessory_panel = nullptr;  // 6
+  GameObject* showroom = nullptr;         // 7
+  GameObject* menu = nullptr;             // 8
+  GameObject* shop = nullptr;             // 9
+  GameObject* gallery = nullptr;          // 10
+
+  Button* done_button = nullptr;
+  GameObject* done_button_pos = nullptr;
+  ProgressController* progress = nullptr;
+  GameObject* money_bar = nullptr;
+  Text* money_text = nullptr;
+  GameObject* money_logo = nullptr;
+  GameObject* money_logo_prefab = nullptr;
+  GameObject* turner = nullptr;
+  GameObject* think_balloon = nullptr;
+  GameObject* comp_button = nullptr;
+  BeforeAfter* before_after = nullptr;
+  AlbumController* album = nullptr;
+
+  // Tutorial hints.
+  Text* tutorial_text = nullptr;
+  Text* acc_text = nullptr;
+  GameObject* hand = nullptr;
+  SimpleAnimation* hand_infinity = nullptr;
+  SimpleAnimation* hold_anim = nullptr;
+  GameObject* infinity = nullptr;
+  GameObject* hand_spray_pos = nullptr;
+  GameObject* acc_list_pos = nullptr;
+  GameObject* start_button = nullptr;
+  GameObject* spray_colour_button = nullptr;
+};
+
+// `shop` gives the price labels their first text; `spray_can_screen` is where the spray can
+// rests on screen in the colouring view (reference pixels), for the spray hint's hand.
+LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::vec2 pet_screen);
+
+}  // namespace salon::content

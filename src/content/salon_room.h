@@ -1,0 +1,26 @@
+#pragma once
+// The salon room: wood floor, mint walls with a band of blush tiles, the grooming table in
+// the middle, the bath tub, the dryer corner, the shelf and mirror, plants and a sofa. Each
+// piece is one mesh with vertex colours under a shared toon material.
+
+#include <glm/glm.hpp>
+
+#include "content/mesh_kit.h"
+#include "platform/scene.h"
+
+namespace salon::content {
+
+// The places in the room that the rest of the level is arranged around (world space).
+struct SalonLayout {
+  static constexpr glm::vec3 kPetFeet{0.0f, 0.82f, 0.0f};   // the grooming table's mat
+  static constexpr glm::vec3 kPetCentre{0.0f, 1.3f, 0.1f};  // what the close rigs look at
+  static constexpr glm::vec3 kBathTub{2.6f, 0.0f, -2.8f};
+  static constexpr glm::vec3 kDryer{-3.6f, 0.0f, -3.5f};
+  static constexpr glm::vec3 kSofa{-3.6f, 0.0f, 0.8f};
+  static constexpr float kBackWallZ = -5.0f;
+};
+
+// Builds the room under a new top-level object "Salon" and returns it.
+GameObject& build_salon_room(const MeshKit& kit);
+
+}  // namespace salon::content

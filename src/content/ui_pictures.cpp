@@ -1,0 +1,285 @@
+#include "content/ui_pictures.h"
+
+#include <array>
+#include <functional>
+#include <glm/gtc/constants.hpp>
+
+#include "content/palette.h"
+#include "content/picture_canvas.h"
+
+namespace salon::content {
+namespace {
+
+using palette::kInk;
+using palette::kWhite;
+constexpr float kPi = glm::pi<float>();
+
+glm::vec4 shade(glm::vec4 c, float f) { return {glm::vec3(c) * f, c.w}; }
+
+// Draws a shape twice: grown by the outline width in plum, then itself in `fill`.
+// `draw(canvas, grow, colour)` draws the shape grown by `grow` pixels.
+using Shape = std::function<void(PictureCanvas&, float, glm::vec4)>;
+void outlined(PictureCanvas& c, float outline, glm::vec4 fill, const std::vector<Shape>& parts) {
+  for (const Shape& s : parts) s(c, outline, kInk);
+  for (const Shape& s : parts) s(c, 0.0f, fill);
+}
+
+Shape disc(glm::vec2 at, float r) {
+  return [=](PictureCanvas& c, float g, glm::vec4 col) { c.circle(at, r + g, col); };
+}
+Shape box(glm::vec2 at, glm::vec2 half, float corner) {
+  return [=](PictureCanvas& c, float g, glm::vec4 col) {
+    c.rounded_rect(at, half + glm::vec2(g), corner + g, col);
+  };
+}
+Shape stroke(glm::vec2 a, glm::vec2 b, float w) {
+  return [=](PictureCanvas& c, float g, glm::vec4 col) { c.line(a, b, w + 2.0f * g, col); };
+}
+Shape tri(glm::vec2 a, glm::vec2 b, glm::vec2 d, float round) {
+  return [=](PictureCanvas& c, float g, glm::vec4 col) { c.triangle(a, b, d, col, round + g); };
+}
+Shape arc_shape(glm::vec2 at, float r, float w, float a0, float a1) {
+  return [=](PictureCanvas& c, float g, glm::vec4 col) { c.arc(at, r, w + 2.0f * g, a0, a1, col); };
+}
+Shape ring_shape(glm::vec2 at, float r, float w) {
+  return [=](PictureCanvas& c, float g, glm::vec4 col) { c.ring(at, r, w + 2.0f * g, col); };
+}
+
+// Icon parts in a 100 × 100 design box, scaled to the picture.
+std::vector<Shape> icon_parts(Icon icon, float s) {
+  const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
+  switch (icon) {
+    case Icon::Play:
+      return {tri(P(36, 24), P(36, 76), P(78, 50), 6 * s)};
+    case Icon::Upgrade:
+      return {tri(P(50, 86), P(20, 52), P(80, 52), 5 * s), box(P(50, 34), P(13, 22), 4 * s)};
+    case Icon::Gallery:
+      return {box(P(50, 50), P(36, 30), 8 * s)};
+    case Icon::Back:
+      return {tri(P(18, 50), P(48, 78), P(48, 22), 5 * s), box(P(60, 50), P(24, 10), 4 * s)};
+    case Icon::Next:
+      return {tri(P(22, 24), P(22, 76), P(54, 50), 5 * s),
+              tri(P(50, 24), P(50, 76), P(82, 50), 5 * s)};
+    case Icon::Restart:
+      return {arc_shape(P(50, 50), 26 * s, 12 * s, 0.35f * kPi, 2.0f * kPi),
+              tri(P(62, 90), P(62, 58), P(88, 72), 3 * s)};
+    case Icon::First:
+      return {box(P(24, 50), P(7, 28), 3 * s), tri(P(78, 22), P(78, 78), P(36, 50), 5 * s)};
+    case Icon::Scissors:
+      return {ring_shape(P(30, 28), 12 * s, 8 * s), ring_shape(P(70, 28), 12 * s, 8 * s),
+              stroke(P(38, 38), P(66, 86), 9 * s), stroke(P(62, 38), P(34, 86), 9 * s)};
+    case Icon::Spray:
+      return {box(P(46, 40), P(18, 30), 8 * s), box(P(46, 76), P(10, 7), 3 * s),
+              box(P(64, 80), P(8, 4), 2 * s),   disc(P(84, 84), 4 * s),
+              disc(P(86, 70), 3.5f * s),        disc(P(80, 94), 3 * s)};
+    case Icon::Soap:
+      return {disc(P(40, 40), 22 * s), disc(P(68, 62), 15 * s), disc(P(44, 78), 10 * s),
+              disc(P(78, 30), 8 * s)};
+    case Icon::Bow:
+      return {tri(P(50, 50), P(14, 74), P(14, 26), 8 * s),
+              tri(P(50, 50), P(86, 74), P(86, 26), 8 * s), disc(P(50, 50), 11 * s)};
+    case Icon::Eraser:
+      return {box(P(50, 50), P(34, 18), 8 * s), box(P(30, 50), P(14, 18), 6 * s)};
+    case Icon::BrushBig:
+      return {disc(P(50, 50), 32 * s)};
+    case Icon::BrushSmall:
+      return {disc(P(50, 50), 15 * s)};
+    case Icon::Sofa:
+      return {box(P(50, 58), P(30, 16), 8 * s), box(P(50, 38), P(38, 12), 6 * s),
+              box(P(14, 46), P(8, 18), 6 * s),  box(P(86, 46), P(8, 18), 6 * s),
+              box(P(22, 20), P(4, 8), 2 * s),   box(P(78, 20), P(4, 8), 2 * s)};
+    case Icon::Plant:
+      return {disc(P(50, 66), 18 * s), disc(P(34, 56), 13 * s), disc(P(66, 56), 13 * s),
+              box(P(50, 26), P(20, 16), 5 * s)};
+    case Icon::Bath:
+      return {box(P(50, 40), P(40, 18), 14 * s),
+              stroke(P(20, 58), P(20, 80), 8 * s),
+              stroke(P(20, 80), P(34, 80), 8 * s),
+              disc(P(52, 70), 7 * s),
+              disc(P(66, 74), 5 * s),
+              box(P(24, 16), P(5, 6), 2 * s),
+              box(P(76, 16), P(5, 6), 2 * s)};
+    case Icon::Hat:
+      return {box(P(50, 30), P(40, 8), 6 * s), box(P(50, 56), P(22, 24), 8 * s)};
+    case Icon::Glasses:
+      return {ring_shape(P(30, 48), 14 * s, 8 * s), ring_shape(P(70, 48), 14 * s, 8 * s),
+              stroke(P(44, 52), P(56, 52), 7 * s)};
+    case Icon::TurnLeft:
+      return {arc_shape(P(54, 44), 26 * s, 12 * s, 0.0f, 0.95f * kPi),
+              tri(P(12, 50), P(44, 50), P(28, 24), 3 * s)};
+    case Icon::TurnRight:
+      return {arc_shape(P(46, 44), 26 * s, 12 * s, 0.05f * kPi, kPi),
+              tri(P(56, 50), P(88, 50), P(72, 24), 3 * s)};
+    case Icon::Heart:
+      return {disc(P(36, 60), 18 * s), disc(P(64, 60), 18 * s),
+              tri(P(20, 54), P(80, 54), P(50, 18), 4 * s)};
+    case Icon::Lock:
+      return {arc_shape(P(50, 56), 16 * s, 9 * s, 0.0f, kPi), box(P(50, 38), P(26, 20), 6 * s)};
+    case Icon::Photo:
+      return {box(P(50, 46), P(38, 26), 8 * s), box(P(36, 76), P(10, 6), 3 * s)};
+  }
+  return {};
+}
+
+// Icons with inner details drawn after the white fill, in plum.
+void icon_details(PictureCanvas& c, Icon icon, float s) {
+  const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
+  switch (icon) {
+    case Icon::Gallery:
+      c.triangle(P(22, 28), P(48, 58), P(62, 28), palette::kSky, 2 * s);
+      c.triangle(P(48, 28), P(66, 48), P(80, 28), palette::kLeaf, 2 * s);
+      c.circle(P(68, 64), 7 * s, palette::kGold);
+      break;
+    case Icon::Photo:
+      c.circle(P(50, 46), 16 * s, kInk);
+      c.circle(P(50, 46), 10 * s, palette::kSky);
+      break;
+    case Icon::Lock:
+      c.circle(P(50, 40), 6 * s, kInk);
+      break;
+    case Icon::Eraser:
+      c.rounded_rect(P(30, 50), P(14, 18), 6 * s, palette::kCoral);
+      break;
+    case Icon::Spray:
+      c.rounded_rect(P(46, 40), P(12, 8), 3 * s, palette::kCoral);
+      break;
+    case Icon::Heart:
+      c.circle(P(36, 60), 14 * s, palette::kCoral);
+      c.circle(P(64, 60), 14 * s, palette::kCoral);
+      c.triangle(P(24, 56), P(76, 56), P(50, 24), palette::kCoral, 2 * s);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Picture> plate_picture(glm::vec4 fill, glm::ivec2 size, float corner) {
+  PictureCanvas c(size.x, size.y);
+  const glm::vec2 centre = glm::vec2(size) * 0.5f;
+  const glm::vec2 half = centre - glm::vec2(4.0f);
+  c.rounded_rect(centre, half, corner, kInk);
+  c.rounded_rect(centre + glm::vec2(0, 3), half - glm::vec2(10.0f, 13.0f), corner - 10.0f,
+                 shade(fill, 0.82f));
+  c.rounded_rect(centre + glm::vec2(0, 9), half - glm::vec2(10.0f, 15.0f), corner - 10.0f, fill);
+  // A soft highlight across the top.
+  c.rounded_rect(centre + glm::vec2(0, half.y * 0.55f), glm::vec2(half.x - 34.0f, half.y * 0.16f),
+                 12.0f, glm::vec4(1, 1, 1, 0.28f));
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> disc_picture(glm::vec4 fill, int size) {
+  PictureCanvas c(size, size);
+  const glm::vec2 centre(static_cast<float>(size) * 0.5f);
+  const float r = static_cast<float>(size) * 0.5f - 4.0f;
+  c.circle(centre, r, kInk);
+  c.circle(centre + glm::vec2(0, 3), r - 10.0f, shade(fill, 0.82f));
+  c.circle(centre + glm::vec2(0, 7), r - 12.0f, fill);
+  c.circle(centre + glm::vec2(-r * 0.3f, r * 0.35f), r * 0.22f, glm::vec4(1, 1, 1, 0.3f));
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> icon_picture(Icon icon, int size) {
+  PictureCanvas c(size, size);
+  const float s = static_cast<float>(size) / 100.0f;
+  outlined(c, 5.0f * s, kWhite, icon_parts(icon, s));
+  icon_details(c, icon, s);
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> paint_blob_picture(glm::vec4 colour, int size) {
+  PictureCanvas c(size, size);
+  const float s = static_cast<float>(size) / 100.0f;
+  const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
+  outlined(c, 5.0f * s, colour,
+           {disc(P(50, 52), 32 * s), disc(P(30, 30), 12 * s), disc(P(72, 28), 10 * s),
+            disc(P(76, 74), 9 * s)});
+  c.circle(P(40, 62), 9 * s, glm::vec4(1, 1, 1, 0.45f));
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> coin_picture(int size) {
+  PictureCanvas c(size, size);
+  const glm::vec2 centre(static_cast<float>(size) * 0.5f);
+  const float r = static_cast<float>(size) * 0.5f - 3.0f;
+  c.circle(centre, r, kInk);
+  c.circle(centre, r * 0.88f, palette::kGoldDeep);
+  c.circle(centre + glm::vec2(0, r * 0.05f), r * 0.8f, palette::kGold);
+  c.ring(centre, r * 0.58f, r * 0.08f, palette::kGoldDeep);
+  // A little shine, and the vertical bar of a dollar sign.
+  c.line(centre + glm::vec2(0, -r * 0.34f), centre + glm::vec2(0, r * 0.34f), r * 0.16f,
+         palette::kGoldDeep);
+  c.circle(centre + glm::vec2(-r * 0.38f, r * 0.38f), r * 0.14f, glm::vec4(1, 1, 1, 0.6f));
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> done_picture(int size) {
+  PictureCanvas c(size, size);
+  const float s = static_cast<float>(size) / 100.0f;
+  const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
+  c.circle(P(50, 50), 48 * s, kInk);
+  c.circle(P(50, 48), 43 * s, palette::kGreenDeep);
+  c.circle(P(50, 52), 42 * s, palette::kGreen);
+  c.circle(P(36, 70), 10 * s, glm::vec4(1, 1, 1, 0.3f));
+  const std::array<glm::vec2, 3> tick = {P(28, 52), P(44, 36), P(74, 68)};
+  c.polyline(tick, 19 * s, kInk);
+  c.polyline(tick, 11 * s, kWhite);
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> hand_picture(int size) {
+  PictureCanvas c(size, size);
+  const float s = static_cast<float>(size) / 100.0f;
+  const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
+  outlined(c, 5 * s, kWhite,
+           {stroke(P(46, 90), P(46, 52), 16 * s), box(P(54, 34), P(22, 22), 12 * s),
+            stroke(P(62, 58), P(62, 46), 13 * s), stroke(P(74, 54), P(74, 42), 12 * s),
+            stroke(P(30, 48), P(22, 60), 12 * s)});
+  c.rounded_rect(P(54, 10), P(16, 5), 3 * s, palette::kSky);
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> infinity_picture(glm::ivec2 size) {
+  PictureCanvas c(size.x, size.y);
+  const glm::vec2 centre = glm::vec2(size) * 0.5f;
+  const float a = static_cast<float>(size.x) * 0.4f;
+  for (int i = 0; i < 28; ++i) {
+    const float t = glm::two_pi<float>() * static_cast<float>(i) / 28.0f;
+    // Lemniscate of Gerono: x = cos t, y = sin t cos t.
+    const glm::vec2 p = centre + glm::vec2(a * std::cos(t), a * std::sin(t) * std::cos(t));
+    c.circle(p, 9.0f, glm::vec4(1, 1, 1, 0.75f), kInk, 3.0f);
+  }
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> balloon_picture(int size) {
+  PictureCanvas c(size, size);
+  const float s = static_cast<float>(size) / 100.0f;
+  const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
+  outlined(c, 4 * s, kWhite,
+           {disc(P(52, 60), 30 * s), disc(P(30, 58), 20 * s), disc(P(74, 58), 20 * s),
+            disc(P(42, 76), 18 * s), disc(P(64, 78), 18 * s), disc(P(50, 44), 20 * s),
+            disc(P(20, 24), 8 * s), disc(P(10, 10), 5 * s)});
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> panel_picture(glm::ivec2 size, glm::vec4 fill) {
+  PictureCanvas c(size.x, size.y);
+  const glm::vec2 centre = glm::vec2(size) * 0.5f;
+  c.rounded_rect(centre, centre - glm::vec2(3.0f), 48.0f, kInk);
+  c.rounded_rect(centre, centre - glm::vec2(11.0f), 40.0f, fill);
+  return c.to_picture();
+}
+
+std::shared_ptr<Picture> progress_slot_picture(bool selected, int size) {
+  PictureCanvas c(size, size);
+  const glm::vec2 centre(static_cast<float>(size) * 0.5f);
+  const float r = static_cast<float>(size) * 0.5f - 4.0f;
+  c.circle(centre, r, kInk);
+  c.circle(centre, r - 8.0f, selected ? palette::kCoral : palette::kCream);
+  if (selected) c.ring(centre, r - 16.0f, 5.0f, glm::vec4(1, 1, 1, 0.8f));
+  return c.to_picture();
+}
+
+}  // namespace salon::content
