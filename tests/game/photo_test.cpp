@@ -64,7 +64,7 @@ TEST_F(PhotoTest, TheShowroomSavesPhotoZeroOfThePhotoCamerasViewAndCountsIt) {
   EXPECT_EQ(after->pivot(), glm::vec2(0.0f, 0.0f));
   // The pet fills the middle of the frame; the corners show the background.
   EXPECT_NE(after->texture()->pixel(512, 512), after->texture()->pixel(2, 2));
-  EXPECT_EQ(after->texture()->pixel(512, 512).a, 255);
+  EXPECT_EQ(after->texture()->pixel(512, 512).w, 255);
 }
 
 TEST_F(PhotoTest, ReturningToTheMenuTakesANewBeforePhotoAndWritesNothing) {
@@ -108,7 +108,7 @@ TEST_P(AlbumTest, TheAlbumShowsTheOldestPhotosUpToTheFirstGap) {
     auto picture = level.album->imageList[static_cast<std::size_t>(i)]->picture;
     if (i < c.filled) {
       ASSERT_NE(picture, level.album_placeholder) << i;
-      EXPECT_EQ(picture->texture()->pixel(4, 4).r, 40 * i) << "slot " << i << " shows photo " << i;
+      EXPECT_EQ(picture->texture()->pixel(4, 4).x, 40 * i) << "slot " << i << " shows photo " << i;
       EXPECT_EQ(picture->pivot(), glm::vec2(0.5f, 0.5f));
     } else {
       EXPECT_EQ(picture, level.album_placeholder) << i;

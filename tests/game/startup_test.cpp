@@ -67,6 +67,8 @@ struct StoredLevelCase {
   bool message;
 };
 
+void PrintTo(const StoredLevelCase& c, std::ostream* os) { *os << "stored " << c.stored << ", opens " << c.opened; }
+
 class LoaderTest : public StartupTest, public ::testing::WithParamInterface<StoredLevelCase> {};
 
 TEST_P(LoaderTest, OpensTheStoredLevelOrFallsBackToTheFirstWithAMessage) {
@@ -77,7 +79,9 @@ TEST_P(LoaderTest, OpensTheStoredLevelOrFallsBackToTheFirstWithAMessage) {
   run_frames(3);
   EXPECT_EQ(scenes::active().build_index, param.opened);
   EXPECT_EQ(settings::get_int("Level", -1), param.opened);
-  EXPECT_EQ(log.problems() > 0, param.message);
+  bool told = false;
+  for (const auto& m : log.messages()) told = told || m.text.find("\"Level\"") != std::string::npos;
+  EXPECT_EQ(told, param.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredLevels, LoaderTest,
