@@ -83,7 +83,11 @@ TEST_P(LoaderTest, OpensTheStoredLevelOrFallsBackToTheFirstWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(StoredLevels, LoaderTest,
                          ::testing::Values(StoredLevelCase{4, 4, false}, StoredLevelCase{6, 6, false},
                                            StoredLevelCase{1, 2, true}, StoredLevelCase{0, 2, true},
-                                           StoredLevelCase{7, 2, true}, StoredLevelCase{-5, 2, true}));
+                                           StoredLevelCase{7, 2, true}, StoredLevelCase{-5, 2, true}),
+                         [](const auto& info) {
+                           const int stored = info.param.stored;
+                           return (stored < 0 ? "minus" + std::to_string(-stored) : std::to_string(stored));
+                         });
 
 TEST_F(StartupTest, NextLevelWrapsRestartReopensAndFirstGoesToTwo) {
   engine->start(5);

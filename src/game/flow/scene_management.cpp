@@ -1,5 +1,6 @@
 #include "game/flow/scene_management.h"
 
+#include "game/services/named_operations.h"
 #include "platform/settings.h"
 
 namespace salon {
@@ -26,16 +27,12 @@ void SceneManagement::RestartLevel() { scenes::load(scene.build_index); }
 void SceneManagement::GoFirst() { scenes::load(kFirstLevel); }
 
 bool SceneManagement::invoke(std::string_view operation, const OperationArg&) {
-  if (operation == "NextLevel") {
-    NextLevel();
-  } else if (operation == "RestartLevel") {
-    RestartLevel();
-  } else if (operation == "GoFirst") {
-    GoFirst();
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr NamedOperation<SceneManagement> kOperations[] = {
+      {"NextLevel", &SceneManagement::NextLevel},
+      {"RestartLevel", &SceneManagement::RestartLevel},
+      {"GoFirst", &SceneManagement::GoFirst},
+  };
+  return call_named(*this, operation, kOperations);
 }
 
 }  // namespace salon
