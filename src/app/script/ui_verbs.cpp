@@ -40,10 +40,11 @@ Lookup<glm::vec2> pressable_point(const std::string& name) {
   if (!object->active_in_hierarchy()) return in_quotes(name) + " is hidden";
   const auto rect = ui_screen_rect(*object);
   if (!rect) return in_quotes(name) + " is not a UI element";
-  if (auto* control = engine::control_on(object); control && !control->interactable)
+  if (auto* control = object->get_component<Selectable>();
+      control && (!control->enabled() || !control->interactable))
     return in_quotes(name) + " is not interactable";
-  if (!object->get_component<Selectable>() && !engine::pointer_target(object))
-    return in_quotes(name) + " takes no pointer presses";
+  if (engine::pointer_target(object) != object)
+    return in_quotes(name) + " is not a control (nothing on it takes presses)";
   const glm::vec2 centre = rect->center();
   GameObject* hit = ui_hit(centre);
   GameObject* target = engine::pointer_target(hit);
