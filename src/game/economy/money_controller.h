@@ -27,7 +27,11 @@ class MoneyController : public ComponentOf<MoneyController> {
   // The same, plus the logo burst from a world position for earnings of 2 or more.
   void UpdateUIMoney(glm::vec3 pos, int addQuantity);
 
-  [[nodiscard]] static std::string money_label(int amount) { return "$" + std::to_string(amount); }
+  [[nodiscard]] static std::string money_label(int amount) {
+    std::string label = "$";  // appended, not "$" + ...: GCC 12 warns falsely on that at -O2
+    label += std::to_string(amount);
+    return label;
+  }
 
  private:
   tween::Tween count_to(int addQuantity);
