@@ -89,10 +89,11 @@ std::shared_ptr<Mesh> shorn_dog(const MeshKit& k, const DogLook& look) {
   MeshAssembly a;
   const glm::vec4 coat = darker(look.fur_color, 0.96f);
   const glm::vec4 muzzle = lighter(look.fur_color, 0.55f);
-  a.add(k.sphere(), place({0, 0.56f, 0}, {}, {0.62f, 0.56f, 0.98f}), coat, kSpine);
-  a.add(k.sphere(), place({0, 0.52f, 0.26f}, {}, {0.5f, 0.5f, 0.44f}), muzzle, kSpine);  // chest
-  a.add(k.sphere(), place({0, 0.98f, 0.4f}, {}, glm::vec3(0.54f)), coat, kHead);
-  a.add(k.sphere(), place({0, 0.9f, 0.62f}, {}, {0.3f, 0.24f, 0.3f}), muzzle, kHead);
+  a.add(k.smooth_sphere(), place({0, 0.56f, 0}, {}, {0.62f, 0.56f, 0.98f}), coat, kSpine);
+  a.add(k.smooth_sphere(), place({0, 0.5f, 0.36f}, {}, {0.36f, 0.36f, 0.3f}), muzzle,
+        kSpine);  // bib
+  a.add(k.smooth_sphere(), place({0, 0.98f, 0.4f}, {}, glm::vec3(0.54f)), coat, kHead);
+  a.add(k.smooth_sphere(), place({0, 0.9f, 0.62f}, {}, {0.3f, 0.24f, 0.3f}), muzzle, kHead);
   a.add(k.sphere(), place({0, 0.95f, 0.77f}, {}, {0.1f, 0.08f, 0.08f}), kInk, kHead);  // nose
   a.add(k.sphere(), place({0, 0.83f, 0.7f}, {10, 0, 0}, {0.1f, 0.05f, 0.06f}), palette::kCoral,
         kHead);  // tongue
@@ -322,6 +323,25 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
     r.mesh = tuft_mesh;
     r.shared_material = shell.shared_material;
     parts.tufts.push_back(&tuft);
+  }
+
+  // A soft shadow blob on the mat: stacked discs, each adding a little shade towards the
+  // middle. It stays on the table while the dog hops (the hop moves the root bone).
+  GameObject& shadow = create_object("DogShadow", &dog);
+  shadow.transform().set_local_position({0, 0.004f, 0});
+  auto shade =
+      std::make_shared<Material>(ShaderKind::Transparent, glm::vec4(glm::vec3(kInk), 1.0f));
+  {
+    MeshAssembly a;
+    for (int i = 0; i < 6; ++i) {
+      const float r = 1.1f - 0.14f * static_cast<float>(i);
+      a.add(kit.cylinder(),
+            place({0, 0.001f * static_cast<float>(i), 0}, {}, {r * 0.8f, 0.001f, r * 1.1f}),
+            glm::vec4(1, 1, 1, 0.055f));
+    }
+    auto& r = shadow.add_component<MeshRenderer>();
+    r.mesh = a.finish();
+    r.shared_material = shade;
   }
 
   // Water drops left on the coat after the rinse: hidden, and they drip once shown.
