@@ -54,6 +54,9 @@ constexpr std::array<BoneSpec, kBoneCount> kBones = {{
 }};
 
 constexpr float kLidOpen = 0.06f;  // the lid's y scale while the eye is open
+// The model is built about 1.3 tall; scaled so that the photo camera's dressing framing
+// (2.36 in front of the feet, 0.9 up, looking 10.5° down) holds the whole dog.
+constexpr float kDogScale = 0.8f;
 
 glm::vec4 lighter(glm::vec4 c, float t) { return c + (glm::vec4(1.0f) - c) * t; }
 glm::vec4 darker(glm::vec4 c, float f) { return {glm::vec3(c) * f, c.w}; }
@@ -86,10 +89,11 @@ std::shared_ptr<Mesh> shorn_dog(const MeshKit& k, const DogLook& look) {
   MeshAssembly a;
   const glm::vec4 coat = darker(look.fur_color, 0.96f);
   const glm::vec4 muzzle = lighter(look.fur_color, 0.55f);
-  a.add(k.sphere(), place({0, 0.56f, 0}, {}, {0.62f, 0.56f, 0.98f}), coat, kSpine);
-  a.add(k.sphere(), place({0, 0.52f, 0.26f}, {}, {0.5f, 0.5f, 0.44f}), muzzle, kSpine);  // chest
-  a.add(k.sphere(), place({0, 0.98f, 0.4f}, {}, glm::vec3(0.54f)), coat, kHead);
-  a.add(k.sphere(), place({0, 0.9f, 0.62f}, {}, {0.3f, 0.24f, 0.3f}), muzzle, kHead);
+  a.add(k.smooth_sphere(), place({0, 0.56f, 0}, {}, {0.62f, 0.56f, 0.98f}), coat, kSpine);
+  a.add(k.smooth_sphere(), place({0, 0.5f, 0.36f}, {}, {0.36f, 0.36f, 0.3f}), muzzle,
+        kSpine);  // bib
+  a.add(k.smooth_sphere(), place({0, 0.98f, 0.4f}, {}, glm::vec3(0.54f)), coat, kHead);
+  a.add(k.smooth_sphere(), place({0, 0.9f, 0.62f}, {}, {0.3f, 0.24f, 0.3f}), muzzle, kHead);
   a.add(k.sphere(), place({0, 0.95f, 0.77f}, {}, {0.1f, 0.08f, 0.08f}), kInk, kHead);  // nose
   a.add(k.sphere(), place({0, 0.83f, 0.7f}, {10, 0, 0}, {0.1f, 0.05f, 0.06f}), palette::kCoral,
         kHead);  // tongue
@@ -120,14 +124,16 @@ std::shared_ptr<Mesh> fur_shell(const MeshKit& k, const DogLook& look) {
   const glm::vec4 fur_shade = darker(fur, 0.93f);
   a.add(k.sphere(), place({0, 0.57f, 0}, {}, {0.7f, 0.64f, 1.06f}), fur, kSpine);
   // Tufts on an ellipsoid around the body, a little irregular so the outline looks fluffy.
-  for (int ring = 0; ring < 5; ++ring) {
-    const float z = -0.42f + 0.21f * static_cast<float>(ring);
-    for (int i = 0; i < 7; ++i) {
+  for (int ring = 0; ring < 6; ++ring) {
+    const float z = -0.44f + 0.176f * static_cast<float>(ring);
+    const float bulge = 1.0f - 0.25f * std::abs(static_cast<float>(ring) - 2.5f) / 2.5f;
+    for (int i = 0; i < 9; ++i) {
       const float angle =
-          glm::pi<float>() * (0.05f + 0.9f * static_cast<float>(i) / 6.0f) + 0.2f * (ring % 2);
-      const glm::vec3 at{0.31f * std::cos(angle), 0.57f + 0.27f * std::sin(angle) - 0.03f, z};
-      const float size = 0.2f + 0.03f * static_cast<float>((i + ring) % 3);
-      a.add(k.low_sphere(), place(at, {}, glm::vec3(size)), (i + ring) % 2 == 0 ? fur : fur_shade,
+          glm::pi<float>() * (-0.1f + 1.2f * static_cast<float>(i) / 8.0f) + 0.15f * (ring % 2);
+      const glm::vec3 at{0.31f * bulge * std::cos(angle), 0.57f + 0.27f * bulge * std::sin(angle),
+                         z};
+      const float size = 0.15f + 0.025f * static_cast<float>((i * 7 + ring * 3) % 3);
+      a.add(k.sphere(), place(at, {}, glm::vec3(size)), (i + ring) % 3 == 0 ? fur_shade : fur,
             kSpine);
     }
   }
@@ -161,7 +167,8 @@ std::shared_ptr<Mesh> coat_patches(const MeshKit& k, const DogLook& look) {
 
 std::shared_ptr<Material> dog_material(ShaderKind kind = ShaderKind::ToonLit) {
   auto m = std::make_shared<Material>(kind, kWhite);
-  m->set_float(material_property::kRampThreshold, 0.3f);
+  // Low, so that the face (turned away from the salon's light) stays lit.
+  m->set_float(material_property::kRampThreshold, 0.16f);
   m->set_float(material_property::kRampSmooth, 0.08f);
   return m;
 }
@@ -226,6 +233,7 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
   DogParts parts;
   GameObject& dog = create_object("Dog");
   dog.transform().set_position(feet);
+  dog.transform().set_local_scale(glm::vec3(kDogScale));
   parts.dog = &dog;
 
   auto& source = dog.add_component<AudioSource>();
@@ -315,6 +323,25 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
     r.mesh = tuft_mesh;
     r.shared_material = shell.shared_material;
     parts.tufts.push_back(&tuft);
+  }
+
+  // A soft shadow blob on the mat: stacked discs, each adding a little shade towards the
+  // middle. It stays on the table while the dog hops (the hop moves the root bone).
+  GameObject& shadow = create_object("DogShadow", &dog);
+  shadow.transform().set_local_position({0, 0.004f, 0});
+  auto shade =
+      std::make_shared<Material>(ShaderKind::Transparent, glm::vec4(glm::vec3(kInk), 1.0f));
+  {
+    MeshAssembly a;
+    for (int i = 0; i < 6; ++i) {
+      const float r = 1.1f - 0.14f * static_cast<float>(i);
+      a.add(kit.cylinder(),
+            place({0, 0.001f * static_cast<float>(i), 0}, {}, {r * 0.8f, 0.001f, r * 1.1f}),
+            glm::vec4(1, 1, 1, 0.055f));
+    }
+    auto& r = shadow.add_component<MeshRenderer>();
+    r.mesh = a.finish();
+    r.shared_material = shade;
   }
 
   // Water drops left on the coat after the rinse: hidden, and they drip once shown.

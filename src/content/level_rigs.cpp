@@ -15,13 +15,13 @@ constexpr float kAspect = kUIReferenceSize.x / kUIReferenceSize.y;  // portrait 
 
 const std::array<RigView, 4> kViews = {{
     // 0 menu: the salon wide, the dog in the middle of the screen.
-    {{0.0f, 2.35f, 6.4f}, {0.0f, 1.45f, 0.0f}, 52.0f},
+    {{0.0f, 2.2f, 5.3f}, {0.0f, 1.35f, 0.0f}, 52.0f},
     // 1 grooming table close-up.
-    {{0.0f, 1.72f, 2.75f}, {0.0f, 1.2f, 0.05f}, 46.0f},
+    {{0.0f, 1.8f, 2.95f}, {0.0f, 1.22f, 0.05f}, 42.0f},
     // 2 upgrade: from the front right, the sofa, dryer, shelf and plants in view.
-    {{2.6f, 3.3f, 5.6f}, {-1.2f, 1.1f, -1.6f}, 58.0f},
+    {{3.2f, 3.7f, 6.4f}, {-1.9f, 0.5f, -1.2f}, 58.0f},
     // 3 bath: from the front left, the tub behind the dog.
-    {{-1.35f, 1.95f, 2.45f}, {0.05f, 1.15f, 0.0f}, 48.0f},
+    {{-1.55f, 2.0f, 2.7f}, {0.25f, 1.1f, -0.35f}, 46.0f},
 }};
 
 // The rig camera's forward, right and up axes.
@@ -96,7 +96,7 @@ LevelCameras build_level_cameras(glm::vec3 pet_feet) {
   photo.transform().set_local_euler_angles({10.5f, 180.0f, 1.0f});
   photo.transform().set_local_position({0.002f, 0.9f, 2.36f});
   auto& photo_camera = photo.add_component<Camera>();
-  photo_camera.field_of_view = 34.0f;
+  photo_camera.field_of_view = 40.0f;
   photo_camera.near_clip = 0.1f;
   photo_camera.far_clip = 40.0f;
   photo_camera.clear_color = glm::vec4(0.75f, 0.91f, 0.86f, 1.0f);

@@ -36,9 +36,9 @@ PropPlaces prop_places() {
   PropPlaces at;
   at.pet_feet = SalonLayout::kPetFeet;
   at.shaver = table.world_point({690.0f, 600.0f}, 1.9f);
-  at.spray_can = table.world_point({680.0f, 520.0f}, 1.8f);
-  at.eraser = table.world_point({380.0f, 520.0f}, 1.8f);
-  at.paint_tray = SalonLayout::kPetFeet + glm::vec3(0.42f, 0.01f, 0.58f);
+  at.spray_can = table.world_point({690.0f, 560.0f}, 2.3f);
+  at.eraser = table.world_point({360.0f, 560.0f}, 2.3f);
+  at.paint_tray = SalonLayout::kPetFeet + glm::vec3(0.46f, 0.01f, 0.12f);
   at.soap_bar = bath.world_point({660.0f, 560.0f}, 1.9f);
   at.foam_nozzle = bath.world_point({360.0f, 600.0f}, 1.9f);
   at.water_nozzle = bath.world_point({640.0f, 640.0f}, 1.8f);

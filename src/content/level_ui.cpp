@@ -166,21 +166,21 @@ void build_showroom(LevelUi& ui, const Plates& plates) {
                               {960.0f, 560.0f}, anchor::kTop);
   add_image(panel, panel_picture({960, 560}, kCream), glm::vec4(1.0f), false);
   auto& before_after = panel.add_component<BeforeAfter>();
-  const auto photo_frame = plate_picture(kWhite, {420, 420}, 30.0f);
-  const auto empty = plate_picture(kCreamDeep, {380, 380}, 26.0f);
+  const auto photo_frame = plate_picture(kWhite, {360, 360}, 30.0f);
+  const auto empty = plate_picture(kCreamDeep, {320, 320}, 26.0f);
   const struct {
     const char* name;
     const char* label;
     float x;
-  } sides[] = {{"BeforeImage", "Before", -230.0f}, {"AfterImage", "After", 230.0f}};
+  } sides[] = {{"BeforeImage", "Before", -200.0f}, {"AfterImage", "After", 200.0f}};
   for (const auto& s : sides) {
     GameObject& frame = ui_rect(std::string(s.name) + "Frame", panel, anchor::kCentre, {s.x, 30.0f},
-                                glm::vec2(420.0f));
+                                glm::vec2(360.0f));
     add_image(frame, photo_frame, glm::vec4(1.0f), false);
-    GameObject& image = ui_rect(s.name, frame, anchor::kCentre, {0.0f, 0.0f}, glm::vec2(380.0f));
+    GameObject& image = ui_rect(s.name, frame, anchor::kCentre, {0.0f, 0.0f}, glm::vec2(320.0f));
     Image& img = add_image(image, empty, glm::vec4(1.0f), false);
     (s.x < 0 ? before_after.before : before_after.after) = &img;
-    ui_label(std::string(s.name) + "Label", panel, s.label, 50.0f, {s.x, -225.0f}, {400.0f, 70.0f},
+    ui_label(std::string(s.name) + "Label", panel, s.label, 46.0f, {s.x, -190.0f}, {340.0f, 60.0f},
              kInk);
   }
   ui.before_after = &before_after;

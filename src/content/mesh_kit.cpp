@@ -21,6 +21,7 @@ MeshKit::MeshKit()
     : box_(engine::make_box()),
       sphere_(engine::make_sphere(0.5f, 14, 9)),
       low_sphere_(engine::make_sphere(0.5f, 8, 6)),
+      smooth_sphere_(engine::make_sphere(0.5f, 24, 16)),
       cylinder_(engine::make_cylinder(0.5f, 1.0f, 14)),
       cone_(engine::make_cone(0.5f, 1.0f, 12)),
       capsule_(engine::make_capsule(0.5f, 2.0f, 12, 4)) {}

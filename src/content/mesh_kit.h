@@ -22,15 +22,16 @@ class MeshKit {
 
   [[nodiscard]] const Mesh& box() const { return *box_; }
   [[nodiscard]] const Mesh& sphere() const { return *sphere_; }
-  [[nodiscard]] const Mesh& low_sphere() const {
-    return *low_sphere_;
-  }  // fewer faces: tufts, leaves
+  // Fewer faces, for tufts and leaves.
+  [[nodiscard]] const Mesh& low_sphere() const { return *low_sphere_; }
+  // More faces, for the dog's big rounds.
+  [[nodiscard]] const Mesh& smooth_sphere() const { return *smooth_sphere_; }
   [[nodiscard]] const Mesh& cylinder() const { return *cylinder_; }
   [[nodiscard]] const Mesh& cone() const { return *cone_; }
   [[nodiscard]] const Mesh& capsule() const { return *capsule_; }
 
  private:
-  std::shared_ptr<Mesh> box_, sphere_, low_sphere_, cylinder_, cone_, capsule_;
+  std::shared_ptr<Mesh> box_, sphere_, low_sphere_, smooth_sphere_, cylinder_, cone_, capsule_;
 };
 
 // Collects parts into one mesh.

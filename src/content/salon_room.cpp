@@ -14,9 +14,11 @@ using namespace palette;
 
 glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
 
-std::shared_ptr<Material> toon_material() {
+// The salon's light comes from above and behind the back wall, while every view looks at
+// the wall: a low threshold keeps the fronts lit and leaves the shade to undersides.
+std::shared_ptr<Material> toon_material(float threshold) {
   auto m = std::make_shared<Material>(ShaderKind::ToonLit, kWhite);
-  m->set_float(material_property::kRampThreshold, 0.35f);
+  m->set_float(material_property::kRampThreshold, threshold);
   m->set_float(material_property::kRampSmooth, 0.06f);
   return m;
 }
@@ -35,16 +37,17 @@ GameObject& piece(const char* name, GameObject& parent, std::shared_ptr<Mesh> me
 std::shared_ptr<Mesh> room_shell(const MeshKit& k) {
   MeshAssembly a;
   const float half = 5.0f;
-  // Planks run front to back; alternate shades read as boards.
+  // Planks run front to back over a darker base that shows in the seams.
+  a.add(k.box(), place({0, -0.12f, 1.5f}, {}, {2 * half + 0.4f, 0.1f, 13.0f}), kWoodDeep);
   for (int i = 0; i < 20; ++i) {
     const float x = -half + 0.25f + 0.5f * static_cast<float>(i);
-    const glm::vec4 c = i % 2 == 0 ? kWood : mix(kWood, kWoodDeep, 0.35f);
-    a.add(k.box(), place({x, -0.05f, 0.5f}, {}, {0.49f, 0.1f, 11.0f}), c);
+    const glm::vec4 c = i % 2 == 0 ? kWood : mix(kWood, kWoodDeep, 0.25f);
+    a.add(k.box(), place({x, -0.05f, 1.5f}, {}, {0.48f, 0.1f, 13.0f}), c);
   }
-  const float height = 3.6f;
+  const float height = 6.0f;
   a.add(k.box(), place({0, height / 2, -half - 0.1f}, {}, {2 * half + 0.4f, height, 0.2f}), kMint);
-  a.add(k.box(), place({-half - 0.1f, height / 2, 0.5f}, {}, {0.2f, height, 11.0f}), kMint);
-  a.add(k.box(), place({half + 0.1f, height / 2, 0.5f}, {}, {0.2f, height, 11.0f}), kMint);
+  a.add(k.box(), place({-half - 0.1f, height / 2, 1.5f}, {}, {0.2f, height, 13.0f}), kMint);
+  a.add(k.box(), place({half + 0.1f, height / 2, 1.5f}, {}, {0.2f, height, 13.0f}), kMint);
   // Tile band below the trim: blush squares with a lighter grout showing between them.
   const float tile = 0.46f, pitch = 0.5f, top = 1.25f;
   for (int row = 0; row * pitch < top; ++row) {
@@ -229,9 +232,10 @@ std::shared_ptr<Mesh> sofa(const MeshKit& k) {
 }  // namespace
 
 GameObject& build_salon_room(const MeshKit& kit) {
-  const auto material = toon_material();
+  const auto material = toon_material(0.2f);
   GameObject& salon = create_object("Salon");
-  piece("Room", salon, room_shell(kit), material);
+  // Walls and floor read as flat colour planes.
+  piece("Room", salon, room_shell(kit), toon_material(-0.2f));
   GameObject& table = piece("GroomingTable", salon, grooming_table(kit), material);
   piece("BathTub", salon, bath_tub(kit), material, SalonLayout::kBathTub);
   piece("DryerCorner", salon, dryer_corner(kit), material, SalonLayout::kDryer)

@@ -12,8 +12,8 @@ namespace salon::content {
 
 // The places in the room that the rest of the level is arranged around (world space).
 struct SalonLayout {
-  static constexpr glm::vec3 kPetFeet{0.0f, 0.82f, 0.0f};   // the grooming table's mat
-  static constexpr glm::vec3 kPetCentre{0.0f, 1.3f, 0.1f};  // what the close rigs look at
+  static constexpr glm::vec3 kPetFeet{0.0f, 0.82f, 0.0f};    // the grooming table's mat
+  static constexpr glm::vec3 kPetCentre{0.0f, 1.28f, 0.1f};  // what the close rigs look at
   static constexpr glm::vec3 kBathTub{2.6f, 0.0f, -2.8f};
   static constexpr glm::vec3 kDryer{-3.6f, 0.0f, -3.5f};
   static constexpr glm::vec3 kSofa{-3.6f, 0.0f, 0.8f};

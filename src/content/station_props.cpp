@@ -13,7 +13,7 @@ using namespace palette;
 
 std::shared_ptr<Material> prop_material() {
   auto m = std::make_shared<Material>(ShaderKind::ToonLit, kWhite);
-  m->set_float(material_property::kRampThreshold, 0.32f);
+  m->set_float(material_property::kRampThreshold, 0.2f);
   m->set_float(material_property::kRampSmooth, 0.06f);
   return m;
 }
@@ -33,13 +33,19 @@ GameObject& prop(const char* name, GameObject& parent, std::shared_ptr<Mesh> mes
   return o;
 }
 
-// Pet clippers: a rounded handle with a steel blade head at +y.
+// Pet clippers: a chunky rounded body, a cream grip band and a wide steel blade at +y.
 std::shared_ptr<Mesh> shaver_mesh(const MeshKit& k) {
   MeshAssembly a;
-  a.add(k.capsule(), place({0, 0, 0}, {}, {0.09f, 0.13f, 0.07f}), kSky);
-  a.add(k.box(), place({0, 0.12f, 0}, {}, {0.1f, 0.05f, 0.08f}), kCream);
-  a.add(k.box(), place({0, 0.16f, 0}, {}, {0.11f, 0.03f, 0.03f}), kSteel);
-  a.add(k.sphere(), place({0, -0.02f, 0.035f}, {}, glm::vec3(0.025f)), kCoral);  // the switch
+  a.add(k.capsule(), place({0, 0, 0}, {}, {0.1f, 0.09f, 0.075f}), kSky);
+  a.add(k.cylinder(), place({0, -0.02f, 0}, {}, {0.105f, 0.05f, 0.08f}), kCream);
+  a.add(k.box(), place({0, 0.1f, 0}, {}, {0.1f, 0.04f, 0.06f}), kSkyDeep);
+  a.add(k.box(), place({0, 0.13f, 0}, {}, {0.12f, 0.025f, 0.05f}), kSteel);
+  for (int i = 0; i < 6; ++i)
+    a.add(k.box(),
+          place({-0.05f + 0.02f * static_cast<float>(i), 0.15f, 0.012f}, {}, {0.01f, 0.02f, 0.02f}),
+          kSteel);
+  a.add(k.sphere(), place({0, 0.02f, 0.038f}, {}, {0.03f, 0.03f, 0.012f}), kCoral);  // the switch
+  a.add(k.cylinder(), place({0, -0.1f, 0}, {}, {0.03f, 0.04f, 0.03f}), kInk);        // the cord
   return a.finish();
 }
 
@@ -65,11 +71,11 @@ std::shared_ptr<Mesh> cage_mesh(const MeshKit& k) {
 
 std::shared_ptr<Mesh> spray_can_mesh(const MeshKit& k) {
   MeshAssembly a;
-  a.add(k.cylinder(), place({0, 0, 0}, {}, {0.12f, 0.24f, 0.12f}), kCoral);
-  a.add(k.cylinder(), place({0, 0.04f, 0}, {}, {0.125f, 0.08f, 0.125f}), kCream);
-  a.add(k.sphere(), place({0, 0.12f, 0}, {}, {0.12f, 0.06f, 0.12f}), kSteel);
-  a.add(k.cylinder(), place({0, 0.16f, 0}, {}, {0.05f, 0.05f, 0.05f}), kCoralDeep);
-  a.add(k.box(), place({0, 0.17f, 0.03f}, {}, {0.02f, 0.02f, 0.04f}), kInk);
+  a.add(k.cylinder(), place({0, 0, 0}, {}, {0.09f, 0.18f, 0.09f}), kCoral);
+  a.add(k.cylinder(), place({0, 0.03f, 0}, {}, {0.094f, 0.06f, 0.094f}), kCream);
+  a.add(k.sphere(), place({0, 0.09f, 0}, {}, {0.09f, 0.045f, 0.09f}), kSteel);
+  a.add(k.cylinder(), place({0, 0.12f, 0}, {}, {0.04f, 0.04f, 0.04f}), kCoralDeep);
+  a.add(k.box(), place({0, 0.13f, 0.025f}, {}, {0.015f, 0.015f, 0.03f}), kInk);
   return a.finish();
 }
 

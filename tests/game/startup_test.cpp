@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
+#include "support/render_support.h"
 
 namespace salon {
 namespace {
@@ -21,6 +22,8 @@ class StartupTest : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // As in the game: the levels take their before photo when they open.
+    test::install_render_system(*engine);
     content::register_scenes(engine->scene_list());
   }
   // Runs frames until the active scene changes; returns the clock at that frame.

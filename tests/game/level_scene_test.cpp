@@ -1,0 +1,508 @@
+// The salon level scenes as built from the level data: every named object, the wiring of the
+// managers, the start in the menu, the screen's buttons, the dog, the cameras and the level
+// data parser.
+
+#include "content/level_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/level_data.h"
+#include "content/scenes.h"
+#include "content/sounds/sound_bank.h"
+#include "game/camera/camera_switcher.h"
+#include "game/economy/money_controller.h"
+#include "game/flow/progress_controller.h"
+#include "game/flow/state_manager.h"
+#include "game/flow/tutorial_manager.h"
+#include "game/flow/ui_controller.h"
+#include "game/photos/before_after.h"
+#include "game/photos/screenshot_handler.h"
+#include "game/services/audio_manager.h"
+#include "game/services/game_manager.h"
+#include "game/trimming/cut_checker.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/files.h"
+#include "platform/renderers.h"
+#include "platform/scene_list.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+#include "support/render_support.h"
+
+namespace salon {
+namespace {
+
+constexpr int kFirstLevel = content::kFirstLevelScene;
+constexpr int kLastLevel = content::kFirstLevelScene + content::kLevelCount - 1;
+
+class LevelSceneTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    render = test::install_render_system(*engine);
+    content::register_scenes(engine->scene_list());
+  }
+  // Opens a level and runs its first frame (the level start).
+  void open(int build_index) {
+    engine->start(build_index);
+    run_frames(1);
+  }
+  static GameObject& named(std::string_view name) {
+    GameObject* o = find_object(name);
+    EXPECT_NE(o, nullptr) << name;
+    if (!o) throw std::runtime_error("missing " + std::string(name));
+    return *o;
+  }
+  static Button& button(std::string_view name) { return *named(name).get_component<Button>(); }
+  static StateManager& states() { return *StateManager::instance; }
+  void advance(float seconds) { run_until(now() + seconds); }
+
+  engine::RenderSystem* render = nullptr;
+};
+
+// The names scripts and tests find the level by.
+const char* const kRequiredNames[] = {
+    "StartButton",
+    "DoneButton",
+    "UpgradeButton",
+    "GalleryButton",
+    "MenuButton",
+    "NextLevelButton",
+    "RestartButton",
+    "FirstLevelButton",
+    "Dog",
+    "Shaver",
+    "SprayCan",
+    "Eraser",
+    "SoapBar",
+    "FoamNozzle",
+    "WaterNozzle",
+    "Fan",
+    "ColorButton0",
+    "ColorButton1",
+    "ColorButton2",
+    "ColorButton3",
+    "BrushSizeButton",
+    "SprayButton",
+    "EraserButton",
+    "AccessoryButton0",
+    "AccessoryButton1",
+    "AccessoryButton2",
+    "FurnitureBuyButton",
+    "DecorationBuyButton",
+    "StationBuyButton",
+    "TurnLeftButton",
+    "TurnRightButton",
+    "BeforeImage",
+    "AfterImage",
+    "MoneyText",
+    "DogRig",
+    "DogBody",
+    "DogWithFur",
+    "DogWithoutFur",
+    "GuideLine",
+    "Cage",
+    "UICanvas",
+    "MoneyBar",
+    "moneyLogo",
+    "moneyLogoPrefab",
+    "Turner",
+    "hand",
+    "handInfinity",
+    "holdanim",
+    "infinty",
+    "tutorialText",
+    "accText",
+    "handSprayPos",
+    "acclistpos",
+    "thinkBallon",
+    "doneButtonPos",
+    "PhotoCamera",
+    "MainCamera",
+};
+
+class EveryLevel : public LevelSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryLevel, HasEveryRequiredNameAndStartsInTheMenuWithOnlyItsProps) {
+  test::LogCapture log;
+  open(GetParam());
+  for (const char* name : kRequiredNames) EXPECT_NE(find_object(name), nullptr) << name;
+  // Both back buttons exist, one on the shop screen and one in the gallery.
+  int back_buttons = 0;
+  for (GameObject* o : all_objects()) back_buttons += o->name() == "MenuButton";
+  EXPECT_EQ(back_buttons, 2);
+
+  ASSERT_TRUE(StateManager::instance);
+  EXPECT_EQ(states().eState, GameState::Menu);
+  ASSERT_EQ(states().stateProbs.size(), 12u);
+  for (std::size_t i = 0; i < states().stateProbs.size(); ++i) {
+    ASSERT_TRUE(states().stateProbs[i]) << i;
+    EXPECT_EQ(states().stateProbs[i]->active_self(), i == 8) << "entry " << i;
+  }
+  EXPECT_TRUE(named("StartButton").active_in_hierarchy());
+  EXPECT_FALSE(named("Turner").active_in_hierarchy());
+  EXPECT_TRUE(named("MoneyBar").active_in_hierarchy());
+  EXPECT_TRUE(named("thinkBallon").active_in_hierarchy());
+  EXPECT_FALSE(states().progressController->game_object().active_in_hierarchy());
+  // No hint shows in the menu but the start button's pulse, and only in the tutorial.
+  for (const char* hint :
+       {"hand", "handInfinity", "holdanim", "infinty", "tutorialText", "accText"})
+    EXPECT_FALSE(named(hint).active_in_hierarchy()) << hint;
+  EXPECT_EQ(log.problems(), 0u) << (log.size() ? log.messages()[0].text : "");
+}
+
+TEST_P(EveryLevel, TakesItsTutorialFlagAndStartingMoneyFromTheLevelData) {
+  open(GetParam());
+  const content::LevelData& data = content::level_data(GetParam() - kFirstLevel);
+  EXPECT_EQ(GameManager::instance->isTutorial, GetParam() == kFirstLevel);
+  EXPECT_EQ(data.is_tutorial, GetParam() == kFirstLevel);
+  EXPECT_EQ(StateManager::instance->isDog, data.is_dog);
+  EXPECT_EQ(MoneyController::instance->money, data.starting_money);
+  EXPECT_EQ(named("MoneyText").get_component<Text>()->text,
+            "$" + std::to_string(data.starting_money));
+  EXPECT_EQ(scenes::active().name, data.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(kFirstLevel, kLastLevel + 1));
+
+TEST_F(LevelSceneTest, EveryManagerReferenceIsWired) {
+  open(kFirstLevel + 1);
+  StateManager& s = states();
+  EXPECT_TRUE(s.dogRig && s.swipeDetector && s.PhotoCamera && s.Turner && s.Dog && s.DogBody);
+  EXPECT_TRUE(s.progressController && s.DoneButton && s.CompButton && s.DogWithFur &&
+              s.DogWithoutFur);
+  EXPECT_TRUE(s.beforeAfter && s.thinkBallon && s.MoneyBar && s.audio && s.eraser && s.Cage &&
+              s.GuideLine);
+  EXPECT_TRUE(s.spriteMat);
+  EXPECT_FALSE(s.waterParticles.empty());
+  for (auto& drop : s.waterParticles) EXPECT_TRUE(drop);
+  EXPECT_EQ(s.Dog->name(), "Dog");
+  EXPECT_EQ(s.eraser->name(), "Eraser");
+  EXPECT_NE(s.dogRig->game_object().get_component<MeshCollider>(), nullptr);
+  EXPECT_TRUE(s.dogRig->game_object().compare_tag("Model"));
+  EXPECT_NE(s.DogBody->get_component<MeshRenderer>(), nullptr);
+  ASSERT_FALSE(s.audio->clips.empty());
+  EXPECT_EQ(s.audio->clips[0], content::fanfare());
+
+  UIController& ui = *UIController::instance;
+  EXPECT_TRUE(ui.TransitionParticle && ui.doneButtonPos && ui.moneyText && ui.sceneManagement);
+  EXPECT_EQ(ui.moneyText->game_object().name(), "MoneyText");
+
+  TutorialManager& t = *TutorialManager::instance;
+  EXPECT_TRUE(t.tutorialText && t.accText && t.handInfinity && t.hand && t.handSprayPos &&
+              t.infinty);
+  EXPECT_TRUE(t.holdanim && t.acclistpos && t.Button && t.spraycolorbutton);
+  EXPECT_EQ(t.Button->name(), "StartButton");
+  EXPECT_EQ(t.spraycolorbutton->name(), "ColorButton0");
+
+  ASSERT_EQ(CameraSwitcher::Instance->cameras.size(), 4u);
+  for (auto& rig : CameraSwitcher::Instance->cameras) EXPECT_TRUE(rig);
+  EXPECT_EQ(CameraSwitcher::Instance->currentCam, CameraSwitcher::Instance->cameras[0]);
+  EXPECT_FALSE(CutChecker::instance->cutlist.empty());
+  for (auto& piece : CutChecker::instance->cutlist) EXPECT_TRUE(piece);
+  EXPECT_TRUE(MoneyController::instance->moneyLogo && MoneyController::instance->moneyLogoPrefab);
+  EXPECT_FALSE(MoneyController::instance->moneyLogoPrefab->active_self());
+  ProgressController& strip = *s.progressController;
+  ASSERT_EQ(strip.products.size(), 4u);
+  EXPECT_TRUE(strip.selected && strip.notSelected && strip.selected != strip.notSelected);
+  EXPECT_EQ(ScreenshotHandler::instance->myCamera, s.PhotoCamera);
+}
+
+struct Binding {
+  const char* button;
+  const char* operation;
+};
+
+TEST_F(LevelSceneTest, ScreenButtonsCallTheScreenFlowByName) {
+  open(kFirstLevel);
+  const Binding bindings[] = {{"StartButton", "StartButton"},   {"DoneButton", "NewState"},
+                              {"UpgradeButton", "GoUpgrade"},   {"GalleryButton", "Gallery"},
+                              {"NextLevelButton", "NextLevel"}, {"RestartButton", "Restart"},
+                              {"FirstLevelButton", "GoFirst"}};
+  for (const Binding& b : bindings) {
+    const Button& control = button(b.button);
+    ASSERT_EQ(control.on_click.size(), 1u) << b.button;
+    EXPECT_EQ(control.on_click[0].operation, b.operation) << b.button;
+    EXPECT_EQ(control.on_click[0].target.get(), UIController::instance.get()) << b.button;
+  }
+  for (GameObject* o : all_objects()) {
+    if (o->name() != "MenuButton") continue;
+    const Button* back = o->get_component<Button>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->on_click.size(), 1u);
+    EXPECT_EQ(back->on_click[0].operation, "GoMenu");
+  }
+}
+
+TEST_F(LevelSceneTest, TheCanvasSitsAtTheOriginAndTheShowroomGroupInsideIt) {
+  open(kFirstLevel);
+  const Transform& canvas = named("UICanvas").transform();
+  EXPECT_EQ(canvas.position(), glm::vec3(0.0f));
+  EXPECT_EQ(canvas.local_to_world(), glm::mat4(1.0f));
+  EXPECT_NE(named("UICanvas").get_component<UIController>(), nullptr);
+  const glm::vec3 showroom = states().stateProbs[7]->transform().position();
+  EXPECT_GE(showroom.x, 0.0f);
+  EXPECT_LE(showroom.x, kUIReferenceSize.x);
+  EXPECT_GE(showroom.y, 0.0f);
+  EXPECT_LE(showroom.y, kUIReferenceSize.y);
+  // The done button starts parked: not interactable, 20 to the right of its place.
+  const float ready = UIController::instance->doneButtonPos->transform().position().x;
+  EXPECT_FALSE(states().DoneButton->interactable);
+  EXPECT_FLOAT_EQ(states().DoneButton->transform().position().x, ready + 20.0f);
+  // Every required control lies on the reference canvas.
+  for (const char* name : {"StartButton", "UpgradeButton", "GalleryButton", "MoneyText"}) {
+    const auto rect = ui_world_rect(named(name));
+    ASSERT_TRUE(rect) << name;
+    EXPECT_GE(rect->min.x, 0.0f) << name;
+    EXPECT_GE(rect->min.y, 0.0f) << name;
+    EXPECT_LE(rect->max.x, kUIReferenceSize.x) << name;
+    EXPECT_LE(rect->max.y, kUIReferenceSize.y) << name;
+  }
+}
+
+TEST_F(LevelSceneTest, TheDogStandsOnTheTableFacingForwardInReachOfTheCloseRig) {
+  open(kFirstLevel);
+  const Transform& dog = named("Dog").transform();
+  EXPECT_NEAR(glm::dot(dog.forward(), glm::vec3(0, 0, 1)), 1.0f, 1e-5f);
+  const glm::vec3 close_rig = CameraSwitcher::Instance->cameras[1]->transform().position();
+  EXPECT_LT(glm::distance(close_rig, dog.position()), 5.0f);
+  // The skinned dog is bound to its bones, each of which is alive.
+  const SkinnedMeshRenderer& rig = *states().dogRig;
+  ASSERT_TRUE(rig.mesh);
+  EXPECT_TRUE(rig.mesh->validate().empty()) << rig.mesh->validate();
+  EXPECT_EQ(rig.mesh->bone_count(), static_cast<int>(rig.bones.size()));
+  EXPECT_EQ(rig.bones.size(), rig.bind_poses.size());
+  // The fur shell is larger than the shorn dog.
+  const auto* shell = named("DogWithFur").get_component<SkinnedMeshRenderer>();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_GT(shell->mesh->bounds().size().x, rig.mesh->bounds().size().x);
+  // The menu re-baked the collider from the pose.
+  const auto* collider = rig.game_object().get_component<MeshCollider>();
+  ASSERT_TRUE(collider->shared_mesh());
+  EXPECT_EQ(collider->shared_mesh()->triangle_count(), rig.mesh->triangle_count());
+}
+
+TEST_F(LevelSceneTest, TheDogHopsWhenHappyAndClosesItsEyesOnABlink) {
+  open(kFirstLevel);
+  Animator& animator = *named("Dog").get_component<Animator>();
+  GameObject& root = named("Root");
+  GameObject& lid = named("LidL");
+  const float rest = root.transform().local_position().y;
+  const float open_lid = lid.transform().local_scale().y;
+  animator.set_bool("isBlink", true);
+  advance(0.3f);
+  EXPECT_NEAR(lid.transform().local_scale().y, 1.0f, 1e-4f);
+  EXPECT_LT(open_lid, 0.2f);
+  animator.set_bool("isBlink", false);
+  animator.set_bool("isHappy", true);
+  float highest = rest;
+  for (int i = 0; i < 90; ++i) {
+    run_frames(1);
+    highest = std::max(highest, root.transform().local_position().y);
+  }
+  EXPECT_GT(highest, rest + 0.08f);
+  EXPECT_LT(lid.transform().local_scale().y, 0.2f);
+}
+
+TEST_F(LevelSceneTest, TheMenuPhotoShowsTheDog) {
+  open(kFirstLevel);
+  const auto& before = states().beforeAfter->before->picture;
+  if (!render || !rendering::render_camera(*states().PhotoCamera, 8, 8))
+    GTEST_SKIP() << "no renderer runs here, so there is no photo to look at";
+  ASSERT_TRUE(before);
+  const Texture& photo = *before->texture();
+  EXPECT_EQ(photo.width(), 1024);
+  EXPECT_EQ(photo.height(), 1024);
+  // The middle of the photo is the dog, not the backdrop at the corner.
+  const glm::u8vec4 middle = photo.pixel(512, 512);
+  const glm::u8vec4 corner = photo.pixel(4, 1000);
+  EXPECT_NE(middle, corner);
+  EXPECT_EQ(middle.w, 255);
+}
+
+// The whole road of a level through the screens' buttons, with each state's props shown.
+TEST_F(LevelSceneTest, TheButtonsTakeALevelFromTheMenuToTheShowroom) {
+  open(kFirstLevel + 1);
+  const int money = MoneyController::instance->money;
+  button("StartButton").click();
+  run_frames(1);
+  EXPECT_EQ(states().eState, GameState::Cutting);
+  EXPECT_TRUE(named("Shaver").active_in_hierarchy());
+  EXPECT_TRUE(named("Turner").active_in_hierarchy());
+  EXPECT_EQ(CameraSwitcher::Instance->currentCam, CameraSwitcher::Instance->cameras[1]);
+  UIController::instance->NewState();  // trimming ends when the fur is cut; not here yet
+  advance(2.6f);
+  EXPECT_EQ(states().eState, GameState::Idle);
+  EXPECT_FALSE(named("DogWithFur").active_self());
+  EXPECT_TRUE(named("SprayCan").active_in_hierarchy());
+  EXPECT_TRUE(named("ColorButton0").active_in_hierarchy());
+  EXPECT_TRUE(states().DoneButton->interactable);
+  for (auto& tuft : CutChecker::instance->cutlist) EXPECT_FALSE(tuft->active_self());
+  const GameState road[] = {GameState::Shower, GameState::Wash, GameState::Fan, GameState::Acc};
+  const char* shown[] = {"SoapBar", "WaterNozzle", "Fan", "AccessoryButton0"};
+  for (int i = 0; i < 4; ++i) {
+    states().DoneButton->interactable = true;  // the station's tools would reveal it
+    button("DoneButton").click();
+    run_frames(1);
+    EXPECT_EQ(states().eState, road[i]);
+    EXPECT_TRUE(named(shown[i]).active_in_hierarchy()) << shown[i];
+  }
+  EXPECT_EQ(CameraSwitcher::Instance->currentCam, CameraSwitcher::Instance->cameras[1]);
+  states().DoneButton->interactable = true;
+  button("DoneButton").click();
+  advance(3.1f);
+  EXPECT_EQ(states().eState, GameState::Showroom);
+  EXPECT_TRUE(named("NextLevelButton").active_in_hierarchy());
+  EXPECT_TRUE(named("AfterImage").active_in_hierarchy());
+  advance(2.5f);  // the count and the coins' flight
+  EXPECT_EQ(MoneyController::instance->money, money + 500);
+  EXPECT_EQ(named("MoneyText").get_component<Text>()->text, "$" + std::to_string(money + 500));
+  if (render) {
+    EXPECT_EQ(settings::get_int("SavedPictureCount", 0), 1);
+    EXPECT_TRUE(files::read_all(files::persistent_path(ScreenshotHandler::photo_file_name(0))));
+  }
+  button("NextLevelButton").click();
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, kFirstLevel + 2);
+}
+
+TEST_F(LevelSceneTest, TheShopAndTheGalleryAreReachedFromTheMenuAndLeadBack) {
+  open(kFirstLevel);
+  button("UpgradeButton").click();
+  run_frames(1);
+  EXPECT_EQ(states().eState, GameState::Upgrade);
+  EXPECT_TRUE(named("FurnitureBuyButton").active_in_hierarchy());
+  EXPECT_EQ(CameraSwitcher::Instance->currentCam, CameraSwitcher::Instance->cameras[2]);
+  button("MenuButton").click();  // the active one: the shop's
+  run_frames(1);
+  EXPECT_EQ(states().eState, GameState::Menu);
+  button("GalleryButton").click();
+  run_frames(1);
+  EXPECT_EQ(states().eState, GameState::Gallery);
+  EXPECT_TRUE(named("Album").active_in_hierarchy());
+  EXPECT_FALSE(named("MoneyBar").active_in_hierarchy());
+  button("MenuButton").click();
+  run_frames(1);
+  EXPECT_EQ(states().eState, GameState::Menu);
+}
+
+// ---- Level data ---------------------------------------------------------------------------
+
+TEST(LevelData, TheBuiltInFileGivesFiveLevelsWithTheFirstAsTheTutorial) {
+  test::LogCapture log;
+  const auto levels = content::parse_levels(content::embedded_levels_json(), content::kLevelCount);
+  ASSERT_EQ(levels.size(), 5u);
+  EXPECT_EQ(log.problems(), 0u) << (log.size() ? log.messages()[0].text : "");
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(levels[i].is_tutorial, i == 0) << i;
+    EXPECT_GT(levels[i].foam_bubbles, 1200) << "the bathing thresholds need more than 1200 bubbles";
+    EXPECT_FALSE(levels[i].name.empty());
+  }
+  // The dogs differ from level to level.
+  EXPECT_NE(levels[0].dog.fur_color, levels[1].dog.fur_color);
+}
+
+TEST(LevelData, AGoodEntryIsReadFieldByField) {
+  const auto levels = content::parse_levels(R"({"levels": [{
+      "name": "Pip", "furColor": "#FF8000", "bodyColor": "#00ff40", "ears": "pointy",
+      "isTutorial": false, "isDog": false, "foamBubbles": 1300, "waterDrops": 12, "money": 250,
+      "shop": {"furniturePrice": [10, 20], "decorationPrice": [5], "saloonPrice": [7, 8, 9],
+               "furnitureLevel": 1, "decoLevel": 2, "saloonLevel": 3,
+               "furnitureLevelPrice": 2, "decorationLevelPrice": 0, "saloonLevelPrice": 1}}]})",
+                                            1);
+  ASSERT_EQ(levels.size(), 1u);
+  const content::LevelData& l = levels[0];
+  EXPECT_EQ(l.name, "Pip");
+  EXPECT_EQ(l.dog.fur_color, glm::vec4(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+  EXPECT_EQ(l.dog.body_color, glm::vec4(0.0f, 1.0f, 64.0f / 255.0f, 1.0f));
+  EXPECT_EQ(l.dog.ears, content::EarStyle::Pointy);
+  EXPECT_FALSE(l.is_tutorial);  // the file may say otherwise than the default
+  EXPECT_FALSE(l.is_dog);
+  EXPECT_EQ(l.foam_bubbles, 1300);
+  EXPECT_EQ(l.water_drops, 12);
+  EXPECT_EQ(l.starting_money, 250);
+  EXPECT_EQ(l.shop.furniture_prices, (std::vector<int>{10, 20}));
+  EXPECT_EQ(l.shop.decoration_prices, (std::vector<int>{5}));
+  EXPECT_EQ(l.shop.station_prices, (std::vector<int>{7, 8, 9}));
+  EXPECT_EQ(l.shop.furniture_level, 1);
+  EXPECT_EQ(l.shop.decoration_level, 2);
+  EXPECT_EQ(l.shop.station_level, 3);
+  EXPECT_EQ(l.shop.furniture_price_level,
+            2);  // at the end of its list: that category starts at "MAX"
+  EXPECT_EQ(l.shop.station_price_level, 1);
+}
+
+struct BadEntry {
+  const char* entry;
+  const char* field;
+};
+
+class LevelDataBadEntry : public ::testing::TestWithParam<BadEntry> {};
+
+TEST_P(LevelDataBadEntry, IsReportedByLevelAndFieldAndThatLevelTakesItsDefaults) {
+  test::LogCapture log;
+  const std::string text = std::string(R"({"levels": [{"money": 40, "isTutorial": false}, )") +
+                           GetParam().entry + R"(, {"money": 70}]})";
+  const auto levels = content::parse_levels(text, 3);
+  ASSERT_EQ(levels.size(), 3u);
+  // The neighbours are read as written.
+  EXPECT_EQ(levels[0].starting_money, 40);
+  EXPECT_EQ(levels[2].starting_money, 70);
+  // The bad level is the default level wholesale, even for its good fields.
+  const content::LevelData fallback = content::default_level(1);
+  EXPECT_EQ(levels[1].starting_money, fallback.starting_money);
+  EXPECT_EQ(levels[1].dog.fur_color, fallback.dog.fur_color);
+  EXPECT_EQ(levels[1].name, fallback.name);
+  ASSERT_EQ(log.problems(), 1u);
+  const std::string& message = log.messages()[0].text;
+  EXPECT_NE(message.find("level 2 (build index 3)"), std::string::npos) << message;
+  EXPECT_NE(message.find(GetParam().field), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LevelDataBadEntry,
+    ::testing::Values(
+        BadEntry{R"({"money": 5, "furColor": "blue"})", "\"furColor\""},
+        BadEntry{R"({"money": 5, "bodyColor": "#12345G"})", "\"bodyColor\""},
+        BadEntry{R"({"money": 5, "ears": "long"})", "\"ears\""},
+        BadEntry{R"({"money": 5, "isTutorial": 1})", "\"isTutorial\""},
+        BadEntry{R"({"money": -5})", "\"money\""},
+        BadEntry{R"({"money": 5, "foamBubbles": 1.5})", "\"foamBubbles\""},
+        BadEntry{R"({"money": 5, "shop": {"saloonPrice": [1, "two"]}})", "\"shop.saloonPrice\""},
+        BadEntry{R"({"money": 5, "shop": {"decorationPrice": [1], "decorationLevelPrice": 2}})",
+                 "\"shop.decorationLevelPrice\""},
+        BadEntry{R"([1, 2])", "the entry"}));
+
+TEST(LevelData, AFileThatIsNotTheLevelsListGivesEveryLevelItsDefaults) {
+  for (const char* text : {"{not json", R"({"level": []})", "[]"}) {
+    test::LogCapture log;
+    const auto levels = content::parse_levels(text, 5);
+    ASSERT_EQ(levels.size(), 5u) << text;
+    EXPECT_TRUE(levels[0].is_tutorial) << text;
+    EXPECT_FALSE(levels[1].is_tutorial) << text;
+    EXPECT_EQ(log.problems(), 1u) << text;
+  }
+}
+
+TEST(LevelData, MissingLevelsTakeDefaultsAndUnknownFieldsAreNamed) {
+  test::LogCapture log;
+  const auto levels =
+      content::parse_levels(R"({"levels": [{"money": 9, "furColour": "#FFFFFF"}]})", 3);
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[0].starting_money, 9);  // an unknown field does not spoil the entry
+  EXPECT_EQ(levels[2].name, content::default_level(2).name);
+  ASSERT_EQ(log.problems(), 2u);
+  bool named_field = false;
+  for (const auto& m : log.messages())
+    named_field |= m.text.find("\"furColour\"") != std::string::npos;
+  EXPECT_TRUE(named_field);
+}
+
+}  // namespace
+}  // namespace salon
