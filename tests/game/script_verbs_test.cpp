@@ -139,6 +139,7 @@ TEST_F(ScriptVerbsTest, ClicksAPlayerCouldNotMakeFailWithTheReason) {
       {"click Locked", "\"Locked\" is not interactable"},
       {"click Under", "\"Under\" is covered by \"Cover\""},
       {"click Dog", "\"Dog\" is not a UI element"},
+      {"click Cover", "\"Cover\" is not a control"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -9,6 +9,7 @@
 
 #include "platform/renderers.h"
 #include "run_binary.h"
+#include "support/env_override.h"
 #include "support/temp_dir.h"
 
 namespace salon {
@@ -85,6 +86,15 @@ TEST(ScriptRun, LinesThatCannotActFailWithTheirLineAndWhy) {
     EXPECT_EQ(r.exit_code, 1) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+TEST(ScriptRun, NoGraphicsIsAClearMessageAndExitOne) {
+  test::TempDir dir;
+  test::EnvOverride driver("SDL_VIDEODRIVER", "no-such-driver");
+  auto r =
+      test::run_salon({"--headless", "--data-dir", (dir / "data").string(), "--max-seconds", "1"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.output.find("salon: cannot start the graphics: "), std::string::npos) << r.output;
 }
 
 }  // namespace

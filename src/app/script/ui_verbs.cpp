@@ -25,8 +25,12 @@ engine::PointerInput& pointer() {
 }
 
 std::string point_text(glm::vec2 p) {
-  return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
-         std::to_string(static_cast<int>(std::lround(p.y))) + ")";
+  std::string text = "(";  // built up in steps: GCC 12 misreads "(" + std::string at -O2
+  text += std::to_string(std::lround(p.x));
+  text += ", ";
+  text += std::to_string(std::lround(p.y));
+  text += ")";
+  return text;
 }
 
 // The centre of a control that a press there would reach, or why a player could not press it.
@@ -36,10 +40,11 @@ Lookup<glm::vec2> pressable_point(const std::string& name) {
   if (!object->active_in_hierarchy()) return in_quotes(name) + " is hidden";
   const auto rect = ui_screen_rect(*object);
   if (!rect) return in_quotes(name) + " is not a UI element";
-  if (auto* control = engine::control_on(object); control && !control->interactable)
+  if (auto* control = object->get_component<Selectable>();
+      control && (!control->enabled() || !control->interactable))
     return in_quotes(name) + " is not interactable";
-  if (!object->get_component<Selectable>() && !engine::pointer_target(object))
-    return in_quotes(name) + " takes no pointer presses";
+  if (engine::pointer_target(object) != object)
+    return in_quotes(name) + " is not a control (nothing on it takes presses)";
   const glm::vec2 centre = rect->center();
   GameObject* hit = ui_hit(centre);
   GameObject* target = engine::pointer_target(hit);

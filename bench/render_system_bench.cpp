@@ -1,0 +1,93 @@
+// What a shot and a photo cost on a busy screen: the main view of a few hundred boxes, a
+// UI of images and labels, drawn and read back at the phone's size; and a photo camera's
+// 1024² render and read-back.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/render/mesh_builders.h"
+#include "engine/render/render_system.h"
+#include "platform/camera.h"
+#include "platform/renderers.h"
+#include "platform/ui.h"
+
+namespace salon {
+namespace {
+
+struct BusyScene {
+  BusyScene() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    char name[] = "/tmp/salon-bench-XXXXXX";
+    dir = mkdtemp(name);
+    engine::EngineConfig config;
+    config.data_dir = dir;
+    engine = std::make_unique<engine::Engine>(config);
+    engine::GlContextOptions options;
+    options.headless = true;
+    render = &engine->add_system<engine::RenderSystem>(options);
+    engine->scene_list().add("Busy", [this] { build(); });
+    engine->start(0);
+    engine->frame(1.0 / 60.0);
+  }
+  ~BusyScene() {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  void build() {
+    GameObject& cam = create_object("Main");
+    main = &cam.add_component<Camera>();
+    main->is_main = true;
+    auto mesh = engine::make_sphere(0.5f, 16, 10);
+    auto material =
+        std::make_shared<Material>(ShaderKind::ToonLit, glm::vec4(1.0f, 0.48f, 0.42f, 1));
+    for (int i = 0; i < 300; ++i) {
+      GameObject& o = create_object("Ball");
+      o.transform().set_position({(i % 20) * 0.6f - 6.0f, (i / 20) * 0.6f - 4.5f, 12.0f});
+      auto& r = o.add_component<MeshRenderer>();
+      r.mesh = mesh;
+      r.shared_material = material;
+    }
+    GameObject& canvas = create_object("Canvas");
+    canvas.add_component<UICanvas>();
+    for (int i = 0; i < 30; ++i) {
+      GameObject& o = create_object("Button", &canvas);
+      auto& rect = o.add_component<RectElement>();
+      rect.size = {150, 150};
+      rect.anchored_position = {(i % 6) * 170.0f - 425.0f, (i / 6) * 170.0f - 700.0f};
+      o.add_component<Image>();
+      if (i % 6 == 0) o.add_component<Text>().text = "$" + std::to_string(1000 + i);
+    }
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Engine> engine;
+  engine::RenderSystem* render = nullptr;
+  Camera* main = nullptr;
+};
+
+void BM_CaptureScreen(benchmark::State& state) {
+  BusyScene scene;
+  for (auto _ : state) {
+    scene.engine->frame(1.0 / 60.0);  // a new frame, so the capture draws again
+    auto image = rendering::capture_screen();
+    benchmark::DoNotOptimize(image->pixels().data());
+  }
+}
+BENCHMARK(BM_CaptureScreen)->Unit(benchmark::kMillisecond);
+
+void BM_RenderCamera1024(benchmark::State& state) {
+  BusyScene scene;
+  for (auto _ : state) {
+    auto image = rendering::render_camera(*scene.main, 1024, 1024);
+    benchmark::DoNotOptimize(image->pixels().data());
+  }
+}
+BENCHMARK(BM_RenderCamera1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace salon
