@@ -34,13 +34,13 @@ enum Bone : int {
   kBoneCount
 };
 
-struct BoneSpec {
+struct BoneSetup {
   const char* name;
   int parent;        // -1: under the dog's root object
   glm::vec3 origin;  // in the dog's space at bind time
 };
 
-constexpr std::array<BoneSpec, kBoneCount> kBones = {{
+constexpr std::array<BoneSetup, kBoneCount> kBones = {{
     {"Root", -1, {0.0f, 0.0f, 0.0f}},
     {"Spine", kRoot, {0.0f, 0.55f, 0.0f}},
     {"Head", kSpine, {0.0f, 0.86f, 0.32f}},
@@ -248,15 +248,16 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
   std::array<GameObject*, kBoneCount> bones{};
   DogPose pose;
   for (int i = 0; i < kBoneCount; ++i) {
-    const BoneSpec& spec = kBones[static_cast<std::size_t>(i)];
-    GameObject* parent = spec.parent < 0 ? &armature : bones[static_cast<std::size_t>(spec.parent)];
+    const BoneSetup& setup = kBones[static_cast<std::size_t>(i)];
+    GameObject* parent =
+        setup.parent < 0 ? &armature : bones[static_cast<std::size_t>(setup.parent)];
     const glm::vec3 parent_origin =
-        spec.parent < 0 ? glm::vec3(0.0f) : kBones[static_cast<std::size_t>(spec.parent)].origin;
-    GameObject& bone = create_object(spec.name, parent);
-    bone.transform().set_local_position(spec.origin - parent_origin);
+        setup.parent < 0 ? glm::vec3(0.0f) : kBones[static_cast<std::size_t>(setup.parent)].origin;
+    GameObject& bone = create_object(setup.name, parent);
+    bone.transform().set_local_position(setup.origin - parent_origin);
     bones[static_cast<std::size_t>(i)] = &bone;
     pose.bones[static_cast<std::size_t>(i)] = &bone;
-    pose.rest[static_cast<std::size_t>(i)] = spec.origin - parent_origin;
+    pose.rest[static_cast<std::size_t>(i)] = setup.origin - parent_origin;
   }
   bones[kLidL]->transform().set_local_scale({1, kLidOpen, 1});
   bones[kLidR]->transform().set_local_scale({1, kLidOpen, 1});

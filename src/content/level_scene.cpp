@@ -142,6 +142,9 @@ void build_level_scene(int level) {
   states.DogWithFur = dog.with_fur;
   states.DogWithoutFur = dog.without_fur;
   for (ParticleEmitter* e : dog.water_drops) states.waterParticles.push_back(e);
+  // Each entry is either wholly UI (a full-canvas group under the canvas, so entry 7's world
+  // position is the canvas centre, where the reward's coins start) or wholly 3D (a top-level
+  // group at the world origin whose props stand in world space); no entry mixes the two.
   states.stateProbs = {props.cutting, ui.colour_panel, props.colour_tools, props.soap,
                        props.wash,    props.fan,       ui.accessory_panel, ui.showroom,
                        ui.menu,       ui.shop,         ui.gallery,         props.colour_extras};
