@@ -197,6 +197,16 @@ void build_showroom(LevelUi& ui, const Plates& plates) {
                plates.cream_disc, Icon::First, "First", &c, "GoFirst");
 }
 
+// The pet's thought balloon. It stays up on the side screens the menu leads to, so it sits
+// behind every panel.
+void build_think_balloon(LevelUi& ui) {
+  ui.think_balloon =
+      &ui_rect("thinkBallon", *ui.canvas, anchor::kCentre, {230.0f, 330.0f}, glm::vec2(300.0f));
+  add_image(*ui.think_balloon, balloon_picture(), glm::vec4(1.0f), false);
+  ui_icon("thinkBallonIcon", *ui.think_balloon, icon_picture(Icon::Scissors), glm::vec2(140.0f),
+          {14.0f, 40.0f}, kCoral);
+}
+
 void build_colour_panel(LevelUi& ui) {
   ui.colour_panel = &ui_fill("ColourPanel", *ui.canvas);
   GameObject& bar =
@@ -285,13 +295,6 @@ void build_hud(LevelUi& ui, const Plates& plates) {
   done_button.disabled_tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
   ui.done_button = &done_button;
 
-  // The pet's thought balloon in the menu.
-  ui.think_balloon =
-      &ui_rect("thinkBallon", *ui.canvas, anchor::kCentre, {230.0f, 330.0f}, glm::vec2(300.0f));
-  add_image(*ui.think_balloon, balloon_picture(), glm::vec4(1.0f), false);
-  ui_icon("thinkBallonIcon", *ui.think_balloon, icon_picture(Icon::Scissors), glm::vec2(140.0f),
-          {14.0f, 40.0f}, kCoral);
-
   // The template of the money burst's flying coins.
   ui.money_logo_prefab =
       &ui_rect("moneyLogoPrefab", *ui.canvas, anchor::kCentre, {}, glm::vec2(72.0f));
@@ -366,7 +369,8 @@ LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::
   ui.controller = &canvas.add_component<UIController>();
   const Plates plates;
 
-  // Back to front: screen panels, then the HUD, then the hints on top of everything.
+  // Back to front: the balloon, screen panels, then the HUD, then the hints on top of everything.
+  build_think_balloon(ui);
   build_colour_panel(ui);
   build_accessories(ui, plates);
   build_showroom(ui, plates);
