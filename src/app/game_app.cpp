@@ -13,6 +13,7 @@
 #include "app/script/script.h"
 #include "app/script/state_verbs.h"
 #include "app/script/ui_verbs.h"
+#include "app/station_log.h"
 #include "app/window_input.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -41,6 +42,7 @@ class GameDriver : public FrameDriver {
       dt = pace_to_target_rate();
     }
     engine_.frame(dt);
+    if (options_.headless) stations_.after_frame();
     return !stopped();
   }
   [[nodiscard]] float clock() const override { return engine_.clock().now(); }
@@ -82,6 +84,7 @@ class GameDriver : public FrameDriver {
   engine::Engine& engine_;
   engine::RenderSystem& render_;
   const Options& options_;
+  StationLog stations_;
   WindowInput input_;
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;
