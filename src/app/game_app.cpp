@@ -146,8 +146,8 @@ int run_game(const Options& options) {
   }
   content::register_scenes(engine.scene_list());
   if (options.level && !engine.scene_list().contains(*options.level)) {
-    std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n", *options.level,
-                 engine.scene_list().count() - 1);
+    std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,
+                 engine.scene_list().count() - 1, usage_text().c_str());
     return 2;
   }
   engine.start(options.level.value_or(content::kSplashScene));
