@@ -30,7 +30,6 @@ class Camera : public ComponentOf<Camera> {
 
   // World to view: the inverse of the camera's world placement, with z negated for GL.
   [[nodiscard]] glm::mat4 view_matrix() const;
-  [[nodiscard]] glm::mat4 projection_matrix(float aspect) const;
 
   // Screen pixels (origin bottom-left) of a screen of the given size. `depth` is along the
   // camera's forward axis.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/view.h"
 #include "engine/scene/world.h"
 
 namespace salon {
@@ -18,19 +19,7 @@ Camera* Camera::main() {
 }
 
 glm::mat4 Camera::view_matrix() const {
-  // Our cameras look down +z; GL's look down -z.
-  const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
-  const Transform& t = transform();
-  const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-  return flip * glm::inverse(world);
-}
-
-glm::mat4 Camera::projection_matrix(float aspect) const {
-  if (orthographic) {
-    const float h = orthographic_size;
-    return glm::ortho(-h * aspect, h * aspect, -h, h, near_clip, far_clip);
-  }
-  return glm::perspective(glm::radians(field_of_view), aspect, near_clip, far_clip);
+  return engine::view_matrix(transform().position(), transform().rotation());
 }
 
 glm::vec3 Camera::screen_to_world(glm::vec2 screen, float depth, glm::ivec2 size) const {
