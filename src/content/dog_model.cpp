@@ -12,6 +12,7 @@
 #include "content/sounds/sound_bank.h"
 #include "game/services/audio_manager.h"
 #include "platform/audio.h"
+#include "platform/physics.h"
 
 namespace salon::content {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "content/layers.h"
 #include "content/palette.h"
+#include "platform/physics.h"
 #include "platform/renderers.h"
 
 namespace salon::content {

@@ -55,16 +55,6 @@ class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer> {
   std::shared_ptr<Material> own_material_;
 };
 
-// A triangle-mesh collider's shape. Setting the shared mesh rebuilds the shape at once.
-class MeshCollider : public ComponentOf<MeshCollider> {
- public:
-  void set_shared_mesh(std::shared_ptr<Mesh> mesh) { shared_mesh_ = std::move(mesh); }
-  [[nodiscard]] const std::shared_ptr<Mesh>& shared_mesh() const { return shared_mesh_; }
-
- private:
-  std::shared_ptr<Mesh> shared_mesh_;
-};
-
 namespace rendering {
 
 // Renders the camera once into an off-screen RGBA8 target of width × height with a 24-bit

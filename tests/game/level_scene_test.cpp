@@ -27,6 +27,7 @@
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/files.h"
+#include "platform/physics.h"
 #include "platform/renderers.h"
 #include "platform/scene_list.h"
 #include "platform/settings.h"

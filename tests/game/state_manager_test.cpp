@@ -4,8 +4,9 @@
 
 #include "engine/analytics/analytics_client.h"
 #include "game/flow/game_state_names.h"
-#include "support/analytics_file.h"
 #include "game/support/level_fixture.h"
+#include "platform/physics.h"
+#include "support/analytics_file.h"
 
 namespace salon {
 namespace {
@@ -102,15 +103,16 @@ TEST_P(SetUpTable, EachStateShowsItsPropsRigIconMoneyBarAndReportsItsKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, SetUpTable,
-    ::testing::Values(SetUpCase{GameState::Cutting, {0}, 1, 0, false, "Level_Start", "Trimming"},
-                      SetUpCase{GameState::Idle, {1, 2, 11}, 1, 1, false, "Level_Start", "Color"},
-                      SetUpCase{GameState::Shower, {3}, 3, 2, false, "Level_Start", "Soap"},
-                      SetUpCase{GameState::Wash, {4}, 1, 0, false, "Level_Start", "Shower"},
-                      SetUpCase{GameState::Fan, {5}, 1, 0, false, "Level_Start", "Dryer"},
-                      SetUpCase{GameState::Acc, {6}, 1, 3, false, "Level_Start", "Accessories"},
-                      SetUpCase{GameState::Showroom, {7}, 1, -1, true, "Level_Finish", "Level_Finish"},
-                      SetUpCase{GameState::Upgrade, {9}, 2, -1, true, "Shop_Open", "Shop_Open"},
-                      SetUpCase{GameState::Gallery, {10}, 0, -1, false, "Gallery_Open", "Gallery_Open"}),
+    ::testing::Values(
+        SetUpCase{GameState::Cutting, {0}, 1, 0, false, "Level_Start", "Trimming"},
+        SetUpCase{GameState::Idle, {1, 2, 11}, 1, 1, false, "Level_Start", "Color"},
+        SetUpCase{GameState::Shower, {3}, 3, 2, false, "Level_Start", "Soap"},
+        SetUpCase{GameState::Wash, {4}, 1, 0, false, "Level_Start", "Shower"},
+        SetUpCase{GameState::Fan, {5}, 1, 0, false, "Level_Start", "Dryer"},
+        SetUpCase{GameState::Acc, {6}, 1, 3, false, "Level_Start", "Accessories"},
+        SetUpCase{GameState::Showroom, {7}, 1, -1, true, "Level_Finish", "Level_Finish"},
+        SetUpCase{GameState::Upgrade, {9}, 2, -1, true, "Shop_Open", "Shop_Open"},
+        SetUpCase{GameState::Gallery, {10}, 0, -1, false, "Gallery_Open", "Gallery_Open"}),
     [](const auto& info) { return game_state_name(info.param.state); });
 
 TEST_F(StateManagerTest, WashAndFanKeepTheSoapIconAndTheBathRig) {
@@ -154,7 +156,8 @@ TEST_F(StateManagerTest, DressingPlacesThePhotoCameraByThePetKind) {
   struct Case {
     bool is_dog;
     glm::vec3 position, euler;
-  } cases[] = {{true, {0.002f, 0.9f, 2.36f}, {10.5f, 180.0f, 1.0f}}, {false, {0.0f, 0.95f, 2.34f}, {19.6f, 179.5f, 1.0f}}};
+  } cases[] = {{true, {0.002f, 0.9f, 2.36f}, {10.5f, 180.0f, 1.0f}},
+               {false, {0.0f, 0.95f, 2.34f}, {19.6f, 179.5f, 1.0f}}};
   for (const auto& c : cases) {
     level.states->isDog = c.is_dog;
     level.states->UpdateGameState(GameState::Acc);
@@ -169,7 +172,8 @@ TEST_F(StateManagerTest, ThePetTurnsTheShorterWayInFan) {
   level.states->UpdateGameState(GameState::Fan);
   run_until(now() + 0.5f);
   const float mid = level.states->Dog->transform().euler_angles().y;
-  EXPECT_TRUE(mid < 20.0f || mid > 315.0f) << "from 20 to 315 goes back through 0, not forward: " << mid;
+  EXPECT_TRUE(mid < 20.0f || mid > 315.0f)
+      << "from 20 to 315 goes back through 0, not forward: " << mid;
   run_until(now() + 0.6f);
   EXPECT_NEAR(level.states->Dog->transform().euler_angles().y, 315.0f, 1e-2f);
 }
@@ -195,7 +199,8 @@ TEST_F(StateManagerTest, ListenersAreCalledPerSubscriptionAfterTheSetUp) {
   EXPECT_EQ(probe.seen.size(), 2u);
   EXPECT_TRUE(probe.money_bar_when_seen.at(0)) << "the set-up ran before the listeners";
   StateManager::OnGameStateChanged.unsubscribe(listener);
-  StateManager::OnGameStateChanged.unsubscribe(StateListener::bind(*level.states, &StateManager::UpdateGameState));
+  StateManager::OnGameStateChanged.unsubscribe(
+      StateListener::bind(*level.states, &StateManager::UpdateGameState));
   probe.seen.clear();
   level.states->UpdateGameState(GameState::Upgrade);  // the same state: set-up and notice again
   EXPECT_EQ(probe.seen.size(), 1u);

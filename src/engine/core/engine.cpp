@@ -106,6 +106,8 @@ void Engine::frame(double dt_seconds) {
   for (auto& s : systems_) s->tweens(dt);
   for (auto& s : systems_) s->animation(dt);
   for (auto& s : systems_) s->particles(dt);
+  for (auto& s : systems_) s->paint(dt);
+  for (auto& s : systems_) s->particle_hits();
   for (auto& s : systems_) s->camera_rigs(dt);
 
   world_->flush_destroyed();

@@ -12,7 +12,10 @@ class FrameSystem {
   virtual void ui_events() {}
   virtual void tweens(float /*dt*/) {}
   virtual void animation(float /*dt*/) {}
-  virtual void particles(float /*dt*/) {}
+  virtual void particles(float /*dt*/) {}  // simulate and collide
+  virtual void paint(float /*dt*/) {
+  }                                // brushes at this update's collision points; counters advance
+  virtual void particle_hits() {}  // particle-hit hooks, after painting
   virtual void camera_rigs(float /*dt*/) {}
   virtual void end_of_frame() {}                     // after destructions and a scene load
   virtual void render(bool /*scene_just_built*/) {}  // a frame that built a scene draws nothing new

@@ -11,6 +11,7 @@
 #include "game/services/audio_manager.h"
 #include "game/services/sdk_manager.h"
 #include "game/trimming/cut_checker.h"
+#include "platform/physics.h"
 #include "platform/scene_list.h"
 #include "platform/tween.h"
 
@@ -59,17 +60,38 @@ void StateManager::UpdateGameState(GameState newState) {
 
 void StateManager::run_setup(GameState state) {
   switch (state) {
-    case GameState::Menu: Menu(); break;
-    case GameState::Cutting: Cutting(); break;
-    case GameState::Idle: Idle(); break;
-    case GameState::Shower: Shower(); break;
-    case GameState::Wash: Wash(); break;
-    case GameState::Fan: Fan(); break;
-    case GameState::Acc: Acc(); break;
-    case GameState::Showroom: ShowRoom(); break;
-    case GameState::Upgrade: Upgrade(); break;
-    case GameState::Gallery: Gallery(); break;
-    default: break;  // Dry, AfterGame and unknown values have no set-up
+    case GameState::Menu:
+      Menu();
+      break;
+    case GameState::Cutting:
+      Cutting();
+      break;
+    case GameState::Idle:
+      Idle();
+      break;
+    case GameState::Shower:
+      Shower();
+      break;
+    case GameState::Wash:
+      Wash();
+      break;
+    case GameState::Fan:
+      Fan();
+      break;
+    case GameState::Acc:
+      Acc();
+      break;
+    case GameState::Showroom:
+      ShowRoom();
+      break;
+    case GameState::Upgrade:
+      Upgrade();
+      break;
+    case GameState::Gallery:
+      Gallery();
+      break;
+    default:
+      break;  // Dry, AfterGame and unknown values have no set-up
   }
 }
 
@@ -197,7 +219,8 @@ void StateManager::ShowRoom() {
   audio->Play(0);
   MoneyBar->set_active(true);
   // The reward starts where the showroom props stand, read before they are shown.
-  MoneyController::instance->UpdateUIMoney(stateProbs.at(kShowroomProps)->transform().position(), kShowroomReward);
+  MoneyController::instance->UpdateUIMoney(stateProbs.at(kShowroomProps)->transform().position(),
+                                           kShowroomReward);
   progressController->game_object().set_active(false);
   switch_props(kShowroomProps);
   beforeAfter->after->picture = ScreenshotHandler::instance->CaptureScreen(true);

@@ -1,19 +1,22 @@
 #include "game/support/level_fixture.h"
 
 #include "engine/render/mesh_builders.h"
+#include "platform/physics.h"
 #include "platform/renderers.h"
 #include "platform/scene_list.h"
 
 namespace salon::test {
 namespace {
 
-GameObject& ui_object(const std::string& name, GameObject& parent, glm::vec2 at, glm::vec2 size = {100, 100}) {
+GameObject& ui_object(const std::string& name, GameObject& parent, glm::vec2 at,
+                      glm::vec2 size = {100, 100}) {
   GameObject& o = create_object(name, &parent);
   auto& rect = o.add_component<RectElement>();
   rect.size = size;
   // Layout places an element from its parent's centre (the canvas centre at the top).
-  const glm::vec2 anchor = parent.get_component<RectElement>() ? glm::vec2(parent.transform().position())
-                                                                : glm::vec2(540.0f, 960.0f);
+  const glm::vec2 anchor = parent.get_component<RectElement>()
+                               ? glm::vec2(parent.transform().position())
+                               : glm::vec2(540.0f, 960.0f);
   rect.anchored_position = at - anchor;
   o.transform().set_position({at, 0.0f});
   return o;
@@ -126,7 +129,9 @@ void LevelTest::build(bool tutorial) {
   level.progress->selected = level.selected;
   level.progress->notSelected = level.not_selected;
   for (int i = 0; i < 4; ++i) {
-    auto& icon = ui_object("Icon" + std::to_string(i), strip, {400.0f + 90.0f * static_cast<float>(i), 1800}).add_component<Image>();
+    auto& icon =
+        ui_object("Icon" + std::to_string(i), strip, {400.0f + 90.0f * static_cast<float>(i), 1800})
+            .add_component<Image>();
     level.progress->products.emplace_back(&icon);
   }
 
@@ -139,7 +144,9 @@ void LevelTest::build(bool tutorial) {
   level.album = &album.add_component<AlbumController>();
   level.album_placeholder = std::make_shared<Picture>(std::make_shared<Texture>(1, 1));
   for (int i = 0; i < 3; ++i) {
-    auto& slot = ui_object("Slot" + std::to_string(i), album, {200.0f + 300.0f * static_cast<float>(i), 900}).add_component<Image>();
+    auto& slot =
+        ui_object("Slot" + std::to_string(i), album, {200.0f + 300.0f * static_cast<float>(i), 900})
+            .add_component<Image>();
     slot.picture = level.album_placeholder;
     level.album->imageList.emplace_back(&slot);
   }
@@ -156,8 +163,10 @@ void LevelTest::build(bool tutorial) {
   level.hints->acclistpos = &ui_object("AccListPos", canvas, {200, 700});
   level.hints->spraycolorbutton = &ui_object("ColorButton0", canvas, {150, 600});
   level.hints->infinty = &ui_object("Infinity", canvas, {540, 900});
-  level.hints->handInfinity = &ui_object("HandInfinity", canvas, {540, 900}).add_component<SimpleAnimation>();
-  level.hints->holdanim = &ui_object("HoldAnim", canvas, {540, 900}).add_component<SimpleAnimation>();
+  level.hints->handInfinity =
+      &ui_object("HandInfinity", canvas, {540, 900}).add_component<SimpleAnimation>();
+  level.hints->holdanim =
+      &ui_object("HoldAnim", canvas, {540, 900}).add_component<SimpleAnimation>();
   level.hints->tutorialText = &ui_object("TutorialText", canvas, {540, 1500}).add_component<Text>();
   level.hints->accText = &ui_object("AccText", canvas, {540, 1400}).add_component<Text>();
 
