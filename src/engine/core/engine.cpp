@@ -34,10 +34,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
                         random_.get(),    haptics_.get(),  nullptr};
   world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
-  add_system<PhysicsSystem>();
+  auto& physics = add_system<PhysicsSystem>();
   add_system<TweenSystem>();
   add_system<AnimationSystem>();
-  add_system<ParticleSystem>();
+  add_system<ParticleSystem>(physics);
   add_system<CameraRigSystem>();
   // Headless runs keep every clip's timing without a device.
   services().audio = &add_system<AudioMixer>(!config_.headless);
