@@ -156,6 +156,17 @@ TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIs
 
   mesh.transform().set_local_scale({2, 2, 2});
   EXPECT_TRUE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "scaled vertices";
+  // A slope z = x, stretched along x to z = x / 2: the face normal follows the stretch.
+  auto slope = std::make_shared<Mesh>();
+  slope->set_positions({{-1, -1, -1}, {-1, 1, -1}, {1, 1, 1}, {1, -1, 1}});
+  slope->set_indices({0, 1, 2, 0, 2, 3});
+  mesh.transform().set_local_scale({2, 1, 1});
+  mesh.set_shared_mesh(slope);
+  auto slanted = physics::raycast(Ray{{1.0f, 0.0f, -5}, {0, 0, 1}}, 10.0f);
+  ASSERT_TRUE(slanted);
+  EXPECT_NEAR(slanted->point.z, 0.5f, 1e-3f);
+  const glm::vec3 expected = glm::normalize(glm::vec3(0.5f, 0, -1));
+  EXPECT_NEAR(glm::dot(slanted->normal, expected), 1.0f, 1e-4f);
   mesh.set_shared_mesh(nullptr);
   EXPECT_FALSE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f));
 }

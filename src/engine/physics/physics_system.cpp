@@ -131,7 +131,10 @@ void PhysicsSystemImpl::sync_one(Collider& collider, std::uint64_t this_pass) {
   if (moved || reshaped) {
     const glm::vec3 scale = transform.lossy_scale();
     record.degenerate = glm::any(glm::lessThan(scale, glm::vec3(kMinScale)));
-    if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
+    if (!record.degenerate && !reshaped && record.shape && !same_scale(scale, record.built_scale) &&
+        record.shape->rescale(scale)) {
+      record.built_scale = scale;
+    } else if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
       remove(record);
       record.body.reset();
       record.shape = ColliderShape::build(collider, scale);
