@@ -77,6 +77,34 @@ void BM_RaycastDogMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastDogMesh);
 
+// The same ray with a foam station's 1400 bubble triggers around the pet: every cast first
+// walks the scene for changed colliders.
+void BM_RaycastDogAmongBubbles(benchmark::State& state) {
+  DogScene& s = scene();
+  std::vector<GameObject*> bubbles;
+  for (int i = 0; i < 1400; ++i) {
+    GameObject& o = create_object("Bubble");
+    o.set_layer(content::layers::kBubbles);
+    const float a = 0.0045f * static_cast<float>(i);
+    o.transform().set_position({0.6f * std::sin(a * 7.0f), 0.2f + 0.0005f * static_cast<float>(i),
+                                0.6f * std::cos(a * 7.0f)});
+    auto& c = o.add_component<SphereCollider>();
+    c.radius = 0.05f;
+    c.is_trigger = true;
+    bubbles.push_back(&o);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto hit = physics::raycast(s.rays[i++ % s.rays.size()], 5.0f,
+                                content::layers::mask(content::layers::kPet));
+    benchmark::DoNotOptimize(hit);
+  }
+  state.SetItemsProcessed(state.iterations());
+  for (GameObject* o : bubbles) destroy(*o);
+  s.engine->frame(1.0 / 60.0);
+}
+BENCHMARK(BM_RaycastDogAmongBubbles);
+
 // A jet's worth of particle paths after one sync, as the particle pass casts them.
 void BM_ParticlePathsOnDog(benchmark::State& state) {
   DogScene& s = scene();

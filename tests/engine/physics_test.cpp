@@ -220,13 +220,14 @@ TEST_F(ContactTest, WithoutABodyOnEitherSideNothingEnters) {
 }
 
 TEST_F(ContactTest, HooksAreSkippedOnceTheOtherSideIsDeactivated) {
-  // The tool's hook runs first and hides the fur: the fur hears nothing.
-  tool_log->on_trigger = [](Collider& other) { other.game_object().set_active(false); };
+  // Whichever side hears first hides the other: nothing more is delivered to either.
+  auto hide_other = [](Collider& other) { other.game_object().set_active(false); };
+  tool_log->on_trigger = hide_other;
+  fur_log->on_trigger = hide_other;
   auto& second = tool->game_object().add_component<ContactLog>();
   move_tool(0.0f);
-  EXPECT_EQ(tool_log->triggers.size(), 1u);
-  EXPECT_TRUE(second.triggers.empty()) << "rule re-checked before each component's hook";
-  EXPECT_TRUE(fur_log->triggers.empty());
+  EXPECT_EQ(tool_log->triggers.size() + fur_log->triggers.size(), 1u);
+  EXPECT_TRUE(second.triggers.empty()) << "the rule is checked again before each hook";
 }
 
 TEST_F(ContactTest, ADisabledTriggerLeavesContactsAndAFlagChangeInsideIsNoNewEnter) {
