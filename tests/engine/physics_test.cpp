@@ -137,6 +137,13 @@ TEST_F(PhysicsTest, BoxCentreAndCapsuleShapesFollowTheirFields) {
   capsule.direction = 0;  // along x: 2 long, radius 0.5
   EXPECT_EQ(hit_name(physics::raycast(along_z(10.9f, 0), 100.0f)), "Capsule");
   EXPECT_EQ(hit_name(physics::raycast(along_z(10.0f, 0.6f), 100.0f)), "none");
+  // Stretched along its axis it grows longer; across it, fatter (by the larger cross axis).
+  capsule.transform().set_local_scale({2, 1, 1});
+  EXPECT_EQ(hit_name(physics::raycast(along_z(11.8f, 0), 100.0f)), "Capsule");
+  EXPECT_EQ(hit_name(physics::raycast(along_z(12.2f, 0), 100.0f)), "none");
+  capsule.transform().set_local_scale({1, 1, 2});
+  EXPECT_EQ(hit_name(physics::raycast(along_z(10.0f, 0.9f), 100.0f)), "Capsule");
+  EXPECT_EQ(hit_name(physics::raycast(along_z(11.2f, 0), 100.0f)), "none") << "ends stay put";
 }
 
 TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIsSet) {
@@ -253,6 +260,8 @@ TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOn
   auto& body = ball.game_object().add_component<RigidBody>();
   body.kind = BodyKind::Dynamic;
   auto& ball_log = ball.game_object().add_component<ContactLog>();
+  run_until(now() + 0.3f);
+  EXPECT_NEAR(ball.transform().position().y, 2.0f - 0.5f * 9.81f * 0.09f, 0.06f) << "free fall";
   run_frames(120);
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f) << "resting on the floor";
   EXPECT_EQ(ball_log.collisions, std::vector<std::string>{"Floor"});
@@ -263,6 +272,20 @@ TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOn
   run_frames(30);
   EXPECT_GT(ball.transform().position().y, 1.5f) << "a written velocity applies";
   EXPECT_NEAR(body.velocity.y, 3.0f, 0.1f) << "and reads back";
+}
+
+TEST_F(PhysicsTest, ABodyChangesKindAndGravityWhileInTheWorld) {
+  auto& ball = collider<SphereCollider>("Ball", {0, 2, 0});
+  auto& body = ball.game_object().add_component<RigidBody>();
+  run_frames(10);
+  EXPECT_EQ(ball.transform().position().y, 2.0f) << "kinematic: stays where it is put";
+  body.kind = BodyKind::Dynamic;
+  body.use_gravity = false;
+  run_frames(10);
+  EXPECT_NEAR(ball.transform().position().y, 2.0f, 1e-4f) << "dynamic without gravity";
+  body.use_gravity = true;
+  run_frames(10);
+  EXPECT_LT(ball.transform().position().y, 1.95f);
 }
 
 TEST_F(PhysicsTest, DestroyedCollidersLeaveThePhysicsWorld) {
