@@ -299,6 +299,15 @@ TEST_F(PhysicsTest, DestroyedCollidersLeaveThePhysicsWorld) {
   run_frames(1);
   EXPECT_EQ(physics.collider_count(), 1u);
   EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f)), "B");
+
+  // A load takes the scene's colliders along; a kept object's collider stays.
+  BoxCollider& kept = box("Kept", {0, 0, 8});
+  dont_destroy_on_load(kept.game_object());
+  engine->scene_list().add("Empty", [] {});
+  ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
+  run_frames(1);
+  EXPECT_EQ(physics.collider_count(), 1u);
+  EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f)), "Kept");
 }
 
 }  // namespace

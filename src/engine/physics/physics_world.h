@@ -68,8 +68,8 @@ struct PhysicsSystemImpl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;  // before the world, which keeps a pointer to it
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  PairFilter filter;
 
   std::unordered_map<std::uint64_t, std::unique_ptr<ColliderRecord>> records;  // by collider
   std::uint64_t next_serial = 1;
