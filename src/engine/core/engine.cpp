@@ -29,7 +29,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   settings_ = std::make_unique<SettingsStore>(config_.data_dir / "settings.json");
   analytics_ = std::make_unique<AnalyticsClient>(config_.data_dir / "analytics.jsonl");
   random_ = std::make_unique<RandomSource>(config_.seed);
-  haptics_ = std::make_unique<Haptics>();
+  haptics_ = std::make_unique<Haptics>(!config_.headless && kPlatformHasHaptics);
   previous_services_ = services();
   services() = Services{config_.data_dir, settings_.get(), analytics_.get(),
                         random_.get(),    haptics_.get(),  nullptr};
