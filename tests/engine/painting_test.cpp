@@ -14,6 +14,7 @@
 #include "engine/render/mesh_builders.h"
 #include "platform/camera.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/renderers.h"
 #include "support/engine_fixture.h"
 #include "support/render_support.h"
@@ -38,11 +39,27 @@ glm::vec2 texel_place(int x, int y) {
           (static_cast<float>(y) + 0.5f) / kTexels - 0.5f};
 }
 
+// Stands in for the collision pass: puts hits on an emitter in the particles phase, after
+// the particle system has cleared the update's collisions and before brushes paint.
+class HitInjector : public engine::FrameSystem {
+ public:
+  void particles(float /*dt*/) override {
+    if (emitter)
+      emitter->collisions_for_update().insert(emitter->collisions_for_update().end(),
+                                              queued.begin(), queued.end());
+    queued.clear();
+  }
+  Ref<ParticleEmitter> emitter;
+  std::vector<ParticleEmitter::Collision> queued;
+};
+
 class PaintingTest : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    hits = &engine->add_system<HitInjector>();
     start_scene([this] { build(); });
+    hits->emitter = emitter;
   }
 
   virtual void build() {
@@ -81,10 +98,10 @@ class PaintingTest : public test::EngineTest {
   }
 
   // One particle hit on the card's face at (x, y), painted in the next frame's paint phase.
-  void hit(glm::vec2 at) {
-    emitter->collisions_for_update().push_back({{at.x, at.y, 0.0f}, {0, 0, -1}, nullptr});
+  void hit(glm::vec2 at) { hit_world({at.x, at.y, 0.0f}); }
+  void hit_world(glm::vec3 at) {
+    hits->queued.push_back({at, {0, 0, -1}, nullptr});
     run_frames(1);
-    emitter->collisions_for_update().clear();
   }
 
   [[nodiscard]] const Texture& painted() const { return *paintable->texture(); }
@@ -97,6 +114,7 @@ class PaintingTest : public test::EngineTest {
     return n;
   }
 
+  HitInjector* hits = nullptr;
   MeshRenderer* renderer = nullptr;
   std::shared_ptr<Texture> fur;
   PaintableMesh* paintable = nullptr;
@@ -302,7 +320,9 @@ class SkinnedPaintingTest : public PaintingTest {
   void SetUp() override {
     test::EngineTest::SetUp();
     ASSERT_TRUE(test::install_render_system(*engine));
+    hits = &engine->add_system<HitInjector>();
     start_scene([this] { build(); });
+    hits->emitter = emitter;
   }
   void build() override {
     // A card skinned to a bone that has moved and turned since binding.
@@ -352,15 +372,44 @@ TEST_F(SkinnedPaintingTest, PaintLandsWhereThePosedMeshIsDrawn) {
 
   brush->radius = 0.05f;
   brush->color = {1, 0, 0, 1};
-  emitter->collisions_for_update().push_back({posed, {0, 0, -1}, nullptr});
-  run_frames(1);
-  emitter->collisions_for_update().clear();
+  hit_world(posed);
   EXPECT_EQ(glm::u8vec3(drawn_at(posed)), glm::u8vec3(255, 0, 0));
   EXPECT_NE(glm::u8vec3(drawn_at(unposed)), glm::u8vec3(255, 0, 0));
   // The painted texel is the bind point's own.
   const glm::ivec2 t = glm::ivec2((glm::vec2(bind_point) + 0.5f) * float{kTexels});
   EXPECT_EQ(glm::u8vec3(painted().pixel(t.x, t.y)), glm::u8vec3(255, 0, 0));
   EXPECT_LT(changed_texels(), 120) << "a 0.05 splat on a 1.2-scaled card";
+}
+
+// The spray as the player uses it: real particles, cast against the card's collider, paint
+// where they land.
+TEST_F(PaintingTest, SprayParticlesPaintWhereTheyHitTheCollider) {
+  paintable->game_object().add_component<BoxCollider>().size = {1.0f, 1.0f, 0.02f};
+  GameObject& can = emitter->game_object();
+  can.transform().set_position({0.2f, 0.1f, -1.0f});  // forward is +z, towards the card
+  emitter->collide = true;
+  emitter->rate = 120.0f;
+  emitter->start_speed = 6.0f;
+  emitter->cone_degrees = 4.0f;
+  brush->radius = 0.05f;
+  brush->color = {0, 0.6f, 1, 1};
+  emitter->play();
+  run_until(now() + 0.5f);
+  emitter->stop();
+  run_until(now() + 0.3f);
+  int painted_texels = 0;
+  glm::vec2 sum(0.0f);
+  for (int y = 0; y < kTexels; ++y)
+    for (int x = 0; x < kTexels; ++x)
+      if (painted().pixel(x, y) != fur->pixel(x, y)) {
+        ++painted_texels;
+        sum += texel_place(x, y);
+      }
+  ASSERT_GT(painted_texels, 50);
+  // A 4° cone over 1 unit spreads the hits about 0.07 round the aim.
+  EXPECT_NEAR(sum.x / painted_texels, 0.2f, 0.03f);
+  EXPECT_NEAR(sum.y / painted_texels, 0.1f, 0.03f);
+  EXPECT_LT(painted_texels, 1600);
 }
 
 }  // namespace
