@@ -193,6 +193,40 @@ TEST_F(PaintingTest, TheCounterReadsFullFurFromItsCreatedHookAndOnlyChangesWhenA
   EXPECT_LT(counter->ratio_a(), cut);
 }
 
+// A card whose uvs cover the texture's lower-left quarter; the rest of the texture is
+// opaque near the card's island and transparent further off, as an atlas's gaps may be.
+class PartialCoverageTest : public PaintingTest {
+ protected:
+  void build() override {
+    PaintingTest::build();
+    std::vector<glm::vec2> uvs = renderer->mesh->uvs();
+    for (glm::vec2& uv : uvs) uv *= 0.5f;
+    renderer->mesh->set_uvs(std::move(uvs));
+    for (int y = 0; y < kTexels; ++y)
+      for (int x = 70; x < kTexels; ++x) fur->set_pixel(x, y, glm::u8vec4(0));
+  }
+};
+
+TEST_F(PartialCoverageTest, OnlyTexelsInsideTheUvCoverageCountAndTheIslandRimIsPaintedToo) {
+  run_frames(1);
+  EXPECT_EQ(probe->at_start, 1.0f) << "transparent texels outside the island do not count";
+  brush->mode = BrushMode::Replace;
+  brush->channels = {false, false, false, true};
+  brush->color = glm::vec4(0.0f);
+  brush->radius = 2.0f;
+  hit({0, 0});
+  run_until(now() + 0.25f);
+  EXPECT_EQ(counter->ratio_a(), 0.0f);
+  EXPECT_EQ(painted().pixel(49, 20).w, 0);
+  EXPECT_EQ(painted().pixel(50, 20).w, 0) << "the rim, so filtering shows no seam";
+  EXPECT_EQ(painted().pixel(52, 20).w, 255) << "beyond the rim";
+  brush->mode = BrushMode::Erase;
+  hit({0, 0});
+  run_until(now() + 0.25f);
+  EXPECT_EQ(counter->ratio_a(), 1.0f);
+  EXPECT_EQ(changed_texels(), 0);
+}
+
 class BrushScaleTest : public PaintingTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(BrushScaleTest, ThePaintedRadiusIsTheBrushRadiusTimesItsScale) {
@@ -301,6 +335,10 @@ TEST_F(PaintingTest, ContinuousBrushesPaintEveryStepAtTheirPoseAndInactivePartsP
                                     [&] { paintable->game_object().set_active(true); }));
   EXPECT_TRUE(moved_without_cutting([&] { shaver.paint_layers = ~(1u << 8); },
                                     [&] { shaver.paint_layers = ~0u; }));
+  // A particle brush with no emitter beside it has no points to paint at.
+  create_object("Stray").add_component<SphereBrush>().radius = 5.0f;
+  run_frames(2);
+  EXPECT_EQ(changed_texels(), first);
   // Behind the card by more than the brush's depth: the volume misses it.
   eraser.transform().set_position({-0.2f, 0.0f, 0.06f});
   run_frames(2);
