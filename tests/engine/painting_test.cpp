@@ -12,6 +12,7 @@
 
 #include "engine/painting/painting_system.h"
 #include "engine/render/mesh_builders.h"
+#include "engine/render/skinning.h"
 #include "platform/camera.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -349,7 +350,8 @@ TEST_F(PaintingTest, ContinuousBrushesPaintEveryStepAtTheirPoseAndInactivePartsP
 }
 
 // The pet's pose moves its surface away from the bind pose; paint must land where it is drawn.
-class SkinnedPaintingTest : public PaintingTest {
+// Rigid (every corner on one bone, as the dog's parts are) or blended over two bones.
+class SkinnedPaintingTest : public PaintingTest, public ::testing::WithParamInterface<bool> {
  protected:
   void configure(engine::EngineConfig& config) override {
     config.screen_width = 160;
@@ -363,10 +365,11 @@ class SkinnedPaintingTest : public PaintingTest {
     hits->emitter = emitter;
   }
   void build() override {
-    // A card skinned to a bone that has moved and turned since binding.
+    // A card skinned to bones that have moved and turned since binding.
+    const glm::vec4 weights = GetParam() ? glm::vec4(0.5f, 0.5f, 0, 0) : glm::vec4(1, 0, 0, 0);
     auto mesh = engine::make_quad();
-    mesh->set_bones(std::vector<glm::u8vec4>(mesh->vertex_count(), glm::u8vec4(0)),
-                    std::vector<glm::vec4>(mesh->vertex_count(), glm::vec4(1, 0, 0, 0)));
+    mesh->set_bones(std::vector<glm::u8vec4>(mesh->vertex_count(), glm::u8vec4(0, 1, 0, 0)),
+                    std::vector<glm::vec4>(mesh->vertex_count(), weights));
     GameObject& pet = create_object("Pet");
     pet.transform().set_position({0.1f, -0.1f, 0.0f});
     pet.transform().set_local_scale(glm::vec3(1.2f));
@@ -377,8 +380,11 @@ class SkinnedPaintingTest : public PaintingTest {
     skin = &pet.add_component<SkinnedMeshRenderer>();
     skin->mesh = mesh;
     skin->shared_material = fur_material();
-    skin->bones = {bone};
-    skin->bind_poses = {glm::mat4(1.0f)};
+    GameObject& hips = create_object("Hips", &pet);
+    hips.transform().set_local_position({-0.1f, 0.3f, 0.0f});
+    hips.transform().set_local_rotation(glm::angleAxis(glm::radians(-20.0f), glm::vec3(0, 0, 1)));
+    skin->bones = {bone, &hips};
+    skin->bind_poses = {glm::mat4(1.0f), glm::mat4(1.0f)};
     paintable = &pet.add_component<PaintableMesh>();
     add_counter_and_can();
 
@@ -399,11 +405,13 @@ class SkinnedPaintingTest : public PaintingTest {
   SkinnedMeshRenderer* skin = nullptr;
 };
 
-TEST_F(SkinnedPaintingTest, PaintLandsWhereThePosedMeshIsDrawn) {
+TEST_P(SkinnedPaintingTest, PaintLandsWhereThePosedMeshIsDrawn) {
   run_frames(1);
   const glm::vec3 bind_point{0.2f, -0.25f, 0.0f};  // on the card in the renderer's space
-  const glm::vec3 posed = skin->transform().transform_point(
-      glm::vec3(skin->pose_matrices()[0] * glm::vec4(bind_point, 1)));
+  const glm::mat4 blend = engine::blend_bones(skin->mesh->bone_indices()[0],
+                                              skin->mesh->bone_weights()[0], skin->pose_matrices());
+  const glm::vec3 posed =
+      skin->transform().transform_point(glm::vec3(blend * glm::vec4(bind_point, 1)));
   const glm::vec3 unposed = skin->transform().transform_point(bind_point);
   ASSERT_GT(glm::length(posed - unposed), 0.3f);
   EXPECT_GT(drawn_at(posed).x, 150) << "the fur is drawn there before any paint";
@@ -449,6 +457,9 @@ TEST_F(PaintingTest, SprayParticlesPaintWhereTheyHitTheCollider) {
   EXPECT_NEAR(sum.y / painted_texels, 0.1f, 0.03f);
   EXPECT_LT(painted_texels, 1600);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bones, SkinnedPaintingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Blended" : "Rigid"; });
 
 }  // namespace
 }  // namespace salon
