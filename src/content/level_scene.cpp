@@ -1,5 +1,6 @@
 #include "content/level_scene.h"
 
+#include "content/colouring_tools.h"
 #include "content/dog_model.h"
 #include "content/level_data.h"
 #include "content/level_rigs.h"
@@ -8,6 +9,7 @@
 #include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
 #include "content/station_props.h"
+#include "content/trimming_tools.h"
 #include "game/camera/camera_switcher.h"
 #include "game/camera/swipe_detector.h"
 #include "game/economy/money_controller.h"
@@ -116,6 +118,27 @@ void build_level_scene(int level) {
 
   // Trimming's fur pieces.
   for (GameObject* tuft : dog.tufts) cuts.cutlist.push_back(tuft);
+
+  // The tools' working parts: trimming and turning, then colouring and dressing.
+  CameraRig& turntable = build_turntable_rig(SalonLayout::kPetFeet);
+  build_trimming_tools({.kit = &kit,
+                        .dog = &dog,
+                        .props = &props,
+                        .managers = &managers,
+                        .cuts = &cuts,
+                        .swipe = &swipe,
+                        .turner = ui.turner,
+                        .turntable_rig = &turntable});
+  build_colouring_tools({.kit = &kit,
+                         .dog = &dog,
+                         .props = &props,
+                         .canvas = ui.canvas,
+                         .colour_panel = ui.colour_panel,
+                         .accessory_panel = ui.accessory_panel,
+                         .turner = ui.turner,
+                         .hints = &hints,
+                         .turntable_rig = &turntable,
+                         .spray_aim = table.rotation()});
 
   // Hints.
   hints.tutorialText = ui.tutorial_text;
