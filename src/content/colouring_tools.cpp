@@ -29,6 +29,8 @@ namespace {
 using namespace palette;
 
 constexpr int kSkinTextureSize = 1024;
+// The shorn coat reads a shade darker than the fur over it, so trimmed patches show.
+constexpr glm::u8vec4 kShornTint{222, 212, 206, 255};
 // The same four paints as the colour buttons, by index.
 const std::array<glm::vec4, 4> kPaints = {kCoral, kSky, kGold, kLeaf};
 constexpr float kPaintRadius = 0.16f;  // world units at brush scale 1 (big brush: 0.5)
@@ -48,14 +50,14 @@ GameObject& named(GameObject& root, std::string_view name) {
   return *o;
 }
 
-// The shorn dog takes the paint: its own texture, laid out so every point owns its texels.
+// The shorn dog takes the paint: its own tinted texture, laid out so every point owns its texels.
 void make_skin_paintable(SkinnedMeshRenderer& rig) {
   auto mesh = rig.mesh->copy();
   lay_out_uv_atlas(*mesh, kSkinTextureSize);
   rig.mesh = mesh;
   auto material = rig.shared_material->copy();
   material->set_main_texture(
-      std::make_shared<Texture>(kSkinTextureSize, kSkinTextureSize, glm::u8vec4(255)));
+      std::make_shared<Texture>(kSkinTextureSize, kSkinTextureSize, kShornTint));
   rig.shared_material = material;
   rig.game_object().add_component<PaintableMesh>();
   // The collider keeps the original mesh's shape; the menu re-bakes it from the pose anyway.
