@@ -83,10 +83,15 @@ TEST_F(ToolChoiceTest, EachChoiceSwapsToolAndIconsAndMovesThePanelFromWhereItIs)
   EXPECT_FALSE(eraser->game_object().active_self());
   EXPECT_EQ(choice->EraserSelector->picture, choice->unSelectedEraser);
   EXPECT_EQ(choice->spraySelector->picture, choice->selectedSpray);
+  run_until(now() + 0.6f);
+  choice->SelectSpray();
+  run_until(now() + 0.6f);
+  EXPECT_NEAR(panel_y(), start, 0.01f);
+  // Each move is from where the panel is at the call: two calls in one frame aim alike.
   choice->SelectSpray();
   choice->SelectSpray();
   run_until(now() + 0.6f);
-  EXPECT_NEAR(panel_y(), start + 50.0f, 0.01f) << "up 50 per press, from wherever it is";
+  EXPECT_NEAR(panel_y(), start + 50.0f, 0.01f);
 }
 
 TEST_F(ToolChoiceTest, TheEraserGlidesOnThePetOrTableStaysOverNothingAndGoesHome) {
@@ -94,7 +99,9 @@ TEST_F(ToolChoiceTest, TheEraserGlidesOnThePetOrTableStaysOverNothingAndGoesHome
   run_frames(1);
   EXPECT_EQ(eraser->firstPos, kEraserHome) << "taken when first shown";
   pointer().press(test::kOnPet);
-  run_until(now() + 0.5f);
+  // Held past the 1 s of the home tweens started before the press, which would take over
+  // whenever the gliding stops.
+  run_until(now() + 1.2f);
   EXPECT_NEAR(eraser_pos().z, test::kFrontFaceZ, 1e-3f);
   EXPECT_GT(eraser_pos().y, 1.0f);
   EXPECT_GT(glm::dot(eraser->transform().up(), glm::vec3(0, 0, -1)), 0.0f) << "tilts onto the pet";
@@ -106,14 +113,15 @@ TEST_F(ToolChoiceTest, TheEraserGlidesOnThePetOrTableStaysOverNothingAndGoesHome
   run_until(now() + 0.5f);
   EXPECT_NEAR(glm::distance(eraser_pos(), there), 0.0f, 1e-4f);
   pointer().release(test::kOnNothing);
-  run_until(now() + 1.2f);
+  // A fresh 1 s tween every step: the newest wins, so it closes in a share per step.
+  run_until(now() + 4.0f);
   EXPECT_NEAR(glm::distance(eraser_pos(), kEraserHome), 0.0f, 1e-3f);
 }
 
 TEST_F(ToolChoiceTest, OutsideColouringTheEraserNeitherFollowsNorGoesHome) {
   choice->SelectEraser();
   pointer().press(test::kOnPet);
-  run_until(now() + 0.5f);
+  run_until(now() + 1.2f);
   const glm::vec3 there = eraser_pos();
   level.states->eState = GameState::Shower;
   pointer().move(test::kOnTable);

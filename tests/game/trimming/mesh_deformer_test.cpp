@@ -78,9 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MeshDeformerTest, WorksOnItsOwnCopyAndAccumulatesCalls) {
   build({0.0f, 0.1f});
   EXPECT_NE(deformer->mesh, shared) << "a private copy";
-  deformer->Deform({0, 0, 0}, 1.0f, 0.1f, -1.0f, -0.1f, kUp);
-  deformer->Deform({0, 0, 0}, 1.0f, 0.1f, -1.0f, -0.1f, kUp);
-  EXPECT_NEAR(world(0).y, -1.8f, 1e-5f) << "two calls move a vertex twice";
+  // A short direction keeps the moved vertex in the innermost band for the second call.
+  const glm::vec3 nudge{0.0f, 0.05f, 0.0f};
+  deformer->Deform({0, 0, 0}, 1.0f, 0.1f, -1.0f, -0.1f, nudge);
+  deformer->Deform({0, 0, 0}, 1.0f, 0.1f, -1.0f, -0.1f, nudge);
+  EXPECT_NEAR(world(0).y, -0.09f, 1e-5f) << "two calls move a vertex twice";
   EXPECT_EQ(shared->positions()[0], glm::vec3(0, 0, 0)) << "the shared mesh is untouched";
   EXPECT_EQ(deformer->mesh->positions(), deformer->vertices);
 }

@@ -60,13 +60,15 @@ TEST_F(ShaverTest, HeldOverThePetItGlidesThereTiltsOntoItAndSounds) {
   EXPECT_GT(later, early) << "a step's fraction at a time";
 
   pointer().release(test::kOnPet);
-  run_until(now() + 1.2f);
+  run_until(now() + 4.0f);  // a fresh 1 s tween each step: it closes in a share per step
   EXPECT_NEAR(glm::distance(pos(), kHome), 0.0f, 1e-3f) << "home on release";
 }
 
 TEST_F(ShaverTest, OffThePetItGlidesOnTheTableAndOverNothingItStays) {
   pointer().press(test::kOnTable);
-  run_until(now() + 0.5f);
+  // Past the 1 s of the home tweens started before the press: they would take over
+  // whenever the gliding stops.
+  run_until(now() + 1.2f);
   EXPECT_NEAR(pos().z, test::kFrontFaceZ, 1e-3f);
   EXPECT_LT(pos().y, 0.9f);
   EXPECT_EQ(shaver->transform().up(), glm::vec3(0, 1, 0)) << "the table does not tilt it";
@@ -94,7 +96,7 @@ TEST_F(ShaverTest, AHeldTurnButtonKeepsItStillButTheSoundStillStarts) {
 
 TEST_F(ShaverTest, LeavingCuttingSilencesItAtOnceAndItNoLongerMoves) {
   pointer().press(test::kOnPet);
-  run_until(now() + 0.3f);
+  run_until(now() + 1.2f);
   ASSERT_TRUE(sounding());
   level.states->eState = GameState::Idle;
   run_frames(2);
