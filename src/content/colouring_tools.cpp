@@ -33,6 +33,7 @@ constexpr int kSkinTextureSize = 1024;
 constexpr glm::u8vec4 kShornTint{222, 212, 206, 255};
 // The same four paints as the colour buttons, by index.
 const std::array<glm::vec4, 4> kPaints = {kCoral, kSky, kGold, kLeaf};
+constexpr float kCanScale = 0.26f;
 constexpr float kPaintRadius = 0.16f;  // world units at brush scale 1 (big brush: 0.5)
 constexpr float kEraseRadius = 0.09f;
 constexpr glm::vec3 kEraseShape{1.0f, 1.0f, 1.6f};
@@ -70,10 +71,10 @@ GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   o.transform().set_local_scale(glm::vec3(0.18f));
   auto& e = o.add_component<ParticleEmitter>();
   e.rate = 260.0f;
-  e.lifetime = 0.7f;
-  e.start_speed = 14.0f;  // scaled by the jet's 0.18: about 2.5 units per second
-  e.cone_degrees = 9.0f;
-  e.start_size = 0.12f;
+  e.lifetime = 0.9f;
+  e.start_speed = 4.0f;  // world units per second: from the can to the dog in about half a second
+  e.cone_degrees = 7.0f;
+  e.start_size = 0.025f;
   e.color = kPaints[static_cast<std::size_t>(index)];
   e.max_particles = 400;
   e.collide = true;
@@ -84,14 +85,17 @@ GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   brush.color = kPaints[static_cast<std::size_t>(index)];
   brush.radius = kPaintRadius;
   brush.scale = glm::vec3(0.5f);
-  brush.opacity = 0.85f;
-  brush.hardness = 0.6f;
+  brush.opacity = 1.0f;
+  brush.hardness = 0.8f;
   brush.paint_layers = layers::mask(layers::kPet);
   o.set_active(false);  // the colour choice shows one
   return o;
 }
 
 SprayController& equip_spray_can(GameObject& can, GameObject& bar, const ColouringScene& s) {
+  // It rests and is dragged 0.6 in front of the camera: drawn at a quarter size it looks as
+  // big as a can by the dog.
+  can.transform().set_local_scale(glm::vec3(kCanScale));
   // The grab test's collider sits on the can's own object.
   auto& grip = can.add_component<BoxCollider>();
   grip.size = {0.12f, 0.26f, 0.12f};

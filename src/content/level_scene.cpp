@@ -30,6 +30,8 @@
 namespace salon::content {
 namespace {
 
+constexpr float kSprayCanDepth = 0.6f;
+
 // Where the tools rest: each in view of its station's rig, clear of the pet and of the
 // done button's place at the lower right.
 PropPlaces prop_places() {
@@ -38,7 +40,9 @@ PropPlaces prop_places() {
   PropPlaces at;
   at.pet_feet = SalonLayout::kPetFeet;
   at.shaver = table.world_point({690.0f, 600.0f}, 1.9f);
-  at.spray_can = table.world_point({690.0f, 560.0f}, 2.3f);
+  // The can is dragged at 0.6 in front of the camera, so it rests at that depth too (drawn
+  // small, so it looks the size it would at 2.3) and stays under the finger as it moves.
+  at.spray_can = table.world_point({690.0f, 560.0f}, kSprayCanDepth);
   at.eraser = table.world_point({360.0f, 560.0f}, 2.3f);
   at.paint_tray = SalonLayout::kPetFeet + glm::vec3(0.46f, 0.01f, 0.12f);
   at.soap_bar = bath.world_point({660.0f, 560.0f}, 1.9f);

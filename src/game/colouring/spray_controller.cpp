@@ -85,6 +85,9 @@ void SprayController::Update() {
 }
 
 void SprayController::on_grab() {
+  // Every release starts a 1 s tween home (a tap on a colour button too); left running, it
+  // would pin the can in place under the finger that just took it.
+  tween::kill(game_object());
   TutorialManager::instance->KillTutorial();
   if (!isStateFinish) {
     RevealDoneButton();

@@ -161,6 +161,23 @@ TEST_F(SprayTest, AGrabRevealsOnceAndHoldingSpraysAfterFiveFramesWhileTheCanFoll
   run_frames(1);
 }
 
+TEST_F(SprayTest, AGrabRightAfterATapElsewhereStillFollowsTheFinger) {
+  // A tap on a colour button releases the pointer, which sends the can home over 1 s.
+  pointer().press(kAside);
+  run_frames(1);
+  pointer().release(kAside);
+  run_frames(1);
+  pointer().press(kCentre);
+  run_frames(2);
+  pointer().move({600, 960});
+  run_frames(1);
+  const Camera& camera = *level.main_camera->get_component<Camera>();
+  const glm::vec3 expected = camera.screen_to_world({600, 960}, 0.6f, {1080, 1920}) + can->mOffset;
+  EXPECT_NEAR(glm::distance(can_pos(), expected), 0.0f, 1e-4f) << "the homing does not pin it";
+  pointer().release({600, 960});
+  run_frames(1);
+}
+
 TEST_F(SprayTest, APressBesideTheCanTakesNoOffsetAndSlidingOntoItUsesTheOldOne) {
   pointer().press(kAside);
   run_frames(2);
