@@ -28,7 +28,7 @@ namespace {
 
 using namespace palette;
 
-constexpr int kSkinTextureSize = 1024;
+constexpr int kSkinTextureSize = 512;
 // The shorn coat reads a shade darker than the fur over it, so trimmed patches show.
 constexpr glm::u8vec4 kShornTint{222, 212, 206, 255};
 // The same four paints as the colour buttons, by index.

@@ -23,7 +23,7 @@
 namespace salon::content {
 namespace {
 
-constexpr int kFurTextureSize = 1024;
+constexpr int kFurTextureSize = 512;
 constexpr int kPooledTufts = 12;
 constexpr float kTurnDegreesPerFrame = 2.0f;
 // The clippers' cut: a flattened ball at the blade, reaching along the tool's up axis (the
