@@ -14,16 +14,13 @@ void MoneyController::Start() {
   show(money);
 }
 
-void MoneyController::show(int amount) {
-  UIController::instance->moneyText->text = money_label(amount);
-}
+void MoneyController::show(int amount) { UIController::instance->moneyText->text = money_label(amount); }
 
 tween::Tween MoneyController::count_to(int addQuantity) {
   const int end = money + addQuantity;
   // The balance changes, and is saved, once: when the count begins.
   return tween::value_int(
-             *this, [this] { return money; }, [this](int shown) { show(shown); }, end,
-             kCountSeconds)
+             *this, [this] { return money; }, [this](int shown) { show(shown); }, end, kCountSeconds)
       .on_start([this, addQuantity] {
         money += addQuantity;
         settings::set_int("money", money);
@@ -53,12 +50,12 @@ void MoneyController::burst(glm::vec3 pos, int addQuantity) {
     const int height = random::int_range(5, 10);
     const float hop_seconds = random::float_range(0.5f, 1.0f);
     Ref<GameObject> handle(&copy);
-    tween::jump(copy, {pos.x + static_cast<float>(dx), pos.y, pos.z}, static_cast<float>(height),
-                hop_seconds)
+    tween::jump(copy, {pos.x + static_cast<float>(dx), pos.y, pos.z}, static_cast<float>(height), hop_seconds)
         .on_complete([handle, logo] {
           if (!handle || !logo) return;
-          tween::move(*handle, logo->transform().position(), random::float_range(0.5f, 1.0f))
-              .on_complete([handle] { destroy(handle); });
+          tween::move(*handle, logo->transform().position(), random::float_range(0.5f, 1.0f)).on_complete([handle] {
+            destroy(handle);
+          });
         });
   }
 }
