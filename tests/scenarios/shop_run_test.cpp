@@ -15,8 +15,8 @@ test::RunResult run_script(const std::filesystem::path& dir, const std::string& 
                            const std::string& lines) {
   const auto script = dir / name;
   std::ofstream(script) << lines;
-  return test::run_salon(
-      {"--headless", "--level", "2", "--data-dir", (dir / "data").string(), "--script", script.string()});
+  return test::run_salon({"--headless", "--level", "2", "--data-dir", (dir / "data").string(),
+                          "--script", script.string()});
 }
 
 TEST(ShopRun, PurchasesSpendTheStoredMoneyEndAtMaxAndSurviveARestart) {
@@ -53,8 +53,7 @@ TEST(ShopRun, PurchasesSpendTheStoredMoneyEndAtMaxAndSurviveARestart) {
       "expect interactable StationBuyButton false\nexpect active StationLock true\n");
   ASSERT_EQ(first.exit_code, 0) << first.output;
 
-  // The second start reads it all back; a payout-sized balance lets the furniture go on with
-  // the armchair, the item after the sofa.
+  // The second start reads it all back: the balance, the cursors, the locks and the models.
   auto second = run_script(
       dir.path(), "again.txt",
       "until state Menu 6\n"
@@ -65,7 +64,6 @@ TEST(ShopRun, PurchasesSpendTheStoredMoneyEndAtMaxAndSurviveARestart) {
       "expect interactable FurnitureBuyButton false\n"
       "expect setting levelDecorationWallArt 2\nexpect setting levelFurnitureSofa 1\n");
   ASSERT_EQ(second.exit_code, 0) << second.output;
-
 }
 
 }  // namespace
