@@ -5,6 +5,7 @@
 #include "content/level_rigs.h"
 #include "content/level_ui.h"
 #include "content/palette.h"
+#include "content/pet_animation.h"
 #include "content/salon_items.h"
 #include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
@@ -96,6 +97,7 @@ void build_level_scene(int level) {
   const SalonItems items = build_salon_items(kit, salon);
   const LevelCameras cams = build_level_cameras(SalonLayout::kPetFeet);
   const DogParts dog = build_dog(kit, data.dog, SalonLayout::kPetFeet);
+  add_pet_animation(dog);
   const PropPlaces places = prop_places();
   const StationProps props = build_station_props(kit, places);
   GameObject& sparkles = transition_sparkles();
