@@ -10,9 +10,11 @@
 #include "engine/input/pointer_input.h"
 #include "engine/render/mesh_builders.h"
 #include "game/economy/upgrade_system.h"
+#include "game/services/sdk_manager.h"
 #include "game/support/level_fixture.h"
 #include "platform/settings.h"
 #include "platform/tween.h"
+#include "support/analytics_file.h"
 
 namespace salon {
 namespace {
@@ -194,6 +196,13 @@ TEST_F(ShopTest, PurchasesCycleThroughTheItemsAndTheLastPriceEndsAtMax) {
       EXPECT_EQ(model_of(*items[static_cast<std::size_t>(k)]), steps[i].models[k]);
   }
   EXPECT_EQ(settings::get_int("levelFurnitureSofa", -1), 1);
+  // Each purchase reports the item cursor after it.
+  SdkManager::SendEventsBuffer();
+  std::vector<int> reported;
+  for (const auto& event : test::read_analytics_file(data_dir / "analytics.jsonl"))
+    if (event["params"].contains("Furniture"))
+      reported.push_back(event["params"]["Furniture"].get<int>());
+  EXPECT_EQ(reported, (std::vector<int>{1, 2, 0}));
   // At "MAX" the button stays locked in later frames though the balance would pay.
   run_frames(3);
   EXPECT_FALSE(shop->furniture->interactable);
