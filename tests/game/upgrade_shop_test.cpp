@@ -301,25 +301,30 @@ TEST_F(ShopTest, AStationWithoutEaseSwapsAtOnceAndStillGetsItsStars) {
 
 TEST_F(ShopTest, CursorsPricesAndModelsComeBackAfterARestart) {
   open_shop(1000);
-  buy_furniture();        // sofa → 1
-  shop->UpgradeSaloon();  // dryer → 1
+  buy_furniture();             // sofa → 1
+  shop->UpgradeSaloon();       // dryer → 1
+  shop->UpgradeDecorations();  // the only decoration price: "MAX" from now on
   run_until(now() + 1.0f);
-  ASSERT_EQ(money(), 750);
+  ASSERT_EQ(money(), 670);
 
   restart_game();
-  EXPECT_EQ(money(), 750);
+  EXPECT_EQ(money(), 670);
   EXPECT_EQ(shop->furnitureLevel, 1);
   EXPECT_EQ(shop->furnitureLevelPrice, 1);
   EXPECT_EQ(shop->saloonLevel, 1);
   EXPECT_EQ(shop->furniturePriceText->text, "250");
   EXPECT_EQ(shop->saloonPriceText->text, "$350");
+  EXPECT_EQ(shop->decorationPriceText->text, "MAX");
+  EXPECT_FALSE(shop->decoration->interactable) << "the balance would pay, but the category is done";
+  EXPECT_TRUE(lock(shop->decoration).active_self());
   EXPECT_EQ(model_of(*items[0]), 1);
   EXPECT_EQ(model_of(*items[1]), 0);
+  EXPECT_EQ(model_of(*items[3]), 1);
   EXPECT_EQ(model_of(*items[4]), 1);
   // The next furniture purchase goes on with the armchair.
   buy_furniture();
   EXPECT_EQ(model_of(*items[1]), 1);
-  EXPECT_EQ(money(), 500);
+  EXPECT_EQ(money(), 420);
 }
 
 TEST_F(ShopTest, StoredValuesOutsideTheListsAreBroughtBackInRange) {
