@@ -65,7 +65,9 @@ class ShopTest : public test::LevelTest {
       into->on_click.push_back({shop, operation, {}});
       GameObject& lock = create_object(std::string(name) + "Lock", &b);
       lock.set_active(false);
-      label = &create_object(std::string(name) + "Price", &b).add_component<Text>();
+      // The label sits beside the button, so the lock is the button's only child.
+      label = &create_object(std::string(name) + "Price", &level.flow->game_object())
+                   .add_component<Text>();
     };
     button("FurnitureBuyButton", "UpgradeFurniture", 200, shop->furniture,
            shop->furniturePriceText);
@@ -125,7 +127,9 @@ class ShopTest : public test::LevelTest {
   GameObject& lock(const Ref<Button>& b) const { return b->game_object().transform().child(0); }
   int stars_under(const GameObject& o) const {
     int n = 0;
-    for (GameObject* child : o.transform().children()) n += child->name() == "Stars";
+    // A copy shows at once; the template stays hidden.
+    for (GameObject* child : o.transform().children())
+      n += child->name() == "Stars" && child->active_self();
     return n;
   }
   void buy_furniture() {
@@ -185,7 +189,9 @@ TEST_F(ShopTest, PurchasesCycleThroughTheItemsAndTheLastPriceEndsAtMax) {
   const int prices[] = {100, 250, 500};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    buy_furniture();
+    shop->UpgradeFurniture();
+    EXPECT_EQ(shop->furniture->interactable, i < 2) << "the last purchase locks the button at once";
+    run_until(now() + 1.0f);
     spent += prices[i];
     EXPECT_EQ(shop->furniturePriceText->text, steps[i].price_label);
     EXPECT_EQ(settings::get_int("furnitureLevel", -1), steps[i].item_cursor);
@@ -328,13 +334,18 @@ TEST_F(ShopTest, CursorsPricesAndModelsComeBackAfterARestart) {
 }
 
 TEST_F(ShopTest, StoredValuesOutsideTheListsAreBroughtBackInRange) {
-  settings::set_int("furnitureLevel", 7);
+  settings::set_int("furnitureLevel", 3);  // one past the three items
+  settings::set_int("decorationLevelPrice", -2);
   settings::set_int("saloonLevelPrice", 9);
   settings::set_int("levelFurnitureSofa", 5);
+  settings::set_int("levelFurnitureArmchair", -3);
   open_shop(5000);
   EXPECT_EQ(shop->furnitureLevel, 0);
   EXPECT_EQ(shop->saloonPriceText->text, "MAX");
+  EXPECT_EQ(shop->decorationPriceText->text, "80");
   EXPECT_EQ(model_of(*items[0]), 2) << "the best model the sofa has";
+  EXPECT_EQ(model_of(*items[1]), 0);
+  EXPECT_EQ(items[1]->get_component<Furniture>()->level, 0);
   buy_furniture();
   EXPECT_EQ(model_of(*items[0]), 2);
   EXPECT_EQ(money(), 4900);
