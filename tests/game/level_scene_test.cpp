@@ -13,6 +13,7 @@
 #include "content/level_data.h"
 #include "content/scenes.h"
 #include "content/sounds/sound_bank.h"
+#include "game/bathing/anim_controller.h"
 #include "game/camera/camera_switcher.h"
 #include "game/economy/money_controller.h"
 #include "game/flow/progress_controller.h"
@@ -25,6 +26,7 @@
 #include "game/services/game_manager.h"
 #include "game/trimming/cut_checker.h"
 #include "platform/animation.h"
+#include "platform/time.h"
 #include "platform/camera.h"
 #include "platform/files.h"
 #include "platform/physics.h"
@@ -292,6 +294,10 @@ TEST_F(LevelSceneTest, TheDogStandsOnTheTableFacingForwardInReachOfTheCloseRig) 
 TEST_F(LevelSceneTest, TheDogHopsWhenHappyAndClosesItsEyesOnABlink) {
   open(kFirstLevel);
   Animator& animator = *named("Dog").get_component<Animator>();
+  // The blink driver is switched off, so that the parameter is the test's alone.
+  auto& blinks = *named("Dog").get_component<AnimController>();
+  blinks.set_enabled(false);
+  stop_routines(blinks);
   GameObject& root = named("Root");
   GameObject& lid = named("LidL");
   const float rest = root.transform().local_position().y;

@@ -60,7 +60,7 @@ class LevelTest : public EngineTest {
   // frame, so the level has started in Menu.
   void start_level(bool tutorial = true);
   LevelObjects level;
-  // Runs at the end of the level's build, for a test's own objects.
+  // More of the level, built with it on every load (a test's own objects).
   std::function<void()> build_extra;
 
  private:
