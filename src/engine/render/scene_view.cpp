@@ -37,6 +37,7 @@ SceneViewBuilder::SceneViewBuilder() : fallback_(ShaderKind::ToonLit, glm::vec4(
 void SceneViewBuilder::build(const Camera& camera, View& view) {
   view.items.clear();
   poses_.clear();
+  instances_.clear();
   for (auto& [id, batch] : particles_) batch.used = false;
 
   const std::uint32_t mask = camera.culling_mask;
@@ -77,6 +78,34 @@ void SceneViewBuilder::build(const Camera& camera, View& view) {
     }
   }
   std::erase_if(particles_, [](const auto& entry) { return !entry.second.used; });
+  merge_instance_runs(view);
+}
+
+void SceneViewBuilder::merge_instance_runs(View& view) {
+  const auto batchable = [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.material == b.material && a.bones.empty() && b.bones.empty();
+  };
+  std::vector<DrawItem>& items = view.items;
+  merged_.clear();
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t end = i + 1;
+    while (end < items.size() && batchable(items[i], items[end])) ++end;
+    if (end - i < kMinInstanceRun) {
+      merged_.insert(merged_.end(), items.begin() + static_cast<std::ptrdiff_t>(i),
+                     items.begin() + static_cast<std::ptrdiff_t>(end));
+    } else {
+      std::vector<glm::mat4>& matrices = instances_.emplace_back();
+      matrices.reserve(end - i);
+      for (std::size_t k = i; k < end; ++k) matrices.push_back(items[k].model);
+      DrawItem batch;
+      batch.mesh = items[i].mesh;
+      batch.material = items[i].material;
+      batch.instances = matrices;
+      merged_.push_back(batch);
+    }
+    i = end;
+  }
+  items.swap(merged_);
 }
 
 void SceneViewBuilder::add_particles(const ParticleEmitter& emitter, const Camera& camera,
