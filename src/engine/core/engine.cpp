@@ -8,6 +8,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/pointer_input.h"
 #include "engine/particles/particle_system.h"
+#include "engine/physics/physics_system.h"
 #include "engine/random/random_source.h"
 #include "engine/settings/settings_store.h"
 #include "engine/tween/tween_system.h"
@@ -33,6 +34,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
                         random_.get(),    haptics_.get(),  nullptr};
   world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
+  add_system<PhysicsSystem>();
   add_system<TweenSystem>();
   add_system<AnimationSystem>();
   add_system<ParticleSystem>();

@@ -1,0 +1,92 @@
+#include "engine/physics/collider_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/rendering.h"
+
+namespace salon::engine {
+
+std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, glm::vec3 scale) {
+  auto built = std::make_unique<ColliderShape>();
+  if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+    built->kind_ = Kind::Box;
+    built->half_extents_ = glm::abs(box->size) * scale * 0.5f;
+    const glm::vec3 h = built->half_extents_;
+    auto shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
+    // Thin boxes (the table's mat) would otherwise be rounded away by the default margin.
+    shape->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+    built->shape_ = std::move(shape);
+  } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+    built->kind_ = Kind::Sphere;
+    built->radius_ = std::abs(sphere->radius) * std::max({scale.x, scale.y, scale.z});
+    built->shape_ = std::make_unique<btSphereShape>(built->radius_);
+  } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+    built->kind_ = Kind::Capsule;
+    const int axis = std::clamp(capsule->direction, 0, 2);
+    const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    built->axis_ = axis;
+    built->radius_ = std::abs(capsule->radius) * across;
+    const float height = std::abs(capsule->height) * scale[axis];
+    built->half_segment_ = std::max(0.0f, height * 0.5f - built->radius_);
+    const float r = built->radius_;
+    const float segment = 2.0f * built->half_segment_;
+    if (axis == 0) {
+      built->shape_ = std::make_unique<btCapsuleShapeX>(r, segment);
+    } else if (axis == 2) {
+      built->shape_ = std::make_unique<btCapsuleShapeZ>(r, segment);
+    } else {
+      built->shape_ = std::make_unique<btCapsuleShape>(r, segment);
+    }
+  } else if (const auto* mesh_collider = dynamic_cast<const MeshCollider*>(&collider)) {
+    built->kind_ = Kind::Mesh;
+    const Mesh* mesh = mesh_collider->shared_mesh().get();
+    if (!mesh || mesh->triangle_count() == 0) return nullptr;
+    const auto& positions = mesh->positions();
+    const auto& indices = mesh->indices();
+    built->triangles_ = std::make_unique<btTriangleMesh>(true, false);
+    auto vertex = [&](std::uint32_t i) {
+      const glm::vec3 p = positions[i] * scale;
+      return btVector3(p.x, p.y, p.z);
+    };
+    int added = 0;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+      const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+      if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
+      built->triangles_->addTriangle(vertex(a), vertex(b), vertex(c), false);
+      ++added;
+    }
+    if (added == 0) {
+      log::error("MeshCollider on \"" + collider.game_object().name() +
+                 "\": its mesh's indices name no vertices; the collider stays out of physics");
+      return nullptr;
+    }
+    built->shape_ = std::make_unique<btBvhTriangleMeshShape>(built->triangles_.get(), true);
+  } else {
+    log::error("a collider of an unknown kind on \"" + collider.game_object().name() +
+               "\" stays out of physics");
+    return nullptr;
+  }
+  return built;
+}
+
+bool ColliderShape::contains(glm::vec3 local) const {
+  switch (kind_) {
+    case Kind::Box:
+      return glm::all(glm::lessThan(glm::abs(local), half_extents_));
+    case Kind::Sphere:
+      return glm::dot(local, local) < radius_ * radius_;
+    case Kind::Capsule: {
+      glm::vec3 nearest(0.0f);
+      nearest[axis_] = std::clamp(local[axis_], -half_segment_, half_segment_);
+      const glm::vec3 d = local - nearest;
+      return glm::dot(d, d) < radius_ * radius_;
+    }
+    case Kind::Mesh:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace salon::engine

@@ -1,0 +1,36 @@
+#pragma once
+// Bullet shapes for the platform's colliders, built at the collider's absolute world scale.
+
+#include <btBulletCollisionCommon.h>
+
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "platform/physics.h"
+
+namespace salon::engine {
+
+// A built shape with what it needs to stay alive, plus an exact inside test for solids.
+class ColliderShape {
+ public:
+  // Null when the collider has nothing to collide with (no mesh, no triangles).
+  [[nodiscard]] static std::unique_ptr<ColliderShape> build(const Collider& collider,
+                                                            glm::vec3 scale);
+
+  [[nodiscard]] btCollisionShape& shape() { return *shape_; }
+  [[nodiscard]] bool is_mesh() const { return kind_ == Kind::Mesh; }
+  // Whether a point in the shape's own space lies inside it (never for meshes).
+  [[nodiscard]] bool contains(glm::vec3 local) const;
+
+ private:
+  enum class Kind { Box, Sphere, Capsule, Mesh };
+  Kind kind_ = Kind::Box;
+  glm::vec3 half_extents_{0.0f};  // box
+  float radius_ = 0.0f;           // sphere, capsule
+  float half_segment_ = 0.0f;     // capsule: half the distance between the cap centres
+  int axis_ = 1;                  // capsule
+  std::unique_ptr<btTriangleMesh> triangles_;
+  std::unique_ptr<btCollisionShape> shape_;
+};
+
+}  // namespace salon::engine

@@ -1,0 +1,318 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/world.h"
+
+namespace salon::engine {
+namespace {
+
+constexpr float kMinScale = 1e-6f;
+// Contact points closer than this count as touching; Bullet keeps points a little apart too.
+constexpr float kTouchDistance = 1e-3f;
+
+std::uint64_t key_of(HandleId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+
+ColliderRecord* record_of(const btCollisionObject* object) {
+  return static_cast<ColliderRecord*>(object->getUserPointer());
+}
+
+btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+bool same_scale(glm::vec3 a, glm::vec3 b) {
+  return glm::all(glm::lessThanEqual(glm::abs(a - b), 1e-5f * glm::max(glm::abs(a), 1.0f)));
+}
+
+// The object's world placement, with the shape's centre offset applied at its scale.
+btTransform shape_placement(const Transform& transform, glm::vec3 scale, glm::vec3 center) {
+  const glm::quat rotation = transform.rotation();
+  const glm::vec3 origin = transform.position() + rotation * (scale * center);
+  return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), to_bt(origin));
+}
+
+// Both objects active and both colliders enabled: the condition for every contact hook.
+bool deliverable(const Ref<Collider>& a, const Ref<Collider>& b) {
+  const Collider* ca = a.get();
+  const Collider* cb = b.get();
+  return ca && cb && ca->is_active_and_enabled() && cb->is_active_and_enabled();
+}
+
+struct Began {
+  Ref<Collider> a;
+  Ref<Collider> b;
+  bool trigger;
+};
+
+void send(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger) {
+  if (!deliverable(self, other)) return;
+  GameObject& object = self->game_object();
+  // By index: a hook may add components to its own object.
+  for (std::size_t i = 0; i < object.components().size(); ++i) {
+    if (!deliverable(self, other)) return;
+    Component& c = *object.components()[i];
+    if (!c.enabled()) continue;
+    if (trigger) {
+      c.OnTriggerEnter(*other);
+    } else {
+      c.OnCollisionEnter(*other);
+    }
+  }
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  const auto* ra = record_of(static_cast<btCollisionObject*>(a->m_clientObject));
+  const auto* rb = record_of(static_cast<btCollisionObject*>(b->m_clientObject));
+  if (!ra || !rb) return false;
+  return ra->motion != Motion::Static || rb->motion != Motion::Static;
+}
+
+PhysicsSystemImpl::PhysicsSystemImpl() {
+  world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+}
+
+PhysicsSystemImpl::~PhysicsSystemImpl() {
+  for (auto& [key, record] : records) remove(*record);
+}
+
+void PhysicsSystemImpl::sync() {
+  ++pass;
+  if (World* scene = World::current_or_null()) {
+    scene->visit_active([this](Component& c) {
+      if (auto* collider = dynamic_cast<Collider*>(&c)) sync_one(*collider, pass);
+    });
+  }
+  // Disabled colliders and inactive objects leave at once; destroyed ones go for good.
+  for (auto it = records.begin(); it != records.end();) {
+    ColliderRecord& record = *it->second;
+    if (!record.collider.alive()) {
+      remove(record);
+      it = records.erase(it);
+      continue;
+    }
+    if (record.seen != pass) remove(record);
+    ++it;
+  }
+}
+
+void PhysicsSystemImpl::sync_one(Collider& collider, std::uint64_t this_pass) {
+  auto& slot = records[key_of(collider.handle_id())];
+  if (!slot) {
+    slot = std::make_unique<ColliderRecord>();
+    slot->serial = next_serial++;
+    slot->collider = Ref<Collider>(collider);
+    slot->object = Ref<GameObject>(collider.game_object());
+  }
+  ColliderRecord& record = *slot;
+  record.seen = this_pass;
+  GameObject& object = collider.game_object();
+  const Transform& transform = object.transform();
+
+  const RigidBody* body = object.get_component<RigidBody>();
+  Motion motion = Motion::Static;
+  if (body) motion = body->kind == BodyKind::Dynamic ? Motion::Dynamic : Motion::Kinematic;
+  // Triangle meshes cannot be simulated, and an object has one simulated shape: its first.
+  if (motion == Motion::Dynamic &&
+      (dynamic_cast<MeshCollider*>(&collider) || object.get_component<Collider>() != &collider)) {
+    motion = Motion::Kinematic;
+  }
+  const float mass = motion == Motion::Dynamic ? std::max(body->mass, 1e-3f) : 0.0f;
+  const bool use_gravity = body ? body->use_gravity : true;
+
+  const glm::mat4 matrix = transform.local_to_world();
+  const bool moved = matrix != record.synced_matrix;
+  const bool reshaped = record.shape_version != collider.shape_version();
+  bool rebuilt = false;
+  if (moved || reshaped) {
+    const glm::vec3 scale = transform.lossy_scale();
+    record.degenerate = glm::any(glm::lessThan(scale, glm::vec3(kMinScale)));
+    if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
+      remove(record);
+      record.body.reset();
+      record.shape = ColliderShape::build(collider, scale);
+      record.built_scale = scale;
+      record.shape_version = collider.shape_version();
+      rebuilt = true;
+    }
+  }
+  if (record.shape && (rebuilt || !record.body || motion != record.motion || mass != record.mass ||
+                       use_gravity != record.use_gravity)) {
+    record.motion = motion;
+    record.mass = mass;
+    record.use_gravity = use_gravity;
+    rebuild_body(record);
+    rebuilt = true;
+  }
+  if (!record.body) return;
+
+  record.layer = object.layer();
+  if (collider.is_trigger != record.trigger || rebuilt) {
+    record.trigger = collider.is_trigger;
+    const int flags = record.body->getCollisionFlags();
+    record.body->setCollisionFlags(record.trigger
+                                       ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                       : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+  if (moved || rebuilt) place(record, transform, rebuilt);
+  if (motion == Motion::Dynamic && (rebuilt || body->velocity != record.synced_velocity)) {
+    record.body->setLinearVelocity(to_bt(body->velocity));
+    record.synced_velocity = body->velocity;
+  }
+
+  if (record.degenerate) {
+    remove(record);
+  } else if (!record.in_world) {
+    add(record);
+  } else if (moved) {
+    world.updateSingleAabb(record.body.get());
+  }
+}
+
+void PhysicsSystemImpl::rebuild_body(ColliderRecord& record) {
+  remove(record);
+  btCollisionShape& shape = record.shape->shape();
+  btVector3 inertia(0, 0, 0);
+  if (record.mass > 0.0f) shape.calculateLocalInertia(record.mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(record.mass, nullptr, &shape, inertia);
+  record.body = std::make_unique<btRigidBody>(info);
+  btRigidBody& body = *record.body;
+  body.setUserPointer(&record);
+  if (record.motion == Motion::Kinematic) {
+    body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                           btCollisionObject::CF_KINEMATIC_OBJECT);
+  }
+  if (record.motion != Motion::Static) body.setActivationState(DISABLE_DEACTIVATION);
+  if (record.motion == Motion::Dynamic && !record.use_gravity) {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+  record.synced_matrix = glm::mat4(0.0f);
+}
+
+void PhysicsSystemImpl::place(ColliderRecord& record, const Transform& transform, bool jump) {
+  const Collider* collider = record.collider.get();
+  const btTransform placement = shape_placement(transform, record.built_scale, collider->center);
+  record.body->setWorldTransform(placement);
+  // A kinematic body's velocity comes from its last two placements, so it pushes what it meets.
+  if (jump || record.motion != Motion::Kinematic) {
+    record.body->setInterpolationWorldTransform(placement);
+  }
+  record.synced_matrix = transform.local_to_world();
+}
+
+void PhysicsSystemImpl::add(ColliderRecord& record) {
+  if (record.in_world || !record.body) return;
+  // Every object in one group seeing all: the pair filter decides.
+  world.addRigidBody(record.body.get(), btBroadphaseProxy::DefaultFilter,
+                     btBroadphaseProxy::AllFilter);
+  if (record.motion != Motion::Static) record.body->setActivationState(DISABLE_DEACTIVATION);
+  record.in_world = true;
+}
+
+void PhysicsSystemImpl::remove(ColliderRecord& record) {
+  if (!record.in_world) return;
+  world.removeRigidBody(record.body.get());
+  record.in_world = false;
+}
+
+void PhysicsSystemImpl::step(float seconds) {
+  sync();
+  world.stepSimulation(seconds, 0);
+  write_back();
+  detect_contacts();
+}
+
+void PhysicsSystemImpl::write_back() {
+  for (auto& [key, record_ptr] : records) {
+    ColliderRecord& record = *record_ptr;
+    if (!record.in_world || record.motion != Motion::Dynamic) continue;
+    Collider* collider = record.collider.get();
+    if (!collider) continue;
+    Transform& transform = collider->transform();
+    const btTransform& placed = record.body->getWorldTransform();
+    const btQuaternion q = placed.getRotation();
+    const glm::quat rotation(q.w(), q.x(), q.y(), q.z());
+    const glm::vec3 origin = to_glm(placed.getOrigin());
+    transform.set_position_and_rotation(origin - rotation * (record.built_scale * collider->center),
+                                        rotation);
+    record.synced_matrix = transform.local_to_world();
+    if (auto* body = collider->game_object().get_component<RigidBody>()) {
+      body->velocity = to_glm(record.body->getLinearVelocity());
+      record.synced_velocity = body->velocity;
+    }
+  }
+}
+
+void PhysicsSystemImpl::detect_contacts() {
+  std::set<std::pair<std::uint64_t, std::uint64_t>> now;
+  std::vector<Began> began;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    bool touch = false;
+    for (int k = 0; k < manifold->getNumContacts() && !touch; ++k) {
+      touch = manifold->getContactPoint(k).getDistance() <= kTouchDistance;
+    }
+    if (!touch) continue;
+    const ColliderRecord* a = record_of(manifold->getBody0());
+    const ColliderRecord* b = record_of(manifold->getBody1());
+    if (!a || !b) continue;
+    const auto key = std::minmax(a->serial, b->serial);
+    if (!now.insert(key).second || touching.count(key)) continue;
+    const bool trigger = a->trigger || b->trigger;
+    // Triggers need a body on either side (the pair filter already ensures one); solids a
+    // simulated one.
+    const bool counts = trigger ? (a->motion != Motion::Static || b->motion != Motion::Static)
+                                : (a->motion == Motion::Dynamic || b->motion == Motion::Dynamic);
+    if (counts) began.push_back({a->collider, b->collider, trigger});
+  }
+  touching = std::move(now);
+  for (const Began& pair : began) {
+    send(pair.a, pair.b, pair.trigger);
+    send(pair.b, pair.a, pair.trigger);
+  }
+}
+
+void PhysicsSystemImpl::prune_dead() {
+  for (auto it = records.begin(); it != records.end();) {
+    if (it->second->collider.alive()) {
+      ++it;
+      continue;
+    }
+    remove(*it->second);
+    it = records.erase(it);
+  }
+}
+
+// ---- PhysicsSystem -----------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<PhysicsSystemImpl>()) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem& PhysicsSystem::current() {
+  auto* physics = Engine::current().system<PhysicsSystem>();
+  SALON_ASSERT(physics, "the running engine has no physics; it installs one in its constructor");
+  return *physics;
+}
+
+void PhysicsSystem::physics_step(float step) { impl_->step(step); }
+
+// Destroyed objects and unloaded scenes take their physics objects with them.
+void PhysicsSystem::end_of_frame() { impl_->prune_dead(); }
+
+void PhysicsSystem::sync() { impl_->sync(); }
+
+void PhysicsSystem::set_gravity(glm::vec3 gravity) { impl_->world.setGravity(to_bt(gravity)); }
+
+std::size_t PhysicsSystem::collider_count() const {
+  return static_cast<std::size_t>(
+      std::count_if(impl_->records.begin(), impl_->records.end(),
+                    [](const auto& entry) { return entry.second->in_world; }));
+}
+
+}  // namespace salon::engine

@@ -1,0 +1,270 @@
+// Colliders, ray casts and contact hooks as the tools and the pet rely on them.
+
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics_system.h"
+#include "platform/rendering.h"
+#include "support/engine_fixture.h"
+
+namespace salon {
+namespace {
+
+// Writes down every contact hook its object receives.
+class ContactLog : public ComponentOf<ContactLog> {
+ public:
+  std::vector<std::string> triggers;
+  std::vector<std::string> collisions;
+  std::function<void(Collider&)> on_trigger;
+  void OnTriggerEnter(Collider& other) override {
+    triggers.push_back(other.game_object().name());
+    if (on_trigger) on_trigger(other);
+  }
+  void OnCollisionEnter(Collider& other) override {
+    collisions.push_back(other.game_object().name());
+  }
+};
+
+// One quad in the z = 0 plane, front side towards -z (corners clockwise seen from there).
+std::shared_ptr<Mesh> quad(float half, glm::vec3 offset = glm::vec3(0.0f)) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->set_positions({offset + glm::vec3(-half, -half, 0), offset + glm::vec3(-half, half, 0),
+                       offset + glm::vec3(half, half, 0), offset + glm::vec3(half, -half, 0)});
+  mesh->set_indices({0, 1, 2, 0, 2, 3});
+  return mesh;
+}
+
+class PhysicsTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    start_scene([] {});
+  }
+
+  template <class C>
+  C& collider(const std::string& name, glm::vec3 position, int layer = 0) {
+    GameObject& o = create_object(name);
+    o.transform().set_position(position);
+    o.set_layer(layer);
+    return o.add_component<C>();
+  }
+  BoxCollider& box(const std::string& name, glm::vec3 position, int layer = 0) {
+    return collider<BoxCollider>(name, position, layer);
+  }
+  static std::string hit_name(const std::optional<RaycastHit>& hit) {
+    return hit ? hit->object->name() : std::string("none");
+  }
+  static Ray along_z(float x = 0.0f, float y = 0.0f) { return Ray{{x, y, -10.0f}, {0, 0, 1}}; }
+};
+
+TEST_F(PhysicsTest, RaycastReturnsTheNearestHitOnTheMaskWithinReach) {
+  box("Far", {0, 0, 4});
+  box("Near", {0, 0, 1}, 5);
+  box("Ignored", {0, 0, -2}, kIgnoreRaycastLayer);
+
+  auto hit = physics::raycast(along_z(), 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Near");
+  EXPECT_NEAR(hit->distance, 10.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.z, 0.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
+  EXPECT_EQ(hit->collider.get(), hit->object->get_component<Collider>());
+
+  EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f, kDefaultRaycastLayers & ~(1u << 5))),
+            "Far");
+  EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f, 1u << kIgnoreRaycastLayer)), "Ignored");
+  EXPECT_EQ(hit_name(physics::raycast(along_z(), 10.4f)), "none") << "Near is beyond the reach";
+  EXPECT_EQ(hit_name(physics::raycast(along_z(3.0f), 100.0f)), "none");
+}
+
+TEST_F(PhysicsTest, CastsFollowEnabledActiveTriggerScaleAndMovesAtOnce) {
+  BoxCollider& near = box("Near", {0, 0, 0});
+  box("Back", {0, 0, 5});
+  auto first = [&] { return hit_name(physics::raycast(along_z(), 100.0f)); };
+  ASSERT_EQ(first(), "Near");
+
+  near.is_trigger = true;
+  EXPECT_EQ(first(), "Near") << "casts hit triggers";
+  near.set_enabled(false);
+  EXPECT_EQ(first(), "Back") << "a disabled collider leaves casts at once";
+  near.set_enabled(true);
+  EXPECT_EQ(first(), "Near");
+  near.game_object().set_active(false);
+  EXPECT_EQ(first(), "Back") << "an inactive object leaves casts at once";
+  near.game_object().set_active(true);
+  near.transform().set_local_scale({1, 0, 1});
+  EXPECT_EQ(first(), "Back") << "a zero axis leaves the collider out";
+  near.transform().set_local_scale({1, 1e-7f, 1});
+  EXPECT_EQ(first(), "Back");
+  near.transform().set_local_scale({4, 4, 4});
+  auto hit = physics::raycast(along_z(1.5f), 100.0f);
+  ASSERT_TRUE(hit) << "scaled up, the box reaches x = 1.5";
+  EXPECT_EQ(hit->object->name(), "Near");
+  EXPECT_NEAR(hit->point.z, -2.0f, 1e-3f);
+  near.transform().set_position({0, 10, 0});
+  EXPECT_EQ(first(), "Back") << "a moved collider is synced before the query";
+}
+
+TEST_F(PhysicsTest, ARayStartingInsideASolidMissesItAndSphereNormalsAreExact) {
+  collider<SphereCollider>("Ball", {0, 0, 0}).radius = 1.0f;
+  box("Wall", {0, 0, 5});
+  EXPECT_EQ(hit_name(physics::raycast(Ray{{0, 0, 0.2f}, {0, 0, 1}}, 100.0f)), "Wall");
+
+  auto hit = physics::raycast(Ray{{0.6f, 0, -5}, {0, 0, 1}}, 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Ball");
+  const glm::vec3 expected = glm::normalize(hit->point);
+  EXPECT_NEAR(glm::length(hit->point), 1.0f, 2e-3f);
+  EXPECT_NEAR(glm::dot(hit->normal, expected), 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, BoxCentreAndCapsuleShapesFollowTheirFields) {
+  BoxCollider& offset = box("Offset", {0, 0, 0});
+  offset.center = {0, 2, 0};
+  offset.size = {1, 1, 0.2f};
+  offset.transform().set_local_scale({1, 2, 1});
+  EXPECT_EQ(hit_name(physics::raycast(along_z(0, 0), 100.0f)), "none");
+  auto hit = physics::raycast(along_z(0, 4), 100.0f);
+  ASSERT_TRUE(hit) << "the centre scales with the object";
+  EXPECT_NEAR(hit->point.z, -0.1f, 1e-3f);
+
+  auto& capsule = collider<CapsuleCollider>("Capsule", {10, 0, 0});
+  capsule.direction = 0;  // along x: 2 long, radius 0.5
+  EXPECT_EQ(hit_name(physics::raycast(along_z(10.9f, 0), 100.0f)), "Capsule");
+  EXPECT_EQ(hit_name(physics::raycast(along_z(10.0f, 0.6f), 100.0f)), "none");
+}
+
+TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIsSet) {
+  auto& mesh = collider<MeshCollider>("Sheet", {0, 0, 0});
+  mesh.set_shared_mesh(quad(1.0f));
+
+  auto front = physics::raycast(Ray{{0.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f);
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->object->name(), "Sheet");
+  EXPECT_NEAR(front->distance, 3.0f, 1e-4f);
+  EXPECT_NEAR(front->normal.z, -1.0f, 1e-5f) << "the face normal, cross(b - a, c - a)";
+  EXPECT_FALSE(physics::raycast(Ray{{0.2f, 0.1f, 3}, {0, 0, -1}}, 10.0f)) << "back face";
+
+  mesh.set_shared_mesh(quad(1.0f, {5, 0, 0}));
+  EXPECT_FALSE(physics::raycast(Ray{{0.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "rebuilt at once";
+  EXPECT_TRUE(physics::raycast(Ray{{5.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f));
+
+  mesh.transform().set_local_scale({2, 2, 2});
+  EXPECT_TRUE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "scaled vertices";
+  mesh.set_shared_mesh(nullptr);
+  EXPECT_FALSE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f));
+}
+
+class ContactTest : public PhysicsTest {
+ protected:
+  // A kinematic tool and a static trigger two units apart along x.
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    tool = &collider<SphereCollider>("Tool", {-3, 0, 0});
+    tool->radius = 0.25f;
+    tool->game_object().add_component<RigidBody>();
+    tool_log = &tool->game_object().add_component<ContactLog>();
+    fur = &box("Fur", {0, 0, 0});
+    fur->is_trigger = true;
+    fur_log = &fur->game_object().add_component<ContactLog>();
+    run_frames(3);
+  }
+  void move_tool(float x) {
+    tool->transform().set_position({x, 0, 0});
+    run_frames(3);
+  }
+
+  SphereCollider* tool = nullptr;
+  ContactLog* tool_log = nullptr;
+  BoxCollider* fur = nullptr;
+  ContactLog* fur_log = nullptr;
+};
+
+TEST_F(ContactTest, AKinematicToolEntersAStaticTriggerOnceAndAgainAfterLeaving) {
+  EXPECT_TRUE(tool_log->triggers.empty());
+  move_tool(0.2f);
+  EXPECT_EQ(tool_log->triggers, std::vector<std::string>{"Fur"});
+  EXPECT_EQ(fur_log->triggers, std::vector<std::string>{"Tool"});
+  move_tool(0.0f);
+  EXPECT_EQ(fur_log->triggers.size(), 1u) << "staying inside is no new enter";
+  move_tool(3.0f);
+  move_tool(0.1f);
+  EXPECT_EQ(fur_log->triggers.size(), 2u) << "a separated pair enters again";
+  EXPECT_TRUE(fur_log->collisions.empty());
+}
+
+TEST_F(ContactTest, WithoutABodyOnEitherSideNothingEnters) {
+  auto& plain = collider<SphereCollider>("Plain", {5, 0, 0});
+  auto& plain_log = plain.game_object().add_component<ContactLog>();
+  run_frames(2);
+  plain.transform().set_position({0, 0, 0});
+  run_frames(3);
+  EXPECT_TRUE(plain_log.triggers.empty());
+  EXPECT_TRUE(fur_log->triggers.empty());
+}
+
+TEST_F(ContactTest, HooksAreSkippedOnceTheOtherSideIsDeactivated) {
+  // The tool's hook runs first and hides the fur: the fur hears nothing.
+  tool_log->on_trigger = [](Collider& other) { other.game_object().set_active(false); };
+  auto& second = tool->game_object().add_component<ContactLog>();
+  move_tool(0.0f);
+  EXPECT_EQ(tool_log->triggers.size(), 1u);
+  EXPECT_TRUE(second.triggers.empty()) << "rule re-checked before each component's hook";
+  EXPECT_TRUE(fur_log->triggers.empty());
+}
+
+TEST_F(ContactTest, ADisabledTriggerLeavesContactsAndAFlagChangeInsideIsNoNewEnter) {
+  fur->set_enabled(false);
+  move_tool(0.0f);
+  EXPECT_TRUE(fur_log->triggers.empty());
+  fur->set_enabled(true);
+  run_frames(3);
+  EXPECT_EQ(fur_log->triggers.size(), 1u) << "re-enabled inside: it joins from the next step";
+  fur->is_trigger = false;
+  run_frames(3);
+  fur->is_trigger = true;
+  run_frames(3);
+  EXPECT_EQ(fur_log->triggers.size(), 1u);
+  EXPECT_TRUE(fur_log->collisions.empty()) << "a kinematic tool never begins a collision";
+}
+
+TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOnce) {
+  box("Floor", {0, -0.5f, 0}).size = {10, 1, 10};
+  auto& floor_log = find_object("Floor")->add_component<ContactLog>();
+  auto& ball = collider<SphereCollider>("Ball", {0, 2, 0});
+  ball.radius = 0.5f;
+  auto& body = ball.game_object().add_component<RigidBody>();
+  body.kind = BodyKind::Dynamic;
+  auto& ball_log = ball.game_object().add_component<ContactLog>();
+  run_frames(120);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f) << "resting on the floor";
+  EXPECT_EQ(ball_log.collisions, std::vector<std::string>{"Floor"});
+  EXPECT_EQ(floor_log.collisions, std::vector<std::string>{"Ball"});
+
+  physics::set_gravity({0, 0, 0});
+  body.velocity = {0, 3, 0};
+  run_frames(30);
+  EXPECT_GT(ball.transform().position().y, 1.5f) << "a written velocity applies";
+  EXPECT_NEAR(body.velocity.y, 3.0f, 0.1f) << "and reads back";
+}
+
+TEST_F(PhysicsTest, DestroyedCollidersLeaveThePhysicsWorld) {
+  BoxCollider& a = box("A", {0, 0, 0});
+  box("B", {0, 0, 5});
+  run_frames(2);
+  destroy(a.game_object());
+  EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f)), "A") << "alive until the frame ends";
+  auto& physics = *engine->system<engine::PhysicsSystem>();
+  EXPECT_EQ(physics.collider_count(), 2u);
+  run_frames(1);
+  EXPECT_EQ(physics.collider_count(), 1u);
+  EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f)), "B");
+}
+
+}  // namespace
+}  // namespace salon
