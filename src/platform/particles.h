@@ -16,6 +16,7 @@ struct Particle {
   float age = 0.0f;
   float lifetime = 1.0f;
   float size = 0.05f;
+  bool stuck = false;  // held where it hit a collider (the Stick response)
 };
 
 class ParticleEmitter : public ComponentOf<ParticleEmitter> {

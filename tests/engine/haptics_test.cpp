@@ -28,6 +28,17 @@ TEST_F(HapticsApi, AtMostOnePulsePerFrame) {
   EXPECT_EQ(haptics_.pulse_count(), 3);
 }
 
+TEST(Haptics, ADeviceRequestWithoutADeviceStillCountsOnePulsePerFrame) {
+  // With or without a rumbling device on this machine, pulses count once per frame.
+  engine::Haptics haptics(true);
+  haptics.begin_frame();
+  haptics.light_impact();
+  haptics.light_impact();
+  haptics.begin_frame();
+  haptics.light_impact();
+  EXPECT_EQ(haptics.pulse_count(), 2);
+}
+
 using HapticsApiDeathTest = HapticsApi;
 
 TEST_F(HapticsApiDeathTest, NoEngineAsserts) {

@@ -28,16 +28,16 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   settings_ = std::make_unique<SettingsStore>(config_.data_dir / "settings.json");
   analytics_ = std::make_unique<AnalyticsClient>(config_.data_dir / "analytics.jsonl");
   random_ = std::make_unique<RandomSource>(config_.seed);
-  haptics_ = std::make_unique<Haptics>();
+  haptics_ = std::make_unique<Haptics>(!config_.headless && kPlatformHasHaptics);
   previous_services_ = services();
   services() = Services{config_.data_dir, settings_.get(), analytics_.get(),
                         random_.get(),    haptics_.get(),  nullptr};
   world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
-  add_system<PhysicsSystem>();
+  auto& physics = add_system<PhysicsSystem>();
   add_system<TweenSystem>();
   add_system<AnimationSystem>();
-  add_system<ParticleSystem>();
+  add_system<ParticleSystem>(physics);
   add_system<CameraRigSystem>();
   // Headless runs keep every clip's timing without a device.
   services().audio = &add_system<AudioMixer>(!config_.headless);

@@ -24,7 +24,8 @@ void ParticleEmitter::stop() {
 
 bool ParticleEmitter::is_playing() const {
   bool playing = false;
-  for_each_emitter(game_object(), [&](ParticleEmitter& e) { playing = playing || e.self_playing(); });
+  for_each_emitter(game_object(),
+                   [&](ParticleEmitter& e) { playing = playing || e.self_playing(); });
   return playing;
 }
 
@@ -53,11 +54,13 @@ void ParticleEmitter::OnDisable() {
   playing_ = false;
   emitting_ = false;
   particles_.clear();
+  collisions_.clear();
 }
 
 void ParticleEmitter::simulate(float dt) {
   for (auto& p : particles_) {
     p.age += dt;
+    if (p.stuck) continue;
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;
   }
@@ -78,8 +81,10 @@ void ParticleEmitter::simulate(float dt) {
     emit_debt_ -= 1.0f;
     const float spread = glm::radians(cone_degrees) * std::sqrt(next());
     const float around = 6.2831853f * next();
-    const glm::vec3 dir(std::sin(spread) * std::cos(around), std::sin(spread) * std::sin(around), std::cos(spread));
-    particles_.push_back(Particle{origin, rotation * dir * start_speed, 0.0f, lifetime, start_size});
+    const glm::vec3 dir(std::sin(spread) * std::cos(around), std::sin(spread) * std::sin(around),
+                        std::cos(spread));
+    particles_.push_back(
+        Particle{origin, rotation * dir * start_speed, 0.0f, lifetime, start_size});
   }
   if (emit_debt_ >= 1.0f) emit_debt_ = 0.0f;  // at the cap: do not save up a flood
   if (!looping && emit_time_ >= duration) emitting_ = false;
