@@ -59,7 +59,7 @@ ParticleEmitter& jet(GameObject& o, glm::vec4 colour, float speed, float size, s
   e.rate = 70.0f;
   e.lifetime = 0.9f;
   e.start_speed = speed;
-  e.cone_degrees = 7.0f;
+  e.cone_degrees = 12.0f;
   e.start_size = size;
   e.gravity = {0, -1.2f, 0};
   e.color = colour;
@@ -132,7 +132,7 @@ void wire_rinse_station(const MeshKit& kit, BathingTools& t, GameObject& wash_pr
   auto& water = nozzle.add_component<WaterController>();
   water.audio = &sound_player(nozzle, water_bursts(), 0.25f);
   water.spray = &jet(water_jet, water_blue, 4.0f, 0.035f, pet | layers::mask(layers::kBubbles));
-  water.spray->cone_degrees = 5.0f;
+  water.spray->cone_degrees = 14.0f;  // a wide shower head: it rinses a patch at a time
   water.spray->rate = 110.0f;
   water.spray->max_particles = 160;
   water.spray->max_casts = 160;
