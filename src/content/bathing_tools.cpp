@@ -131,7 +131,8 @@ void wire_rinse_station(const MeshKit& kit, BathingTools& t, GameObject& wash_pr
   water_jet.transform().set_local_position({0, 0, 0.1f});
   auto& water = nozzle.add_component<WaterController>();
   water.audio = &sound_player(nozzle, water_bursts(), 0.25f);
-  water.spray = &jet(water_jet, water_blue, 4.0f, 0.035f, pet | layers::mask(layers::kBubbles));
+  water.spray = &jet(water_jet, water_blue, 4.0f, 0.022f, pet | layers::mask(layers::kBubbles));
+  water.spray->stretch = 0.05f;       // streaks of water
   water.spray->cone_degrees = 14.0f;  // a wide shower head: it rinses a patch at a time
   water.spray->rate = 110.0f;
   water.spray->max_particles = 160;
@@ -163,6 +164,7 @@ void wire_rinse_station(const MeshKit& kit, BathingTools& t, GameObject& wash_pr
   rain.start_size = 0.03f;
   rain.gravity = {0, -3.0f, 0};
   rain.color = water_blue;
+  rain.stretch = 0.06f;
   rain.max_particles = 90;
   rain.collide = true;  // the water stops on the dog rather than passing through it
   rain.collision_mask = pet;
@@ -205,6 +207,7 @@ void wire_drying_station(BathingTools& t, GameObject& fan_props, glm::vec3 aim) 
   e.cone_degrees = 12.0f;
   e.start_size = 0.05f;
   e.color = glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);  // a faint warm breath
+  e.stretch = 0.05f;
   e.max_particles = 60;
   e.collide = true;
   e.collision_mask = layers::mask(layers::kPet);

@@ -141,8 +141,19 @@ void SceneViewBuilder::add_particles(const ParticleEmitter& emitter, const Camer
     const glm::vec3 centre =
         emitter.local_space ? glm::vec3(world * glm::vec4(p.position, 1.0f)) : p.position;
     const float half = 0.5f * p.size * size_scale;
-    const glm::vec3 r = right * half;
-    const glm::vec3 u = up * half;
+    glm::vec3 r = right * half;
+    glm::vec3 u = up * half;
+    if (emitter.stretch > 0.0f) {
+      // Along the motion as seen on screen, lengthened by the distance it covers in `stretch`.
+      const glm::vec3 v = emitter.local_space ? glm::mat3(world) * p.velocity : p.velocity;
+      const glm::vec3 on_screen = v - facing * glm::dot(v, facing);
+      const float speed = glm::length(on_screen);
+      if (speed > 1e-4f) {
+        const glm::vec3 along = on_screen / speed;
+        u = along * (half + 0.5f * speed * emitter.stretch);
+        r = glm::cross(facing, along) * half;
+      }
+    }
     const auto base = static_cast<std::uint32_t>(positions.size());
     positions.insert(positions.end(),
                      {centre - r - u, centre - r + u, centre + r + u, centre + r - u});
