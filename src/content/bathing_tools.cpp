@@ -228,10 +228,9 @@ void wire_drying_station(BathingTools& t, GameObject& fan_props, glm::vec3 aim) 
 BathingTools build_bathing_tools(const MeshKit& kit, const StationProps& props, const DogParts& dog,
                                  glm::vec3 aim, int bubble_count, int drop_count) {
   BathingTools t;
-  auto& reaction = dog.dog->add_component<AnimationController>();
-  reaction.anim = dog.animator;
-  reaction.modelLayer = layers::mask(layers::kPet);
-  t.reaction = &reaction;
+  // The dog's own reaction driver tells the stroke-driven tools when the dog is worked on.
+  t.reaction = dog.dog->get_component<AnimationController>();
+  SALON_ASSERT(t.reaction, "give the dog its animation drivers before the bathing tools");
 
   t.bubbles = build_foam_bubbles(kit, *dog.dog, bubble_count);
   t.drops = build_water_drops(kit, *dog.dog, drop_count);

@@ -175,14 +175,17 @@ std::shared_ptr<Material> dog_material(ShaderKind kind = ShaderKind::ToonLit) {
 }
 
 // The dog's state machine: an idle breath and tail sway; "isHappy" hops and wags; "isBlink"
-// closes the lids; a rise of "ShowerAnimation" (strokes in the bath) gives a little shake.
+// closes the lids; while "ShowerAnimation" rises (strokes in the bath) the dog flinches and
+// shakes, harder the further the parameter has grown over the bath.
 struct DogPose {
   std::array<Ref<GameObject>, kBoneCount> bones;
   std::array<glm::vec3, kBoneCount> rest{};
   float time = 0.0f;
-  float happy = 0.0f;  // 0..1, eased towards the parameter
-  float lids = 0.0f;   // 0 open .. 1 closed
-  float shake = 0.0f;
+  float happy = 0.0f;     // 0..1, eased towards the parameter
+  float lids = 0.0f;      // 0 open .. 1 closed
+  float shake = 0.0f;     // 0..1: how hard the dog shakes now
+  float agitated = 0.0f;  // 0..1: eased towards 1 while the parameter rises
+  float since_rise = 1.0f;
   float last_shower = 0.0f;
 
   void operator()(Animator& animator, float dt) {
@@ -196,18 +199,21 @@ struct DogPose {
     happy = approach(happy, animator.get_bool("isHappy") ? 1.0f : 0.0f, 3.0f);
     lids = approach(lids, animator.get_bool("isBlink") ? 1.0f : 0.0f, 14.0f);
     const float shower = animator.get_float("ShowerAnimation");
-    if (shower > last_shower) shake = std::min(1.0f, shake + (shower - last_shower) * 12.0f);
+    // The parameter rises in physics steps, so a frame may see no rise; a short hold keeps
+    // the reaction going between steps.
+    since_rise = shower > last_shower ? 0.0f : since_rise + dt;
     last_shower = shower;
-    shake = approach(shake, 0.0f, 1.2f);
+    agitated = since_rise < 0.12f ? approach(agitated, 1.0f, 6.0f) : approach(agitated, 0.0f, 1.5f);
+    shake = agitated * (0.3f + 0.7f * (1.0f - std::exp(-shower / 2.0f)));
 
     const float tau = glm::two_pi<float>();
     const float hop = happy * std::abs(std::sin(time * tau * 1.4f));
-    set(kRoot, {0, 0.16f * hop, 0}, {0, 0, 0});
+    set(kRoot, {0, 0.16f * hop - 0.03f * shake, 0}, {0, 0, 0});  // a flinch: a little crouch
     set(kSpine, {0, 0, 0}, {-6.0f * hop, 0, 9.0f * shake * std::sin(time * tau * 7.0f)},
         {1, 1.0f + 0.018f * std::sin(time * tau * 0.35f), 1});
     set(kHead, {0, 0, 0},
-        {-3.0f * std::sin(time * tau * 0.25f) - 6.0f * hop, 0,
-         10.0f * happy * std::sin(time * tau * 0.7f)});
+        {-3.0f * std::sin(time * tau * 0.25f) - 6.0f * hop,
+         14.0f * shake * std::sin(time * tau * 9.0f), 10.0f * happy * std::sin(time * tau * 0.7f)});
     const float wag = (10.0f + 32.0f * happy) * std::sin(time * tau * (0.9f + 4.5f * happy));
     set(kTail, {0, 0, 0}, {10.0f * happy, wag, 0});
     const float kick = 18.0f * hop;

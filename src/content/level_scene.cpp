@@ -6,6 +6,8 @@
 #include "content/level_rigs.h"
 #include "content/level_ui.h"
 #include "content/palette.h"
+#include "content/pet_animation.h"
+#include "content/salon_items.h"
 #include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
 #include "content/station_props.h"
@@ -93,9 +95,11 @@ void build_level_scene(int level) {
   auto& fanfare_player = managers.add_component<AudioManager>();
   fanfare_player.clips = {fanfare()};
 
-  build_salon_room(kit);
+  GameObject& salon = build_salon_room(kit);
+  const SalonItems items = build_salon_items(kit, salon);
   const LevelCameras cams = build_level_cameras(SalonLayout::kPetFeet);
   const DogParts dog = build_dog(kit, data.dog, SalonLayout::kPetFeet);
+  add_pet_animation(dog);
   const PropPlaces places = prop_places();
   const StationProps props = build_station_props(kit, places);
   GameObject& sparkles = transition_sparkles();
@@ -113,6 +117,9 @@ void build_level_scene(int level) {
 
   // Cameras.
   for (CameraRig* r : cams.rigs) switcher.cameras.push_back(r);
+
+  // The shop.
+  build_upgrade_shop(managers, items, data.shop, ui.shop_buttons, ui.shop_prices);
 
   // Money.
   money.moneyLogo = ui.money_logo;

@@ -112,7 +112,7 @@ void build_shop(LevelUi& ui, const Plates& plates, const ShopData& shop) {
   for (const auto& col : columns) {
     GameObject& b = ui_rect(col.name, panel, anchor::kCentre, {x, -40.0f}, {290.0f, 360.0f});
     add_image(b, plate_picture(col.colour, {290, 360}, 60.0f));
-    add_button(b);
+    ui.shop_buttons[static_cast<std::size_t>(&col - columns)] = &add_button(b);
     // The shop shows this first child over a button it cannot sell now.
     GameObject& lock = ui_fill(col.lock, b);
     add_image(lock, plate_picture(glm::vec4(glm::vec3(kInk), 1.0f), {290, 360}, 60.0f),
@@ -129,7 +129,7 @@ void build_shop(LevelUi& ui, const Plates& plates, const ShopData& shop) {
     add_image(price, plate_picture(kCream, {250, 70}, 30.0f), glm::vec4(1.0f), false);
     GameObject& price_text = ui_label(std::string(col.price_name) + "Label", price, col.price,
                                       44.0f, {0.0f, 4.0f}, {230.0f, 60.0f}, kInk);
-    (void)price_text;
+    ui.shop_prices[static_cast<std::size_t>(&col - columns)] = price_text.get_component<Text>();
     x += 320.0f;
   }
   back_button(*ui.shop, plates, *ui.controller);

@@ -4,6 +4,7 @@
 // the screens' UI prop groups, the done button, the progress strip, the money bar, the turn
 // buttons, the thought balloon and the tutorial's hands and texts.
 
+#include <array>
 #include <vector>
 
 #include "content/level_data.h"
@@ -44,6 +45,9 @@ struct LevelUi {
   GameObject* comp_button = nullptr;
   BeforeAfter* before_after = nullptr;
   AlbumController* album = nullptr;
+  // The shop's buy buttons and price labels: furniture, decoration, stations.
+  std::array<Button*, 3> shop_buttons{};
+  std::array<Text*, 3> shop_prices{};
 
   // Tutorial hints.
   Text* tutorial_text = nullptr;

@@ -3,9 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "content/layers.h"
 #include "content/palette.h"
-#include "platform/physics.h"
 #include "platform/renderers.h"
 
 namespace salon::content {
@@ -84,23 +82,6 @@ std::shared_ptr<Mesh> room_shell(const MeshKit& k) {
   return a.finish();
 }
 
-std::shared_ptr<Mesh> grooming_table(const MeshKit& k) {
-  MeshAssembly a;
-  a.add(k.cylinder(), place({0, 0.04f, 0}, {}, {0.95f, 0.08f, 0.95f}), kSteel);
-  a.add(k.cylinder(), place({0, 0.4f, 0}, {}, {0.22f, 0.66f, 0.22f}), kSteel);
-  a.add(k.cylinder(), place({0, 0.7f, 0}, {}, {0.5f, 0.06f, 0.5f}), mix(kSteel, kInk, 0.15f));
-  a.add(k.box(), place({0, 0.76f, 0}, {}, {1.3f, 0.08f, 1.6f}), kCream);
-  a.add(k.box(), place({0, 0.745f, 0}, {}, {1.34f, 0.05f, 1.64f}), kCoral);
-  a.add(k.box(), place({0, 0.81f, 0}, {}, {1.16f, 0.02f, 1.44f}), kSky);
-  // Little paw prints on the mat.
-  for (int i = 0; i < 4; ++i) {
-    const float z = -0.55f + 0.36f * static_cast<float>(i);
-    const float x = i % 2 == 0 ? 0.42f : -0.42f;
-    a.add(k.cylinder(), place({x, 0.818f, z}, {}, {0.09f, 0.01f, 0.09f}), mix(kSky, kWhite, 0.5f));
-  }
-  return a.finish();
-}
-
 std::shared_ptr<Mesh> bath_tub(const MeshKit& k) {
   MeshAssembly a;
   const glm::vec3 size{2.0f, 0.75f, 1.1f};
@@ -140,23 +121,6 @@ std::shared_ptr<Mesh> bath_tub(const MeshKit& k) {
           place({x, 0.76f, (i % 2 == 0 ? 0.12f : -0.15f)}, {}, glm::vec3(0.18f + 0.04f * (i % 3))),
           kWhite);
   }
-  return a.finish();
-}
-
-std::shared_ptr<Mesh> dryer_corner(const MeshKit& k) {
-  MeshAssembly a;
-  // A salon chair with a hood dryer on a stand.
-  a.add(k.cylinder(), place({0, 0.22f, 0}, {}, {0.7f, 0.06f, 0.7f}), kSteel);
-  a.add(k.cylinder(), place({0, 0.34f, 0}, {}, {0.12f, 0.24f, 0.12f}), kSteel);
-  a.add(k.box(), place({0, 0.5f, 0}, {}, {0.8f, 0.16f, 0.8f}), kCoral);
-  a.add(k.box(), place({0, 0.94f, -0.34f}, {-8, 0, 0}, {0.8f, 0.8f, 0.14f}), kCoral);
-  a.add(k.box(), place({0.42f, 0.7f, 0}, {}, {0.1f, 0.3f, 0.7f}), kCoralDeep);
-  a.add(k.box(), place({-0.42f, 0.7f, 0}, {}, {0.1f, 0.3f, 0.7f}), kCoralDeep);
-  a.add(k.cylinder(), place({0, 0.9f, -0.62f}, {}, {0.08f, 1.7f, 0.08f}), kSteel);
-  a.add(k.capsule(), place({0, 1.74f, -0.38f}, {90, 0, 0}, {0.07f, 0.2f, 0.07f}), kSteel);
-  a.add(k.sphere(), place({0, 1.6f, -0.1f}, {20, 0, 0}, {0.72f, 0.62f, 0.72f}), kSky);
-  a.add(k.cylinder(), place({0, 1.38f, -0.02f}, {20, 0, 0}, {0.74f, 0.06f, 0.74f}), kCream);
-  a.add(k.cylinder(), place({0, 0.02f, 0}, {}, {1.6f, 0.02f, 1.6f}), kBlushDeep);
   return a.finish();
 }
 
@@ -212,24 +176,6 @@ std::shared_ptr<Mesh> plants(const MeshKit& k) {
   return a.finish();
 }
 
-std::shared_ptr<Mesh> sofa(const MeshKit& k) {
-  MeshAssembly a;
-  // Built facing +x (into the room).
-  a.add(k.box(), place({0, 0.3f, 0}, {}, {0.9f, 0.34f, 2.2f}), kCoral);
-  a.add(k.box(), place({-0.36f, 0.75f, 0}, {0, 0, -6}, {0.22f, 0.8f, 2.2f}), kCoral);
-  a.add(k.box(), place({0, 0.52f, 1.05f}, {}, {0.9f, 0.5f, 0.2f}), kCoralDeep);
-  a.add(k.box(), place({0, 0.52f, -1.05f}, {}, {0.9f, 0.5f, 0.2f}), kCoralDeep);
-  a.add(k.box(), place({0.05f, 0.52f, 0.47f}, {}, {0.7f, 0.12f, 0.9f}), kCream);
-  a.add(k.box(), place({0.05f, 0.52f, -0.47f}, {}, {0.7f, 0.12f, 0.9f}), kCream);
-  a.add(k.box(), place({-0.15f, 0.85f, 0.5f}, {0, 0, -12}, {0.16f, 0.44f, 0.5f}), kSky);
-  for (int i = 0; i < 4; ++i) {
-    const float x = i % 2 == 0 ? 0.36f : -0.36f;
-    const float z = i < 2 ? 1.0f : -1.0f;
-    a.add(k.cylinder(), place({x, 0.07f, z}, {}, {0.1f, 0.14f, 0.1f}), kWoodDeep);
-  }
-  return a.finish();
-}
-
 }  // namespace
 
 GameObject& build_salon_room(const MeshKit& kit) {
@@ -237,23 +183,11 @@ GameObject& build_salon_room(const MeshKit& kit) {
   GameObject& salon = create_object("Salon");
   // Walls and floor read as flat colour planes.
   piece("Room", salon, room_shell(kit), toon_material(-0.2f));
-  GameObject& table = piece("GroomingTable", salon, grooming_table(kit), material);
   piece("BathTub", salon, bath_tub(kit), material, SalonLayout::kBathTub);
-  piece("DryerCorner", salon, dryer_corner(kit), material, SalonLayout::kDryer)
-      .transform()
-      .set_local_euler_angles({0, 35, 0});
   piece("ShelfMirror", salon, shelf_and_mirror(kit), material);
   piece("Plants", salon, plants(kit), material);
-  piece("Sofa", salon, sofa(kit), material, SalonLayout::kSofa);
-
-  // The free surface the shaver may rest on around the pet: the table's mat.
-  GameObject& surface = create_object("TableSurface", &table);
-  surface.set_layer(layers::kFreeSurface);
-  surface.transform().set_local_position({0, 0.81f, 0});
-  auto& collider = surface.add_component<MeshCollider>();
-  MeshAssembly top;
-  top.add(kit.box(), place({0, 0, 0}, {}, {1.16f, 0.02f, 1.44f}), kSky);
-  collider.set_shared_mesh(top.finish());
+  // The sofa, the armchair, the corner plant, the wall art, the dryer corner and the
+  // grooming table are the shop's items (salon_items.cpp).
   return salon;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The salon room: wood floor, mint walls with a band of blush tiles, the grooming table in
-// the middle, the bath tub, the dryer corner, the shelf and mirror, plants and a sofa. Each
-// piece is one mesh with vertex colours under a shared toon material.
+// The salon room: wood floor, mint walls with a band of blush tiles, the bath tub, the shelf
+// and mirror and plants. Each piece is one mesh with vertex colours under a shared toon
+// material. The pieces the shop upgrades (the grooming table, the dryer corner, the sofa, ...)
+// are built by salon_items.h.
 
 #include <glm/glm.hpp>
 

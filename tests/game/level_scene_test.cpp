@@ -13,6 +13,7 @@
 #include "content/level_data.h"
 #include "content/scenes.h"
 #include "content/sounds/sound_bank.h"
+#include "game/bathing/anim_controller.h"
 #include "game/camera/camera_switcher.h"
 #include "game/economy/money_controller.h"
 #include "game/flow/progress_controller.h"
@@ -292,12 +293,17 @@ TEST_F(LevelSceneTest, TheDogStandsOnTheTableFacingForwardInReachOfTheCloseRig) 
 TEST_F(LevelSceneTest, TheDogHopsWhenHappyAndClosesItsEyesOnABlink) {
   open(kFirstLevel);
   Animator& animator = *named("Dog").get_component<Animator>();
+  // The blink driver would start new cycles of "isBlink"; here the test drives it.
+  named("Dog").get_component<AnimController>()->set_enabled(false);
   GameObject& root = named("Root");
   GameObject& lid = named("LidL");
   const float rest = root.transform().local_position().y;
   const float open_lid = lid.transform().local_scale().y;
-  animator.set_bool("isBlink", true);
-  advance(0.3f);
+  // Held shut each frame, as the running blink cycle still lets go of it after its length.
+  for (int i = 0; i < 18; ++i) {
+    animator.set_bool("isBlink", true);
+    run_frames(1);
+  }
   EXPECT_NEAR(lid.transform().local_scale().y, 1.0f, 1e-4f);
   EXPECT_LT(open_lid, 0.2f);
   animator.set_bool("isBlink", false);

@@ -189,6 +189,7 @@ void LevelTest::build(bool tutorial) {
   sm.eraser = &create_object("Eraser");
   sm.Cage = &create_object("Cage");
   sm.GuideLine = &create_object("GuideLine");
+  if (build_extra) build_extra();
 }
 
 }  // namespace salon::test

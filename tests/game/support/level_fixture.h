@@ -3,6 +3,7 @@
 // need: every manager and every scene reference wired to plain objects.
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "game/camera/camera_switcher.h"
@@ -50,6 +51,8 @@ class LevelTest : public EngineTest {
   // frame, so the level has started in Menu.
   void start_level(bool tutorial = true);
   LevelObjects level;
+  // More of the level, built with it on every load (a test's own objects).
+  std::function<void()> build_extra;
 
  private:
   void build(bool tutorial);

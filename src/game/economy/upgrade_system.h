@@ -1,0 +1,59 @@
+#pragma once
+// The salon upgrade shop: three categories (furniture, decoration, stations), each with a buy
+// button, a price label and a list of prices used one per purchase. A purchase upgrades the
+// category's next item, cycling through its items, and spends the price; once its prices are
+// used up the category shows "MAX" for good. The cursors live in the stored settings.
+
+#include <vector>
+
+#include "game/economy/decoration.h"
+#include "game/economy/furniture.h"
+#include "game/economy/saloon.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace salon {
+
+class AudioManager;
+
+class UpgradeSystem : public ComponentOf<UpgradeSystem> {
+ public:
+  std::vector<Ref<Furniture>> furnitures;  // in the order purchases upgrade them
+  std::vector<Ref<Decoration>> decorations;
+  std::vector<Ref<Saloon>> saloons;
+  // Item cursors: which item the next purchase upgrades.
+  int furnitureLevel = 0;
+  int decorationLevel = 0;
+  int saloonLevel = 0;
+  // Price cursors: the next price; the list's length once the category is at "MAX".
+  int furnitureLevelPrice = 0;
+  int decorationLevelPrice = 0;
+  int saloonLevelPrice = 0;
+  Ref<AudioManager> audio;  // clip 0: the purchase
+  std::vector<int> furniturePrice;
+  std::vector<int> decorationPrice;
+  std::vector<int> saloonPrice;
+  Ref<Button> furniture;
+  Ref<Button> decoration;
+  Ref<Button> saloon;
+  Ref<Text> furniturePriceText;
+  Ref<Text> decorationPriceText;
+  Ref<Text> saloonPriceText;
+
+  void Start() override;
+  void Update() override;
+
+  // The three buy buttons.
+  void UpgradeFurniture();
+  void UpgradeDecorations();
+  void UpgradeSaloon();
+
+  bool invoke(std::string_view operation, const OperationArg& arg) override;
+
+ private:
+  struct Category;
+  Category category(int which);
+  void buy(const Category& c);
+};
+
+}  // namespace salon
