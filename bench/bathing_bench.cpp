@@ -1,8 +1,9 @@
 // The heaviest logic frames of a level, drawing excluded (no renderer runs): the foam
 // completion that re-tweens every bubble of the coat, the rinse's completion passes (every
 // hit past the threshold walks the coat again) while the water nozzle is held on the dog, and
-// the showroom's 250-coin burst. Each iteration builds a fresh level; the reported time is the
-// worst single frame (engine frame: game hooks, physics, tweens, particles and their hits).
+// the 250-coin burst alone and with the showroom's entry (which also saves the photo). Each
+// iteration builds a fresh level; the reported time is the worst single frame (engine frame: game
+// hooks, physics, tweens, particles and their hits).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
 #include "game/bathing/hit_foam.h"
+#include "game/economy/money_controller.h"
 #include "game/flow/state_manager.h"
 #include "game/flow/ui_controller.h"
 #include "platform/camera.h"
@@ -51,7 +53,10 @@ class Level {
   // The worst frame of the next `seconds` of game time.
   double worst_of(float seconds) {
     double worst = 0.0;
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) worst = std::max(worst, frame());
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+      const double f = frame();
+      worst = std::max(worst, f);
+    }
     return worst;
   }
   void run(float seconds) { (void)worst_of(seconds); }
@@ -94,13 +99,11 @@ void FoamCompletion(benchmark::State& state) {
     }
     // One hit short of the threshold; the next frame's hit runs the pass over the whole coat.
     hits->hitCount = static_cast<int>(hits->bubbles.size()) - HitFoam::kBubblesForFree - 1;
-    const std::size_t before = tween::live_count();
     const auto start = std::chrono::steady_clock::now();
     hits->OnParticleCollision(*bubble);
     const double pass =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double worst = std::max(pass + level.frame(), level.worst_of(1.2f));
-    state.counters["tweens_started"] = static_cast<double>(tween::live_count() - before);
     state.SetIterationTime(worst);
   }
 }
@@ -119,6 +122,21 @@ void RinseWithTheNozzle(benchmark::State& state) {
   }
 }
 BENCHMARK(RinseWithTheNozzle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The showroom's entry frame also encodes and writes the 1024² after photo; this is the
+// burst alone: 250 coin copies hop, then fly to the money logo.
+void CoinBurst(benchmark::State& state) {
+  for (auto _ : state) {
+    Level level;
+    level.run(0.5f);
+    const auto start = std::chrono::steady_clock::now();
+    MoneyController::instance->UpdateUIMoney(glm::vec3(540.0f, 960.0f, 0.0f), 500);
+    const double burst =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(std::max(burst + level.frame(), level.worst_of(2.5f)));
+  }
+}
+BENCHMARK(CoinBurst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void ShowroomCoinBurst(benchmark::State& state) {
   for (auto _ : state) {

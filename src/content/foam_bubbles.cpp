@@ -15,6 +15,7 @@ namespace salon::content {
 namespace {
 
 constexpr float kBubbleRadius = 0.045f;  // in the dog's local units, at full size
+constexpr float kBubbleTriggerRadius = 0.026f;
 
 struct SurfacePoint {
   glm::vec3 position;
@@ -149,7 +150,9 @@ std::vector<GameObject*> build_foam_bubbles(const MeshKit& kit, GameObject& dog,
     r.mesh = mesh;
     r.shared_material = material;
     auto& c = b.add_component<SphereCollider>();
-    c.radius = kBubbleRadius;
+    // Smaller than the bubble drawn: a full coat of touching triggers would make the physics
+    // world test thousands of neighbouring pairs every step.
+    c.radius = kBubbleTriggerRadius;
     c.is_trigger = true;
     bubbles.push_back(&b);
   }
