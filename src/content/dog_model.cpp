@@ -351,27 +351,6 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
     r.shared_material = shade;
   }
 
-  // Water drops left on the coat after the rinse: hidden, and they drip once shown.
-  GameObject& drops = create_object("WaterDrops", &dog);
-  const glm::vec3 drop_spots[] = {{0, 0.95f, 0}, {0, 1.25f, 0.4f}, {0, 0.9f, -0.4f}};
-  n = 0;
-  for (glm::vec3 spot : drop_spots) {
-    GameObject& o = create_object("Drops" + std::to_string(n++), &drops);
-    o.transform().set_local_position(spot);
-    o.transform().set_local_euler_angles({90, 0, 0});  // forward axis down
-    auto& e = o.add_component<ParticleEmitter>();
-    e.play_on_activation = true;
-    e.rate = 6.0f;
-    e.lifetime = 0.9f;
-    e.start_speed = 0.4f;
-    e.cone_degrees = 35.0f;
-    e.start_size = 0.045f;
-    e.gravity = {0, -3.0f, 0};
-    e.color = lighter(palette::kSky, 0.3f);
-    o.set_active(false);
-    parts.water_drops.push_back(&e);
-  }
-
   auto& animator = dog.add_component<Animator>();
   animator.declare_bool("isHappy");
   animator.declare_bool("isBlink");

@@ -26,7 +26,6 @@ struct DogParts {
   GameObject* with_fur = nullptr;
   GameObject* without_fur = nullptr;
   std::vector<GameObject*> tufts;             // the fur pieces the colouring station clears
-  std::vector<ParticleEmitter*> water_drops;  // hidden until the rinse leaves the dog wet
   AudioManager* audio = nullptr;
   Animator* animator = nullptr;
 };

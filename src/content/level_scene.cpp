@@ -1,5 +1,6 @@
 #include "content/level_scene.h"
 
+#include "content/bathing_tools.h"
 #include "content/colouring_tools.h"
 #include "content/dog_model.h"
 #include "content/level_data.h"
@@ -48,8 +49,9 @@ PropPlaces prop_places() {
   at.eraser = table.world_point({360.0f, 560.0f}, 2.3f);
   at.paint_tray = SalonLayout::kPetFeet + glm::vec3(0.46f, 0.01f, 0.12f);
   at.soap_bar = bath.world_point({660.0f, 560.0f}, 1.9f);
-  at.foam_nozzle = bath.world_point({360.0f, 600.0f}, 1.9f);
-  at.water_nozzle = bath.world_point({640.0f, 640.0f}, 1.8f);
+  // The nozzles rest close to the lens, where a drag at the grab depth keeps up with the finger.
+  at.foam_nozzle = bath.world_point({330.0f, 470.0f}, 1.0f);
+  at.water_nozzle = bath.world_point({730.0f, 470.0f}, 1.0f);
   at.fan = bath.world_point({660.0f, 660.0f}, 1.8f);
   return at;
 }
@@ -107,6 +109,8 @@ void build_level_scene(int level) {
   const PropPlaces places = prop_places();
   const StationProps props = build_station_props(kit, places);
   GameObject& sparkles = transition_sparkles();
+  const BathingTools bathing = build_bathing_tools(kit, props, dog, SalonLayout::kPetCentre,
+                                                   data.foam_bubbles, data.water_drops);
 
   const RigView& table = rig_view(rig::kTable);
   const LevelUi ui = build_level_ui(data, table.canvas_point(places.spray_can),
@@ -175,7 +179,7 @@ void build_level_scene(int level) {
   states.CompButton = ui.comp_button;
   states.DogWithFur = dog.with_fur;
   states.DogWithoutFur = dog.without_fur;
-  for (ParticleEmitter* e : dog.water_drops) states.waterParticles.push_back(e);
+  for (ParticleEmitter* e : bathing.drops) states.waterParticles.push_back(e);
   // Each entry is either wholly UI (a full-canvas group under the canvas, so entry 7's world
   // position is the canvas centre, where the reward's coins start) or wholly 3D (a top-level
   // group at the world origin whose props stand in world space); no entry mixes the two.

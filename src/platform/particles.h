@@ -33,6 +33,8 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
   float start_size = 0.05f;
   glm::vec3 gravity{0.0f};
   glm::vec4 color{1.0f};
+  // Streaks: each particle is drawn longer along its motion by speed × stretch (seconds).
+  float stretch = 0.0f;
   bool local_space = false;
   int max_particles = 500;
 

@@ -302,8 +302,11 @@ TEST_F(LevelSceneTest, TheDogHopsWhenHappyAndClosesItsEyesOnABlink) {
   GameObject& lid = named("LidL");
   const float rest = root.transform().local_position().y;
   const float open_lid = lid.transform().local_scale().y;
-  animator.set_bool("isBlink", true);
-  advance(0.3f);
+  // Held shut each frame, as the running blink cycle still lets go of it after its length.
+  for (int i = 0; i < 18; ++i) {
+    animator.set_bool("isBlink", true);
+    run_frames(1);
+  }
   EXPECT_NEAR(lid.transform().local_scale().y, 1.0f, 1e-4f);
   EXPECT_LT(open_lid, 0.2f);
   animator.set_bool("isBlink", false);

@@ -12,6 +12,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/renderers.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 
@@ -205,6 +206,21 @@ TEST_F(ScriptVerbsTest, ExpectationsReadActivationAndInteractability) {
   EXPECT_EQ(run("expect interactable Locked true\n"),
             "script line 1: expected \"Locked\" to be interactable, it is not interactable");
   EXPECT_EQ(run("expect interactable Dog true\n"), "script line 1: \"Dog\" is not a UI control");
+}
+
+TEST_F(ScriptVerbsTest, ARiseIsMeasuredFromTheNotedValue) {
+  settings::set_int("money", 100);
+  run_frames(1);
+  EXPECT_EQ(run("note setting money\nframes 1\n"), std::nullopt);
+  settings::set_int("money", 600);
+  EXPECT_EQ(run("expect setting money +500\n"), std::nullopt);
+  EXPECT_EQ(run("expect setting money +400\n"),
+            "script line 1: expected setting \"money\" to rise by 400 from 100, it is 600");
+  EXPECT_EQ(run("expect setting Unnoted +1\n"),
+            "script line 1: setting \"Unnoted\" was never noted; add 'note setting Unnoted' "
+            "earlier in the script");
+  EXPECT_EQ(run("expect setting money +x\n"),
+            "parse: script line 1: expect setting: '+x' is not a rise (+N)");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/script/core_verbs.h"
 
 #include <cstdint>
+#include <map>
 
 #include "platform/settings.h"
 
@@ -54,9 +55,54 @@ class ExpectSettingAction : public Action {
   long value_;
 };
 
+// Values noted by `note setting`, for the relative expectations of the same run.
+std::map<std::string, long>& noted() {
+  static std::map<std::string, long> values;
+  return values;
+}
+
+class NoteSettingAction : public Action {
+ public:
+  explicit NoteSettingAction(std::string key) : key_(std::move(key)) {}
+  ActionResult run(FrameDriver&) override {
+    noted()[key_] = settings::get_int(key_, 0);
+    return std::nullopt;
+  }
+
+ private:
+  std::string key_;
+};
+
+// The stored value rose by `by` since the script noted it (an unset key reads as 0).
+class ExpectSettingRiseAction : public Action {
+ public:
+  ExpectSettingRiseAction(std::string key, long by) : key_(std::move(key)), by_(by) {}
+  ActionResult run(FrameDriver&) override {
+    const auto it = noted().find(key_);
+    if (it == noted().end())
+      return "setting \"" + key_ + "\" was never noted; add 'note setting " + key_ +
+             "' earlier in the script";
+    const long actual = settings::get_int(key_, 0);
+    if (actual - it->second != by_)
+      return "expected setting \"" + key_ + "\" to rise by " + std::to_string(by_) + " from " +
+             std::to_string(it->second) + ", it is " + std::to_string(actual);
+    return std::nullopt;
+  }
+
+ private:
+  std::string key_;
+  long by_;
+};
+
 }  // namespace
 
 void add_core_verbs(VerbTable& verbs) {
+  verbs.add("note setting",
+            [](const std::vector<std::string>& args)
+                -> std::variant<std::unique_ptr<Action>, ParseError> {
+              if (args.size() != 1) return ParseError{"expected: note setting KEY"};
+              return std::make_unique<NoteSettingAction>(args[0]);
+            });
   verbs.add("wait",
             [](const std::vector<std::string>& args)
                 -> std::variant<std::unique_ptr<Action>, ParseError> {
@@ -77,7 +123,14 @@ void add_core_verbs(VerbTable& verbs) {
   verbs.add("expect setting",
             [](const std::vector<std::string>& args)
                 -> std::variant<std::unique_ptr<Action>, ParseError> {
-              if (args.size() != 2) return ParseError{"expected: expect setting KEY VALUE"};
+              if (args.size() != 2)
+                return ParseError{"expected: expect setting KEY VALUE, or KEY +N"};
+              if (args[1].size() > 1 && args[1][0] == '+') {
+                auto by = parse_integer(args[1].substr(1));
+                if (!by || *by > INT32_MAX)
+                  return ParseError{"'" + args[1] + "' is not a rise (+N)"};
+                return std::make_unique<ExpectSettingRiseAction>(args[0], *by);
+              }
               auto v = parse_integer(args[1]);
               if (!v || *v < INT32_MIN || *v > INT32_MAX)
                 return ParseError{"'" + args[1] + "' is not a 32-bit integer"};

@@ -47,12 +47,14 @@ struct Renderer::State {
   ShaderLibrary shaders;
   GpuCache cache;
   GlTexture white;
+  GlBuffer instance_buffer;  // the instance matrices of the current instanced draw
   int draw_calls = 0;
   int uploads = 0;
   bool reported_bones = false;
 
   void draw_view(const View& view, Surface surface);
   void draw_item(const DrawItem& item, const glm::mat4& view_projection, const Lighting& light);
+  void draw_instanced(const GpuMesh& gpu, std::span<const glm::mat4> instances);
   void read(Surface surface, Texture& into);
 };
 
@@ -69,6 +71,11 @@ Renderer::Renderer(GlContext& context) : state_(std::make_unique<State>(context)
   glVertexAttrib3f(attribute::kNormal, 0.0f, 1.0f, 0.0f);
   glVertexAttrib2f(attribute::kUv, 0.0f, 0.0f);
   glVertexAttrib4f(attribute::kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+  for (GLuint column = 0; column < 4; ++column)
+    glVertexAttrib4f(attribute::kInstance + column, column == 0 ? 1.0f : 0.0f,
+                     column == 1 ? 1.0f : 0.0f, column == 2 ? 1.0f : 0.0f,
+                     column == 3 ? 1.0f : 0.0f);
+  state_->instance_buffer = make_buffer();
   check_gl("setting up the renderer");
 }
 
@@ -211,8 +218,36 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
   glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
 
   glBindVertexArray(gpu->vertex_array.get());
-  glDrawElements(GL_TRIANGLES, gpu->index_count, gpu->index_type, nullptr);
+  if (item.instances.empty()) {
+    glDrawElements(GL_TRIANGLES, gpu->index_count, gpu->index_type, nullptr);
+  } else {
+    draw_instanced(*gpu, item.instances);
+  }
   ++draw_calls;
+}
+
+void Renderer::State::draw_instanced(const GpuMesh& gpu, std::span<const glm::mat4> instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer.get());
+  // Orphaned each draw, so the driver never waits for the previous batch.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size_bytes()), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size_bytes()),
+                  instances.data());
+  for (GLuint column = 0; column < 4; ++column) {
+    const GLuint slot = attribute::kInstance + column;
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<const void*>(sizeof(glm::vec4) * column));
+    glVertexAttribDivisor(slot, 1);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, gpu.index_count, gpu.index_type, nullptr,
+                          static_cast<GLsizei>(instances.size()));
+  // The mesh's other draws read the identity again.
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribDivisor(attribute::kInstance + column, 0);
+    glDisableVertexAttribArray(attribute::kInstance + column);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 std::shared_ptr<Texture> Renderer::read_pixels(const RenderTarget& target) {

@@ -55,6 +55,7 @@ SceneViewBuilder::SceneViewBuilder() : fallback_(ShaderKind::ToonLit, glm::vec4(
 void SceneViewBuilder::build(const Camera& camera, View& view) {
   view.items.clear();
   poses_.clear();
+  instances_.clear();
   for (auto& [id, batch] : particles_) batch.used = false;
 
   const std::uint32_t mask = camera.culling_mask;
@@ -95,6 +96,34 @@ void SceneViewBuilder::build(const Camera& camera, View& view) {
     }
   }
   std::erase_if(particles_, [](const auto& entry) { return !entry.second.used; });
+  merge_instance_runs(view);
+}
+
+void SceneViewBuilder::merge_instance_runs(View& view) {
+  const auto batchable = [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.material == b.material && a.bones.empty() && b.bones.empty();
+  };
+  std::vector<DrawItem>& items = view.items;
+  merged_.clear();
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t end = i + 1;
+    while (end < items.size() && batchable(items[i], items[end])) ++end;
+    if (end - i < kMinInstanceRun) {
+      merged_.insert(merged_.end(), items.begin() + static_cast<std::ptrdiff_t>(i),
+                     items.begin() + static_cast<std::ptrdiff_t>(end));
+    } else {
+      std::vector<glm::mat4>& matrices = instances_.emplace_back();
+      matrices.reserve(end - i);
+      for (std::size_t k = i; k < end; ++k) matrices.push_back(items[k].model);
+      DrawItem batch;
+      batch.mesh = items[i].mesh;
+      batch.material = items[i].material;
+      batch.instances = matrices;
+      merged_.push_back(batch);
+    }
+    i = end;
+  }
+  items.swap(merged_);
 }
 
 void SceneViewBuilder::add_particles(const ParticleEmitter& emitter, const Camera& camera,
@@ -130,8 +159,19 @@ void SceneViewBuilder::add_particles(const ParticleEmitter& emitter, const Camer
     const glm::vec3 centre =
         emitter.local_space ? glm::vec3(world * glm::vec4(p.position, 1.0f)) : p.position;
     const float half = 0.5f * p.size * size_scale;
-    const glm::vec3 r = right * half;
-    const glm::vec3 u = up * half;
+    glm::vec3 r = right * half;
+    glm::vec3 u = up * half;
+    if (emitter.stretch > 0.0f) {
+      // Along the motion as seen on screen, lengthened by the distance it covers in `stretch`.
+      const glm::vec3 v = emitter.local_space ? glm::mat3(world) * p.velocity : p.velocity;
+      const glm::vec3 on_screen = v - facing * glm::dot(v, facing);
+      const float speed = glm::length(on_screen);
+      if (speed > 1e-4f) {
+        const glm::vec3 along = on_screen / speed;
+        u = along * (half + 0.5f * speed * emitter.stretch);
+        r = glm::cross(facing, along) * half;
+      }
+    }
     const auto base = static_cast<std::uint32_t>(positions.size());
     positions.insert(positions.end(),
                      {centre - r - u, centre - r + u, centre + r + u, centre + r - u});

@@ -15,6 +15,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+layout(location = 6) in mat4 a_instance;  // identity unless the draw is instanced
 #ifdef SKINNED
 layout(location = 4) in uvec4 a_bones;
 layout(location = 5) in vec4 a_weights;
@@ -40,8 +41,9 @@ void main() {
     normal = mat3(skin) * normal;
   }
 #endif
+  position = a_instance * position;
   gl_Position = u_view_projection * (u_model * position);
-  v_normal = u_normal_matrix * normal;
+  v_normal = u_normal_matrix * (mat3(a_instance) * normal);
   v_uv = a_uv;
   v_color = a_color;
 }

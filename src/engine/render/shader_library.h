@@ -16,6 +16,9 @@ inline constexpr GLuint kUv = 2;
 inline constexpr GLuint kColor = 3;
 inline constexpr GLuint kBoneIndices = 4;
 inline constexpr GLuint kBoneWeights = 5;
+// Instanced draws: a mat4 per instance in slots 6 to 9 (one column each). Outside them the
+// slots hold the identity as constant attributes.
+inline constexpr GLuint kInstance = 6;
 }  // namespace attribute
 
 struct ShaderProgram {

@@ -35,6 +35,10 @@ struct DrawItem {
   glm::mat4 model{1.0f};
   // Skinned meshes: one matrix per bone, each from bind pose to posed, in the mesh's space.
   std::span<const glm::mat4> bones;
+  // When set, the mesh is drawn once per matrix, as model × instance, in one call (unskinned
+  // meshes only). Instances should keep their scale uniform and unmirrored: the normals follow
+  // their linear part and the front faces follow the model matrix alone.
+  std::span<const glm::mat4> instances;
 };
 
 struct View {

@@ -1,0 +1,153 @@
+// The heaviest logic frames of a level, drawing excluded (no renderer runs): the foam
+// completion that re-tweens every bubble of the coat, the rinse's completion passes (every
+// hit past the threshold walks the coat again) while the water nozzle is held on the dog, and
+// the 250-coin burst alone and with the showroom's entry (which also saves the photo). Each
+// iteration builds a fresh level; the reported time is the worst single frame (engine frame: game
+// hooks, physics, tweens, particles and their hits).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/input/pointer_input.h"
+#include "game/bathing/hit_foam.h"
+#include "game/economy/money_controller.h"
+#include "game/flow/state_manager.h"
+#include "game/flow/ui_controller.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/tween.h"
+
+namespace salon {
+namespace {
+
+class Level {
+ public:
+  Level() {
+    char name[] = "/tmp/salon-bench-XXXXXX";
+    dir_ = mkdtemp(name);
+    engine::EngineConfig config;
+    config.headless = true;
+    config.data_dir = dir_;
+    engine_ = std::make_unique<engine::Engine>(config);
+    content::register_scenes(engine_->scene_list());
+    engine_->start(content::kFirstLevelScene);
+    frame();
+  }
+  ~Level() {
+    engine_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // One frame; returns its wall time in seconds.
+  double frame() {
+    const auto start = std::chrono::steady_clock::now();
+    engine_->frame(1.0 / 60.0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  // The worst frame of the next `seconds` of game time.
+  double worst_of(float seconds) {
+    double worst = 0.0;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+      const double f = frame();
+      worst = std::max(worst, f);
+    }
+    return worst;
+  }
+  void run(float seconds) { (void)worst_of(seconds); }
+  void enter(GameState state) {
+    StateManager::instance->UpdateGameState(state);
+    run(1.5f);
+  }
+  engine::PointerInput& pointer() { return *engine_->system<engine::PointerInput>(); }
+  static glm::vec2 screen_of(glm::vec3 world) {
+    return glm::vec2(Camera::main()->world_to_screen(world, input::screen_size()));
+  }
+  // Strokes the dog until the bubble spreader has grown the whole coat.
+  void foam_the_dog() {
+    enter(GameState::Shower);
+    const glm::vec3 centre = find_object("DogRig")->transform().position() + glm::vec3(0, 0.5f, 0);
+    const glm::vec2 at = screen_of(centre) - glm::vec2(0, 150);
+    pointer().press(at);
+    for (int i = 0; i < 150; ++i) {
+      pointer().move(at + glm::vec2(static_cast<float>(i % 30) * 3.0f, 0));
+      frame();
+    }
+    pointer().release(at);
+    run(1.5f);
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+void FoamCompletion(benchmark::State& state) {
+  for (auto _ : state) {
+    Level level;
+    level.enter(GameState::Shower);
+    HitFoam* hits = nullptr;
+    GameObject* bubble = nullptr;
+    for (GameObject* o : all_objects()) {
+      if (!hits) hits = o->get_component<HitFoam>();
+      if (!bubble && o->compare_tag("Bubble")) bubble = o;
+    }
+    // One hit short of the threshold; the next frame's hit runs the pass over the whole coat.
+    hits->hitCount = static_cast<int>(hits->bubbles.size()) - HitFoam::kBubblesForFree - 1;
+    const auto start = std::chrono::steady_clock::now();
+    hits->OnParticleCollision(*bubble);
+    const double pass =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double worst = std::max(pass + level.frame(), level.worst_of(1.2f));
+    state.SetIterationTime(worst);
+  }
+}
+BENCHMARK(FoamCompletion)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void RinseWithTheNozzle(benchmark::State& state) {
+  for (auto _ : state) {
+    Level level;
+    level.foam_the_dog();
+    level.enter(GameState::Wash);
+    const glm::vec2 grab = Level::screen_of(find_object("WaterNozzle")->transform().position());
+    level.pointer().press(grab);
+    state.SetIterationTime(level.worst_of(8.0f));
+    level.pointer().release(grab);
+    level.run(0.5f);
+  }
+}
+BENCHMARK(RinseWithTheNozzle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The showroom's entry frame also encodes and writes the 1024² after photo; this is the
+// burst alone: 250 coin copies hop, then fly to the money logo.
+void CoinBurst(benchmark::State& state) {
+  for (auto _ : state) {
+    Level level;
+    level.run(0.5f);
+    const auto start = std::chrono::steady_clock::now();
+    MoneyController::instance->UpdateUIMoney(glm::vec3(540.0f, 960.0f, 0.0f), 500);
+    const double burst =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(std::max(burst + level.frame(), level.worst_of(2.5f)));
+  }
+}
+BENCHMARK(CoinBurst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void ShowroomCoinBurst(benchmark::State& state) {
+  for (auto _ : state) {
+    Level level;
+    level.enter(GameState::Acc);
+    // The dressing's done press: 3 s of happy dog, then the showroom pays with the burst.
+    UIController::instance->NewState();
+    state.SetIterationTime(level.worst_of(6.0f));
+  }
+}
+BENCHMARK(ShowroomCoinBurst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace salon

@@ -1,0 +1,33 @@
+#pragma once
+// On the foam jet: each foam bubble it hits is used up (shrinks away, stops colliding); once
+// enough are used up the whole coat of its list foams in and the station may end.
+
+#include <vector>
+
+#include "platform/particles.h"
+#include "platform/renderers.h"
+#include "platform/scene.h"
+
+namespace salon {
+
+class HitFoam : public ComponentOf<HitFoam> {
+ public:
+  // Hits needed are the list's size less this.
+  static constexpr int kBubblesForFree = 1200;
+
+  std::vector<Ref<GameObject>> bubbles;
+  std::vector<Ref<ParticleEmitter>> particles;
+  int hitCount = 0;
+  Ref<MeshRenderer> PetMaterial;
+
+  void OnParticleCollision(GameObject& other) override;
+
+  [[nodiscard]] bool washed() const { return isWashed; }
+
+ private:
+  // Grows every entry to full size, each over its own time; stops at a missing entry.
+  void FoamAll();
+  bool isWashed = false;
+};
+
+}  // namespace salon

@@ -1,0 +1,35 @@
+#pragma once
+// On the water jet: every foam bubble the water hits shrinks away and stops colliding; once
+// enough are gone the rest vanish too and the station may end.
+
+#include <vector>
+
+#include "platform/particles.h"
+#include "platform/renderers.h"
+#include "platform/scene.h"
+
+namespace salon {
+
+class HitWater : public ComponentOf<HitWater> {
+ public:
+  static inline Ref<HitWater> instance;
+  // Hits needed are the list's size less this, so a big coat needs only a first rinse.
+  static constexpr int kBubblesLeftOnDog = 1200;
+
+  std::vector<Ref<GameObject>> bubbles;
+  std::vector<Ref<ParticleEmitter>> particles;
+  int hitCount = 0;
+  Ref<MeshRenderer> PetMaterial;
+
+  void Awake() override { instance = this; }
+  void OnParticleCollision(GameObject& other) override;
+
+  [[nodiscard]] bool washed() const { return isWashed; }
+
+ private:
+  // Shrinks every bubble not yet gone, each over its own time; stops at a missing entry.
+  void RinseAll();
+  bool isWashed = false;
+};
+
+}  // namespace salon

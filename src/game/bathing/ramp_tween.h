@@ -1,0 +1,17 @@
+#pragma once
+// The dog's coat darkens while wet: each bathing tool, on its first contact, tweens the
+// "_RampThreshold" of one of the dog's own materials (body or rig) from where it is to `to`.
+
+#include "platform/rendering.h"
+
+namespace salon::bathing {
+
+void StartRampTween(Material& material, float to, float seconds);
+// The own materials of StateManager.instance's DogBody mesh renderer and of its dogRig.
+[[nodiscard]] Material& BodyMaterial();
+[[nodiscard]] Material& RigMaterial();
+
+// A scale counts as reached when the squared distance to it is below this.
+inline constexpr float kScaleEpsilonSquared = 9.99999944e-11f;
+
+}  // namespace salon::bathing

@@ -1,0 +1,70 @@
+#include "game/bathing/soap_controller.h"
+
+#include "game/bathing/pointer_local.h"
+#include "game/bathing/ramp_tween.h"
+#include "game/flow/done_button.h"
+#include "game/flow/state_manager.h"
+#include "game/flow/tutorial_manager.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+
+namespace salon {
+namespace {
+
+constexpr float kHomeSeconds = 1.0f;
+constexpr float kGlideSeconds = 0.1f;
+
+}  // namespace
+
+void SoapController::FixedUpdate() {
+  if (StateManager::instance->eState != GameState::Shower) return;
+  GameObject& self = game_object();
+  if (!input::pointer_held()) {
+    tween::move(self, firstPos, kHomeSeconds);
+    return;
+  }
+  if (const auto hit = bathing::RaisedPointerRay(modelLayer)) {
+    tween::move(self, hit->point, kGlideSeconds);
+    // Tilt onto the surface a step's share of the way, so the bar settles rather than snaps.
+    Transform& t = transform();
+    const glm::quat current = t.rotation();
+    const glm::quat target = math::from_to_rotation(t.up(), hit->normal) * current;
+    t.set_rotation(math::slerp(current, target, time::fixed_step()));
+    return;
+  }
+  if (const auto hit = bathing::RaisedPointerRay(freeShaver))
+    tween::move(self, hit->point, kGlideSeconds);
+}
+
+void SoapController::OnTriggerEnter(Collider& other) {
+  GameObject& bubble = other.game_object();
+  if (!bubble.compare_tag("Bubble")) return;
+  // Solid now, so the bar's further passes over it are no new touches.
+  other.is_trigger = false;
+  TutorialManager::instance->KillTutorial();
+  tween::scale(bubble, glm::vec3(1.0f), 0.5f);
+  ++hitCount;
+  if (!isFoamed) {
+    bathing::StartRampTween(bathing::BodyMaterial(), 1.0f, 1.0f);
+    isFoamed = true;
+  }
+  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesFoamedForFree) FoamAll();
+}
+
+void SoapController::FoamAll() {
+  for (const Ref<GameObject>& entry : bubbles) {
+    GameObject* bubble = entry.get();
+    if (!bubble) return;  // the next touch tries again from the start
+    const glm::vec3 d = bubble->transform().local_scale() - glm::vec3(1.0f);
+    if (glm::dot(d, d) < bathing::kScaleEpsilonSquared) continue;
+    auto* collider = bubble->get_component<Collider>();
+    if (!collider) return;
+    collider->is_trigger = false;
+    tween::scale(*bubble, glm::vec3(1.0f), 1.0f);
+  }
+  RevealDoneButton();
+}
+
+}  // namespace salon

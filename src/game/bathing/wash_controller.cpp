@@ -1,0 +1,43 @@
+#include "game/bathing/wash_controller.h"
+
+#include <algorithm>
+
+#include "game/bathing/animation_controller.h"
+#include "game/flow/done_button.h"
+#include "game/flow/state_manager.h"
+#include "platform/math.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+
+namespace salon {
+
+void WashController::Update() {
+  if (!anim->isWash) {
+    if (water->is_playing()) water->stop();
+    return;
+  }
+  ScatterBubble();
+  const int count = static_cast<int>(bubbles.size());
+  if (washIndex < count) {
+    const int end = std::min(washIndex + kBubblesPerFrame, count);
+    for (; washIndex < end; ++washIndex)
+      if (GameObject* entry = bubbles[static_cast<std::size_t>(washIndex)].get())
+        entry->set_active(false);
+  } else {
+    RevealDoneButton();
+    for (const Ref<ParticleEmitter>& drops : StateManager::instance->waterParticles)
+      drops->game_object().set_active(true);
+  }
+  if (!water->is_playing()) water->play();
+}
+
+void WashController::ScatterBubble() {
+  const Transform& t = transform();
+  const auto hit = physics::raycast(Ray{t.position(), t.left()}, kReach, modelLayer);
+  if (!hit) return;
+  const glm::vec3 at = hit->point + random::inside_unit_sphere() * kScatter;
+  GameObject& copy = instantiate(*bubble, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  copy.transform().set_rotation(math::from_to_rotation(t.up(), hit->normal) * t.rotation());
+}
+
+}  // namespace salon

@@ -1,0 +1,38 @@
+#pragma once
+// The rinse station's washer: while the finger is down it washes the foam off, two bubbles a
+// frame, runs its water and scatters loose bubbles where its sideways ray meets the dog; when
+// the list is used up the station may end and the dog is left dripping.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/particles.h"
+#include "platform/scene.h"
+
+namespace salon {
+
+class AnimationController;
+
+class WashController : public ComponentOf<WashController> {
+ public:
+  static constexpr int kBubblesPerFrame = 2;
+  static constexpr float kReach = 20.0f;
+  static constexpr float kScatter = 0.15f;  // loose bubbles land this far around the hit
+
+  Ref<AnimationController> anim;
+  Ref<GameObject> bubble;  // template of the loose bubbles
+  Ref<ParticleEmitter> waterDrip;
+  std::uint32_t modelLayer = 0;
+  std::vector<Ref<GameObject>> bubbles;
+  Ref<ParticleEmitter> water;
+
+  void Update() override;
+
+  [[nodiscard]] int index() const { return washIndex; }
+
+ private:
+  void ScatterBubble();
+  int washIndex = 0;
+};
+
+}  // namespace salon

@@ -1,0 +1,113 @@
+// Instanced drawing: a run of identical meshes drawn in one call looks exactly like the same
+// meshes drawn one by one, and the scene view turns long runs (and only those) into one item.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/scene_view.h"
+#include "platform/renderers.h"
+#include "render_fixture.h"
+#include "support/engine_fixture.h"
+
+namespace salon::engine::testing {
+namespace {
+
+// A 6 × 4 grid of small lit spheres in front of a camera at the origin, some rotated.
+std::vector<glm::mat4> grid() {
+  std::vector<glm::mat4> m;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      glm::mat4 t = glm::translate(glm::mat4(1.0f), {-1.25f + 0.5f * x, -0.75f + 0.5f * y, 4.0f});
+      t = glm::rotate(t, 0.3f * static_cast<float>(x + y), glm::vec3(0, 1, 0));
+      m.push_back(glm::scale(t, glm::vec3(0.18f + 0.02f * static_cast<float>(x))));
+    }
+  return m;
+}
+
+class InstancedDraw : public RenderTest {};
+
+TEST_F(InstancedDraw, OneCallMatchesSeparateDrawsPixelForPixel) {
+  const auto sphere = make_sphere(1.0f);
+  const Material lit(ShaderKind::ToonLit, {0.9f, 0.5f, 0.4f, 1.0f});
+  const std::vector<glm::mat4> matrices = grid();
+
+  View separate = camera_at({0, 0, 0});
+  separate.lighting = head_on_light();
+  for (const glm::mat4& m : matrices) {
+    DrawItem d = item(*sphere, lit);
+    d.model = m;
+    separate.items.push_back(d);
+  }
+  const auto expected = draw(separate, 96);
+
+  View instanced = camera_at({0, 0, 0});
+  instanced.lighting = head_on_light();
+  DrawItem batch = item(*sphere, lit);
+  batch.instances = matrices;
+  instanced.items.push_back(batch);
+  const auto actual = draw(instanced, 96);
+  EXPECT_EQ(renderer().stats().draw_calls, 1);
+
+  int differing = 0, covered = 0;
+  const glm::u8vec4 clear = to_u8({0.1f, 0.2f, 0.3f, 1.0f});
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) {
+      if (!near_color(actual->pixel(x, y), expected->pixel(x, y), 1)) ++differing;
+      if (expected->pixel(x, y) != clear) ++covered;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(covered, 96 * 96 / 10) << "the grid should cover a good part of the image";
+
+  // A plain draw of the same mesh after the batch reads no instance matrices.
+  View after = camera_at({0, 0, 0});
+  after.lighting = head_on_light();
+  after.items.push_back(batch);
+  DrawItem single = item(*sphere, lit, {0, 0, 4}, glm::vec3(0.2f));
+  after.items.push_back(single);
+  View alone = camera_at({0, 0, 0});
+  alone.lighting = head_on_light();
+  alone.items.push_back(single);
+  const auto with_batch = draw(after, 96);
+  const auto single_only = draw(alone, 96);
+  EXPECT_TRUE(near_color(with_batch->pixel(48, 48), single_only->pixel(48, 48), 1));
+}
+
+class InstanceRuns : public salon::test::EngineTest {};
+
+TEST_F(InstanceRuns, LongRunsOfOneMeshAndMaterialBecomeOneItemInPlace) {
+  auto mesh = make_sphere(0.5f);
+  auto other = make_box();
+  auto material = std::make_shared<Material>();
+  std::vector<int> plan = {2, static_cast<int>(kMinInstanceRun), 1,
+                           static_cast<int>(kMinInstanceRun) - 1};  // run lengths, alternating
+  start_scene([&] {
+    GameObject& cam = create_object("Camera");
+    cam.add_component<Camera>().is_main = true;
+    bool use_sphere = true;
+    for (int run : plan) {
+      for (int i = 0; i < run; ++i) {
+        GameObject& o = create_object("Piece");
+        o.transform().set_position({static_cast<float>(i), 0, 5});
+        auto& r = o.add_component<MeshRenderer>();
+        r.mesh = use_sphere ? mesh : other;
+        r.shared_material = material;
+      }
+      use_sphere = !use_sphere;
+    }
+  });
+  run_frames(1);
+  SceneViewBuilder builder;
+  View view;
+  builder.build(*Camera::main(), view);
+  // 2 separate, 1 batch, 1 separate, kMinInstanceRun − 1 separate.
+  ASSERT_EQ(view.items.size(), 2 + 1 + 1 + kMinInstanceRun - 1);
+  EXPECT_TRUE(view.items[0].instances.empty());
+  ASSERT_EQ(view.items[2].instances.size(), kMinInstanceRun);
+  EXPECT_EQ(view.items[2].mesh, other.get());
+  EXPECT_FLOAT_EQ(view.items[2].instances[3][3].x, 3.0f);  // the fourth piece's own placement
+  EXPECT_EQ(view.items[2].model, glm::mat4(1.0f));
+  EXPECT_TRUE(view.items[3].instances.empty());
+  EXPECT_EQ(view.items[3].mesh, mesh.get());
+}
+
+}  // namespace
+}  // namespace salon::engine::testing
