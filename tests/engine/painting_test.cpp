@@ -226,6 +226,15 @@ TEST_F(PartialCoverageTest, OnlyTexelsInsideTheUvCoverageCountAndTheIslandRimIsP
   run_until(now() + 0.25f);
   EXPECT_EQ(counter->ratio_a(), 1.0f);
   EXPECT_EQ(changed_texels(), 0);
+
+  // The rim takes the paint of the island's edge beside it, not of anywhere else.
+  brush->mode = BrushMode::Replace;
+  brush->radius = 0.05f;
+  hit({0.49f, 0.0f});  // the card's right edge: texel column 49, the rim is column 50
+  EXPECT_EQ(painted().pixel(50, 25).w, 0);
+  EXPECT_EQ(painted().pixel(50, 10).w, 255);
+  hit({0.0f, 0.0f});
+  EXPECT_EQ(painted().pixel(50, 40).w, 255);
 }
 
 class BrushScaleTest : public PaintingTest, public ::testing::WithParamInterface<float> {};
