@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
+#include <climits>
+
 #include "game/support/level_fixture.h"
+#include "platform/settings.h"
 
 namespace salon {
 namespace {
@@ -18,7 +20,8 @@ class MoneyTest : public test::LevelTest {
   int flying_copies() const {
     int n = 0;
     // The hidden template lives there too.
-    for (GameObject* child : level.flow->transform().children()) n += child->name() == "Coin" && child->active_self();
+    for (GameObject* child : level.flow->transform().children())
+      n += child->name() == "Coin" && child->active_self();
     return n;
   }
 };
@@ -73,6 +76,23 @@ TEST_F(MoneyTest, ANegativeBalanceAfterAPayoutIsZeroInMemoryOnly) {
   EXPECT_EQ(level.money->money, 0);
   EXPECT_EQ(settings::get_int("money", 0), -200);
   EXPECT_EQ(label(), "$-200");
+}
+
+TEST_F(MoneyTest, ABalanceAtTheTopOfTheRangeStaysThereInsteadOfWrapping) {
+  level.money->money = INT_MAX - 10;
+  level.money->UpdateUIMoney({540, 600, 0}, 4);
+  run_until(now() + 0.6f);
+  EXPECT_EQ(level.money->money, INT_MAX - 6);
+  level.money->UpdateMoney(500);
+  run_until(now() + 0.6f);
+  EXPECT_EQ(level.money->money, INT_MAX);
+  EXPECT_EQ(settings::get_int("money", 0), INT_MAX);
+  EXPECT_EQ(label(), "$2147483647");
+  // And at the bottom.
+  level.money->money = INT_MIN + 1;
+  level.money->UpdateMoney(-5);
+  run_until(now() + 0.6f);
+  EXPECT_EQ(settings::get_int("money", 0), INT_MIN);
 }
 
 TEST_F(MoneyTest, TheStoredBalanceIsReadWhenTheNextLevelStarts) {
