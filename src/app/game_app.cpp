@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <thread>
 #include <variant>
 
+#include "app/quit_signal.h"
 #include "app/script/core_verbs.h"
 #include "app/script/script.h"
 #include "app/script/state_verbs.h"
@@ -46,13 +48,16 @@ class GameDriver : public FrameDriver {
     return !stopped();
   }
   [[nodiscard]] float clock() const override { return engine_.clock().now(); }
+  [[nodiscard]] bool scene_started() const override { return engine_.scene_started(); }
   [[nodiscard]] std::string stop_reason() const override {
+    if (quit_signal() == SIGTERM) return "stopped by SIGTERM";
+    if (quit_signal() == SIGINT) return "stopped by SIGINT (Ctrl-C)";
     if (engine_.quit_requested()) return "the game was closed";
     return "time is up after " + std::to_string(*options_.max_seconds) +
            " s of game time (--max-seconds)";
   }
   [[nodiscard]] bool stopped() const {
-    return engine_.quit_requested() ||
+    return quit_signal() != 0 || engine_.quit_requested() ||
            (options_.max_seconds && engine_.clock().now() >= *options_.max_seconds);
   }
 
@@ -125,6 +130,17 @@ int run_game(const Options& options) {
     script = std::move(std::get<Script>(loaded));
   }
 
+  // Every flag is checked before anything is made on disk or on screen.
+  if (options.level) {
+    engine::SceneList scenes;
+    content::register_scenes(scenes);
+    if (!scenes.contains(*options.level)) {
+      std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,
+                   scenes.count() - 1, usage_text().c_str());
+      return 2;
+    }
+  }
+
   auto data_dir = engine::resolve_data_dir(options.data_dir);
   if (!data_dir) return 1;
 
@@ -145,24 +161,22 @@ int run_game(const Options& options) {
     return 1;
   }
   content::register_scenes(engine.scene_list());
-  if (options.level && !engine.scene_list().contains(*options.level)) {
-    std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,
-                 engine.scene_list().count() - 1, usage_text().c_str());
-    return 2;
-  }
+  install_quit_signals();
   engine.start(options.level.value_or(content::kSplashScene));
 
   GameDriver driver(engine, render, options);
+  int status = 0;
   if (script) {
     if (auto failure = run_script(*script, driver)) {
       std::fprintf(stderr, "%s\n", failure->c_str());
-      return 1;
+      status = 1;
     }
-    return 0;
+  } else {
+    while (driver.frame()) {
+    }
   }
-  while (driver.frame()) {
-  }
-  return 0;
+  // A run ended by a signal says so in its status, as a shell expects (128 + the signal).
+  return quit_signal() != 0 ? 128 + quit_signal() : status;
 }
 
 }  // namespace salon::app
