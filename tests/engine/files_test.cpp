@@ -227,6 +227,8 @@ struct DataDirCase {
   std::string expected;  // under the temporary directory
 };
 
+void PrintTo(const DataDirCase& c, std::ostream* out) { *out << c.name; }
+
 EnvValue env_value(const TempDir& dir, const EnvValue& value) {
   if (!value || value->empty()) return value;
   if (value->starts_with("relative:")) return value->substr(9);
