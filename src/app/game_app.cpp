@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 #include <variant>
 
@@ -95,6 +96,17 @@ class GameDriver : public FrameDriver {
   std::chrono::steady_clock::time_point last_;
 };
 
+// Without a display SDL falls back to a driver that draws nowhere; a window run would then
+// show nothing. Choosing such a driver by SDL_VIDEODRIVER is the user's own wish.
+bool shows_a_window() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && name == asked;
+}
+
 void prepare_headless_environment() {
   // Without these SDL reaches for X11 and ALSA.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -158,6 +170,13 @@ int run_game(const Options& options) {
   auto& render = engine.add_system<engine::RenderSystem>(screen);
   if (!render.ready()) {
     std::fprintf(stderr, "salon: cannot start the graphics: %s\n", render.error().c_str());
+    return 1;
+  }
+  if (!options.headless && !shows_a_window()) {
+    std::fprintf(stderr,
+                 "salon: there is no display to open a window on (SDL chose its '%s' video "
+                 "driver); run with --headless for a run without a window\n",
+                 SDL_GetCurrentVideoDriver());
     return 1;
   }
   content::register_scenes(engine.scene_list());

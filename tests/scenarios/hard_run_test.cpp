@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_binary.h"
+#include "support/env_override.h"
 #include "support/temp_dir.h"
 
 namespace salon {
@@ -92,6 +93,19 @@ TEST(HardRun, UntilStateWaitsForTheLevelsStartUp) {
   }
   auto r = test::run_salon({"--headless", "--data-dir", (dir / "data").string(), "--level", "3",
                             "--script", (dir / "s.txt").string()});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
+TEST(HardRun, AWindowRunWithoutADisplaySaysSoUnlessHeadlessWasAsked) {
+  test::TempDir dir;
+  test::EnvOverride driver("SDL_VIDEODRIVER", std::nullopt);
+  test::EnvOverride x11("DISPLAY", std::nullopt);
+  test::EnvOverride wayland("WAYLAND_DISPLAY", std::nullopt);
+  auto r = test::run_salon({"--data-dir", (dir / "data").string(), "--max-seconds", "1"});
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  r = test::run_salon({"--headless", "--data-dir", (dir / "data").string(), "--max-seconds", "1"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
