@@ -51,6 +51,7 @@ TEST_F(ScreenFlowTest, TheStationsFollowInOrder) {
 TEST_F(ScreenFlowTest, TheEndOfTrimmingIsStagedOverTwoAndAHalfSeconds) {
   sm().UpdateGameState(GameState::Cutting);
   level.done->interactable = true;
+  sm().Dog->transform().set_euler_angles({0, 90, 0});  // the player turned the pet
   const float t0 = now();
   level.flow->NewState();
   EXPECT_FALSE(level.done->interactable);
@@ -67,11 +68,14 @@ TEST_F(ScreenFlowTest, TheEndOfTrimmingIsStagedOverTwoAndAHalfSeconds) {
   run_until(t0 + 2.52f);
   EXPECT_EQ(sm().eState, GameState::Idle);
   EXPECT_TRUE(sm().isSwipeable);
+  EXPECT_NEAR(sm().Dog->transform().euler_angles().y, 0.0f, 0.5f) << "the pet faces the player";
 }
 
 TEST_F(ScreenFlowTest, TheEndOfDressingIsStagedOverThreeSeconds) {
   sm().UpdateGameState(GameState::Acc);
   sm().Turner->set_active(true);
+  sm().DogWithFur->set_active(true);
+  sm().Dog->transform().set_euler_angles({0, 120, 0});
   level.done->interactable = true;
   const float t0 = now();
   level.flow->NewState();
@@ -81,10 +85,13 @@ TEST_F(ScreenFlowTest, TheEndOfDressingIsStagedOverThreeSeconds) {
   auto* animator = sm().Dog->get_component<Animator>();
   run_until(t0 + 0.95f);
   EXPECT_FALSE(animator->get_bool("isHappy"));
+  EXPECT_TRUE(sm().DogWithFur->active_self());
   run_until(t0 + 1.02f);
   EXPECT_FLOAT_EQ(level.done->transform().position().x,
                   level.flow->transform().position().x + 50.0f);
   EXPECT_TRUE(animator->get_bool("isHappy"));
+  EXPECT_FALSE(sm().DogWithFur->active_self()) << "the showroom shows the groomed pet";
+  EXPECT_NEAR(sm().Dog->transform().euler_angles().y, 0.0f, 0.5f);
   EXPECT_TRUE(dog_sound->IsPlaying());
   run_until(t0 + 2.95f);
   EXPECT_EQ(sm().eState, GameState::Acc);

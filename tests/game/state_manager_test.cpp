@@ -171,6 +171,19 @@ TEST_F(StateManagerTest, DressingPlacesThePhotoCameraByThePetKind) {
   }
 }
 
+TEST_F(StateManagerTest, SoapAndDressingTurnThePetBackToThePlayerAndTheShowroomCheers) {
+  for (GameState s : {GameState::Shower, GameState::Acc}) {
+    SCOPED_TRACE(game_state_name(s));
+    level.states->Dog->transform().set_euler_angles({0, 150, 0});
+    level.states->UpdateGameState(s);
+    run_until(now() + 1.1f);
+    EXPECT_NEAR(level.states->Dog->transform().euler_angles().y, 0.0f, 0.5f);
+  }
+  level.states->UpdateGameState(GameState::Showroom);
+  run_frames(1);
+  EXPECT_TRUE(level.states->audio->IsPlaying()) << "the showroom's fanfare";
+}
+
 TEST_F(StateManagerTest, ThePetTurnsTheShorterWayInFan) {
   level.states->Dog->transform().set_euler_angles({0, 20, 0});
   level.states->UpdateGameState(GameState::Fan);
