@@ -46,6 +46,9 @@ class GameDriver : public FrameDriver {
     }
     engine_.frame(dt);
     if (options_.headless) stations_.after_frame();
+    // A signal is a request to quit like a closed window: the engine's exit path (systems'
+    // shutdown, destroyed hooks, the last save) is the one place that finishes a run.
+    if (quit_signal() != 0) engine_.request_quit();
     return !stopped();
   }
   [[nodiscard]] float clock() const override { return engine_.clock().now(); }

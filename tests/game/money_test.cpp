@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include "game/support/level_fixture.h"
 #include "platform/settings.h"
@@ -48,6 +51,35 @@ TEST_F(MoneyTest, AShowroomPayoutCountsSavesAtOnceAndBurstsTwoHundredFiftyLogos)
   EXPECT_EQ(label(), "$600");
   run_until(now() + 2.1f);
   EXPECT_EQ(flying_copies(), 0) << "every copy landed in the logo and went";
+}
+
+TEST_F(MoneyTest, TheBurstsCopiesHopNearTheirStartThenFlyIntoTheCounterLogo) {
+  const glm::vec3 from{540, 600, 0};
+  level.money->UpdateUIMoney(from, 40);
+  std::vector<Ref<GameObject>> copies;
+  for (GameObject* child : level.flow->transform().children())
+    if (child->name() == "Coin" && child->active_self()) copies.emplace_back(child);
+  ASSERT_EQ(copies.size(), 20u);
+  // Mid-hop (the shortest hop lasts 0.5 s): within 20 units sideways, above the start.
+  run_until(now() + 0.25f);
+  float left = 1e9f, right = -1e9f;
+  for (const auto& copy : copies) {
+    const glm::vec3 at = copy->transform().position();
+    EXPECT_LE(std::abs(at.x - from.x), 20.0f + 1e-3f);
+    EXPECT_GT(at.y, from.y);
+    left = std::min(left, at.x);
+    right = std::max(right, at.x);
+  }
+  EXPECT_GT(right - left, 4.0f) << "the copies spread out";
+  // Each lands in the logo and goes: follow one until just before it vanishes.
+  const glm::vec3 logo = level.money->moneyLogo->transform().position();
+  glm::vec3 last = copies[0]->transform().position();
+  while (copies[0] && now() < 4.0f) {
+    last = copies[0]->transform().position();
+    run_frames(1);
+  }
+  EXPECT_FALSE(copies[0]);
+  EXPECT_LT(glm::distance(last, logo), 40.0f);
 }
 
 TEST_F(MoneyTest, SmallEarningsMakeHalfTheirAmountInCopies) {

@@ -215,7 +215,11 @@ TEST_F(TutorialTest, TheSprayHintStartsOncePerLevelFromTheHandsFirstPlace) {
   level.states->UpdateGameState(GameState::Idle);
   run_until(now() + 0.4f);  // the colour hint swings
   const glm::vec3 swung = hints.hand->transform().position();
-  EXPECT_NE(swung, hints.spraycolorbutton->transform().position());
+  // It swings from the colour button towards the right, by at most 10 units.
+  const glm::vec3 button = hints.spraycolorbutton->transform().position();
+  EXPECT_GT(swung.x, button.x + 1.0f);
+  EXPECT_LT(swung.x, button.x + 10.0f);
+  EXPECT_FLOAT_EQ(swung.y, button.y);
   hints.KillTutorial();
   run_frames(3);
   EXPECT_FALSE(hints.hand->active_self());
