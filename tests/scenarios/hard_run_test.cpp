@@ -109,7 +109,7 @@ TEST(HardRun, AWindowRunWithoutADisplaySaysSoUnlessHeadlessWasAsked) {
   EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
-// Starts the binary, waits until ready() holds (at most 60 s), sends it a signal and waits
+// Starts the binary, waits until ready() holds (at most 5 min), sends it a signal and waits
 // for its end: its exit code, or minus the signal that killed it.
 int signalled_run(const std::vector<std::string>& args, const std::function<bool()>& ready,
                   int signal_number) {
@@ -128,10 +128,11 @@ int signalled_run(const std::vector<std::string>& args, const std::function<bool
     ::_exit(127);
   }
   const timespec tick{0, 50'000'000L};
-  for (int i = 0; i < 1200 && !ready(); ++i) ::nanosleep(&tick, nullptr);
+  // A loaded machine may take minutes to start a sanitizer build.
+  for (int i = 0; i < 6000 && !ready(); ++i) ::nanosleep(&tick, nullptr);
   ::kill(child, signal_number);
-  // A run that ignores the signal is stopped after 30 s and fails the test.
-  for (int i = 0; i < 600; ++i) {
+  // A run that ignores the signal is stopped after 2 min and fails the test.
+  for (int i = 0; i < 2400; ++i) {
     int status = 0;
     if (::waitpid(child, &status, WNOHANG) == child) {
       return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
