@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 #include <variant>
 
+#include "app/quit_signal.h"
 #include "app/script/core_verbs.h"
 #include "app/script/script.h"
 #include "app/script/state_verbs.h"
@@ -43,16 +46,22 @@ class GameDriver : public FrameDriver {
     }
     engine_.frame(dt);
     if (options_.headless) stations_.after_frame();
+    // A signal is a request to quit like a closed window: the engine's exit path (systems'
+    // shutdown, destroyed hooks, the last save) is the one place that finishes a run.
+    if (quit_signal() != 0) engine_.request_quit();
     return !stopped();
   }
   [[nodiscard]] float clock() const override { return engine_.clock().now(); }
+  [[nodiscard]] bool scene_started() const override { return engine_.scene_started(); }
   [[nodiscard]] std::string stop_reason() const override {
+    if (quit_signal() == SIGTERM) return "stopped by SIGTERM";
+    if (quit_signal() == SIGINT) return "stopped by SIGINT (Ctrl-C)";
     if (engine_.quit_requested()) return "the game was closed";
     return "time is up after " + std::to_string(*options_.max_seconds) +
            " s of game time (--max-seconds)";
   }
   [[nodiscard]] bool stopped() const {
-    return engine_.quit_requested() ||
+    return quit_signal() != 0 || engine_.quit_requested() ||
            (options_.max_seconds && engine_.clock().now() >= *options_.max_seconds);
   }
 
@@ -90,6 +99,17 @@ class GameDriver : public FrameDriver {
   std::chrono::steady_clock::time_point last_;
 };
 
+// Without a display SDL falls back to a driver that draws nowhere; a window run would then
+// show nothing. Choosing such a driver by SDL_VIDEODRIVER is the user's own wish.
+bool shows_a_window() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && name == asked;
+}
+
 void prepare_headless_environment() {
   // Without these SDL reaches for X11 and ALSA.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -125,6 +145,17 @@ int run_game(const Options& options) {
     script = std::move(std::get<Script>(loaded));
   }
 
+  // Every flag is checked before anything is made on disk or on screen.
+  if (options.level) {
+    engine::SceneList scenes;
+    content::register_scenes(scenes);
+    if (!scenes.contains(*options.level)) {
+      std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,
+                   scenes.count() - 1, usage_text().c_str());
+      return 2;
+    }
+  }
+
   auto data_dir = engine::resolve_data_dir(options.data_dir);
   if (!data_dir) return 1;
 
@@ -144,25 +175,30 @@ int run_game(const Options& options) {
     std::fprintf(stderr, "salon: cannot start the graphics: %s\n", render.error().c_str());
     return 1;
   }
-  content::register_scenes(engine.scene_list());
-  if (options.level && !engine.scene_list().contains(*options.level)) {
-    std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,
-                 engine.scene_list().count() - 1, usage_text().c_str());
-    return 2;
+  if (!options.headless && !shows_a_window()) {
+    std::fprintf(stderr,
+                 "salon: there is no display to open a window on (SDL chose its '%s' video "
+                 "driver); run with --headless for a run without a window\n",
+                 SDL_GetCurrentVideoDriver());
+    return 1;
   }
+  content::register_scenes(engine.scene_list());
+  install_quit_signals();
   engine.start(options.level.value_or(content::kSplashScene));
 
   GameDriver driver(engine, render, options);
+  int status = 0;
   if (script) {
     if (auto failure = run_script(*script, driver)) {
       std::fprintf(stderr, "%s\n", failure->c_str());
-      return 1;
+      status = 1;
     }
-    return 0;
+  } else {
+    while (driver.frame()) {
+    }
   }
-  while (driver.frame()) {
-  }
-  return 0;
+  // A run ended by a signal says so in its status, as a shell expects (128 + the signal).
+  return quit_signal() != 0 ? 128 + quit_signal() : status;
 }
 
 }  // namespace salon::app

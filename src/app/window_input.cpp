@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace salon::app {
 namespace {
 
@@ -16,11 +19,23 @@ glm::vec2 touch_to_screen(const SDL_TouchFingerEvent& touch, const engine::GlCon
 
 }  // namespace
 
+glm::ivec2 screen_for_window(glm::ivec2 screen, glm::ivec2 drawable) {
+  if (drawable.x <= 0 || drawable.y <= 0) return screen;
+  const double width = static_cast<double>(screen.y) * drawable.x / drawable.y;
+  return {static_cast<int>(std::clamp(std::lround(width), 16L, 8192L)), screen.y};
+}
+
 bool WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
-                         const engine::GlContext& context) {
+                         engine::GlContext& context) {
   switch (event.type) {
     case SDL_QUIT:
       return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        const glm::ivec2 size = screen_for_window(context.screen_size(), context.drawable_size());
+        if (context.set_screen_size(size)) pointer.set_screen_size(size);
+      }
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const SDL_MouseButtonEvent& b = event.button;

@@ -14,6 +14,44 @@ namespace {
 using nlohmann::json;
 
 constexpr int kFirstLevelBuildIndex = 2;
+constexpr std::size_t kExcerptChars = 60;
+
+// Appends a short printable form of value, walking no deeper than the excerpt can show (a
+// full dump recurses once per nesting level and a hostile file can nest a million deep).
+void append_excerpt(const json& value, std::string& out, std::size_t limit) {
+  if (out.size() >= limit) return;
+  if (value.is_structured()) {
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (object)
+        out +=
+            json(it.key().substr(0, limit)).dump(-1, ' ', false, json::error_handler_t::replace) +
+            ':';
+      append_excerpt(*it, out, limit);
+    }
+    out += object ? '}' : ']';
+  } else if (value.is_string()) {
+    out += json(value.get_ref<const std::string&>().substr(0, limit))
+               .dump(-1, ' ', false, json::error_handler_t::replace);
+  } else {
+    out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+}
+
+// At most kExcerptChars of a value or a key, for the console.
+std::string excerpt(const json& value) {
+  std::string text;
+  append_excerpt(value, text, kExcerptChars);
+  if (text.size() > kExcerptChars) text = text.substr(0, kExcerptChars - 3) + "...";
+  return text;
+}
+std::string excerpt(const std::string& key) {
+  return key.size() <= kExcerptChars ? key : key.substr(0, kExcerptChars - 3) + "...";
+}
 
 // Reads one level entry; the first bad field stops the read and names itself.
 class EntryReader {
@@ -56,7 +94,7 @@ class EntryReader {
   }
   void fail(std::string_view key, std::string_view expected, const json& got) {
     error_ = "field \"" + std::string(key) + "\": expected " + std::string(expected) + ", got " +
-             got.dump();
+             excerpt(got);
   }
 
   void read_name() {
@@ -209,7 +247,7 @@ std::vector<LevelData> parse_levels(std::string_view json_text, int count) {
       continue;
     }
     for (const std::string& key : reader.unknown_keys())
-      log::warn("levels.json: " + level_label(i) + " has an unknown field \"" + key +
+      log::warn("levels.json: " + level_label(i) + " has an unknown field \"" + excerpt(key) +
                 "\"; it is ignored");
     levels[static_cast<std::size_t>(i)] = std::move(read);
   }

@@ -72,16 +72,59 @@ TEST(AtomicWrite, FailuresReturnFalseKeepTheOldStateAndRemoveTheTemporary) {
 }
 
 TEST(AtomicWrite, ReadOnlyDirectoryIsRefusedAndTheOldFileKept) {
-  if (!test::write_permission_enforced()) GTEST_SKIP() << "running with permission override";
   TempDir dir;
   const auto locked = dir / "locked";
   std::filesystem::create_directory(locked);
   test::write_text(locked / "settings.json", "old");
-  std::filesystem::permissions(
-      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  test::ReadOnlyDirectory read_only(locked);
+  if (!read_only.held()) GTEST_SKIP() << read_only.why();
   EXPECT_FALSE(write_file_atomically(locked / "settings.json", bytes_of("new")).ok);
   EXPECT_EQ(test::read_text(locked / "settings.json"), "old");
   EXPECT_EQ(entries(locked), std::vector<std::string>{"settings.json"});
+}
+
+TEST(AtomicWrite, WhatIsNotARegularFileIsNeverReplaced) {
+  TempDir dir;
+  // A pipe, and links to a device node and to a directory: each stays what it was.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir / "device");
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_symlink("folder", dir / "to-folder");
+  for (const char* name : {"pipe", "device", "to-folder"}) {
+    const engine::WriteOutcome outcome = write_file_atomically(dir / name, bytes_of("png"));
+    EXPECT_FALSE(outcome.ok) << name;
+    EXPECT_NE(outcome.why.find("not a regular file"), std::string::npos) << outcome.why;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "device"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+  EXPECT_EQ(entries(dir.path()),
+            (std::vector<std::string>{"device", "folder", "pipe", "to-folder"}));
+}
+
+TEST(AtomicWrite, ALinkIsWrittenThroughToItsTarget) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "elsewhere");
+  test::write_text(dir / "elsewhere" / "real.json", "old");
+  // Relative and absolute links, and a link to a link.
+  std::filesystem::create_symlink("elsewhere/real.json", dir / "settings.json");
+  std::filesystem::create_symlink(dir / "settings.json", dir / "second.json");
+  ASSERT_TRUE(write_file_atomically(dir / "settings.json", bytes_of("new")).ok);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings.json"));
+  EXPECT_EQ(test::read_text(dir / "elsewhere" / "real.json"), "new");
+  ASSERT_TRUE(write_file_atomically(dir / "second.json", bytes_of("newer")).ok);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "second.json"));
+  EXPECT_EQ(test::read_text(dir / "elsewhere" / "real.json"), "newer");
+  EXPECT_EQ(entries(dir / "elsewhere"), std::vector<std::string>{"real.json"});
+  // A link whose target does not exist yet makes the target.
+  std::filesystem::create_symlink("elsewhere/later.json", dir / "later.json");
+  ASSERT_TRUE(write_file_atomically(dir / "later.json", bytes_of("made")).ok);
+  EXPECT_EQ(test::read_text(dir / "elsewhere" / "later.json"), "made");
+  // A loop of links is refused.
+  std::filesystem::create_symlink("loop-b", dir / "loop-a");
+  std::filesystem::create_symlink("loop-a", dir / "loop-b");
+  EXPECT_FALSE(write_file_atomically(dir / "loop-a", bytes_of("x")).ok);
 }
 
 TEST(AtomicWrite, StaleTemporariesOfDeadWritersAreRemoved) {
@@ -183,6 +226,8 @@ struct DataDirCase {
   EnvValue salon_data_dir, xdg_data_home, home;
   std::string expected;  // under the temporary directory
 };
+
+void PrintTo(const DataDirCase& c, std::ostream* out) { *out << c.name; }
 
 EnvValue env_value(const TempDir& dir, const EnvValue& value) {
   if (!value || value->empty()) return value;

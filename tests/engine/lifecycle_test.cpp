@@ -192,6 +192,43 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRunsTheDestroyedHook
   EXPECT_EQ(find_object("Child"), nullptr);
 }
 
+// Destroys its target from its own destroyed hook.
+class DestroysOnDestroy : public ComponentOf<DestroysOnDestroy> {
+ public:
+  Ref<GameObject> target;
+  void OnDestroy() override {
+    if (target) destroy(target);
+  }
+};
+
+TEST_F(LifecycleTest, ADestroyedHookRunsOnceHoweverTheParentAndChildAreQueued) {
+  // Child first, parent first, and the parent's own destroyed hook destroying the child.
+  for (const char* order : {"child then parent", "parent then child", "from the hook"}) {
+    g_log.clear();
+    Ref<GameObject> parent, child;
+    start_scene([&] {
+      auto& p = create_object("Parent");
+      p.add_component<Recorder>().label = "parent";
+      auto& c = create_object("Child", &p);
+      c.add_component<Recorder>().label = "child";
+      create_object("Grandchild", &c).add_component<Recorder>().label = "grandchild";
+      p.add_component<DestroysOnDestroy>().target = &c;
+      parent = &p;
+      child = &c;
+    });
+    run_frames(1);
+    const std::string how = order;
+    if (how == "child then parent") destroy(child);
+    destroy(parent);
+    if (how == "parent then child") destroy(child);
+    run_frames(1);
+    EXPECT_FALSE(child.alive()) << order;
+    EXPECT_EQ(count("parent:destroyed"), 1) << order;
+    EXPECT_EQ(count("child:destroyed"), 1) << order;
+    EXPECT_EQ(count("grandchild:destroyed"), 1) << order;
+  }
+}
+
 TEST_F(LifecycleTest, CopiesDuplicateTheSubtreeRunTheirCreatedHooksAndRemapInnerReferences) {
   struct Pointer : ComponentOf<Pointer> {
     Ref<GameObject> inner, outer;

@@ -16,6 +16,11 @@
 #include "support/engine_fixture.h"
 #include "support/render_support.h"
 
+namespace glm {
+// Screen sizes in test names and messages as WIDTHxHEIGHT.
+inline void PrintTo(const ivec2& v, std::ostream* out) { *out << v.x << "x" << v.y; }
+}  // namespace glm
+
 namespace salon {
 namespace {
 
@@ -119,7 +124,10 @@ TEST_P(RenderScreenSizeTest, CaptureShowsTheMainViewAtTheScreenSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, RenderScreenSizeTest,
-                         ::testing::Values(glm::ivec2(1080, 1920), glm::ivec2(720, 1280)));
+                         ::testing::Values(glm::ivec2(1080, 1920), glm::ivec2(720, 1280)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 TEST_F(RenderSystemTest, TheUIDrawsOverTheViewWithItsFadersAlpha) {
   Image* image = nullptr;
@@ -367,10 +375,11 @@ TEST_F(RenderSystemTest, BakeMeshGivesThePosedPositionsAndMatchesTheScreen) {
   EXPECT_LE(differ, 8);     // edge pixels may round apart
 }
 
-TEST_F(RenderSystemTest, AFrameThatBuildsASceneKeepsThePreviousImage) {
-  start_scene([] {
+TEST_F(RenderSystemTest, AFrameThatBuildsASceneKeepsThatFramesImageOfTheOldScene) {
+  Ref<GameObject> old_box;
+  start_scene([&] {
     camera("Main", {0, 0, 0}, kMint, true);
-    box("Box", {0, 0, 5}, flat(kCoral));
+    old_box = &box("Box", {0, 0, 5}, flat(kCoral)).game_object();
   });
   engine->scene_list().add("Blue", [] {
     camera("Main", {0, 0, 0}, kSky, true);
@@ -378,10 +387,13 @@ TEST_F(RenderSystemTest, AFrameThatBuildsASceneKeepsThePreviousImage) {
   });
   run_frames(1);
   EXPECT_TRUE(near(centre(*shot()), kCoral));
+  // The old scene changes in frames nobody shoots; the load frame's image must show that.
+  old_box->transform().set_position({0, 0, -5});
+  run_frames(3);
   ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
   run_frames(1);  // builds the new scene at its end
   auto held = shot();
-  EXPECT_TRUE(near(centre(*held), kCoral));
+  EXPECT_TRUE(near(centre(*held), kMint)) << "an image older than the frame";
   EXPECT_TRUE(near(corner(*held), kMint));
   run_frames(1);
   EXPECT_TRUE(near(centre(*shot()), kBlue));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -111,14 +112,17 @@ struct CorruptCase {
   const char* reason;  // part of the console message
 };
 
+void PrintTo(const CorruptCase& c, std::ostream* out) { *out << c.name; }
+
 class CorruptSettings : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptSettings, AreKeptAsideReportedOnceAndDefaultsUsed) {
   const CorruptCase& c = GetParam();
   TempDir dir;
   const auto file = dir / "settings.json";
-  const auto aside = dir / "settings.json.corrupt";
-  test::write_text(aside, "an older corrupt file");
+  const auto older = dir / "settings.json.corrupt";
+  const auto aside = dir / "settings.json.corrupt.1";
+  test::write_text(older, "an older corrupt file");
   test::write_text(file, c.content);
   test::LogCapture log;
   {
@@ -130,42 +134,101 @@ TEST_P(CorruptSettings, AreKeptAsideReportedOnceAndDefaultsUsed) {
     ASSERT_EQ(log.size(), 1u);
     const std::string& text = log.messages()[0].text;
     EXPECT_EQ(log.messages()[0].level, log::Level::Warning);
-    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-    EXPECT_NE(text.find(aside.string()), std::string::npos) << text;
-    // Nothing stored is lost: the bytes are kept aside exactly, replacing the older copy.
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find(aside.string()), std::string::npos) << text.substr(0, 400);
+    // The message quotes an excerpt, never a whole value however large.
+    EXPECT_LT(text.size(), 600u) << text.substr(0, 400);
+    // Nothing stored is lost: the bytes are kept aside exactly, next to the older copy.
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(test::read_text(aside), c.content);
+    EXPECT_TRUE(test::read_text(aside) == c.content);
+    EXPECT_EQ(test::read_text(older), "an older corrupt file");
 
-    // The game goes on and saves normally; the kept copy stays untouched.
+    // The game goes on and saves normally; the kept copies stay untouched.
     store.set_int("a", 1);
     store.flush();
   }
   EXPECT_EQ(SettingsStore(file).get_int("a", 0), 1);
-  EXPECT_EQ(test::read_text(aside), c.content);
+  EXPECT_TRUE(test::read_text(aside) == c.content);
   EXPECT_EQ(log.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptSettings,
-    ::testing::Values(CorruptCase{"Empty", "", "empty"},
-                      CorruptCase{"NotJson", "Level=3", "not valid JSON"},
-                      CorruptCase{"Truncated", R"({"a": 1, "b)", "not valid JSON"},
-                      CorruptCase{"TrailingGarbage", R"({"a": 1} x)", "not valid JSON"},
-                      CorruptCase{"InvalidUtf8", "{\"\xC3\x28\": 1}", "not valid JSON"},
-                      CorruptCase{"Array", "[1, 2]", "not hold a JSON object"},
-                      CorruptCase{"Number", "42", "not hold a JSON object"},
-                      CorruptCase{"Fraction", R"({"a": 1.5})", "not a 32-bit integer"},
-                      CorruptCase{"WholeFloat", R"({"a": 3.0})", "not a 32-bit integer"},
-                      CorruptCase{"String", R"({"a": "1"})", "not a 32-bit integer"},
-                      CorruptCase{"Boolean", R"({"a": true})", "not a 32-bit integer"},
-                      CorruptCase{"Null", R"({"a": null})", "not a 32-bit integer"},
-                      CorruptCase{"Nested", R"({"a": {"b": 1}})", "not a 32-bit integer"},
-                      CorruptCase{"AboveInt32", R"({"ok": 1, "a": 2147483648})",
-                                  "not a 32-bit integer"},
-                      CorruptCase{"BelowInt32", R"({"a": -2147483649})", "not a 32-bit integer"},
-                      CorruptCase{"HugeInteger", R"({"a": 123456789012345678901234567890})",
-                                  "not a 32-bit integer"}),
+    ::testing::Values(
+        CorruptCase{"Empty", "", "empty"}, CorruptCase{"NotJson", "Level=3", "not valid JSON"},
+        CorruptCase{"Truncated", R"({"a": 1, "b)", "not valid JSON"},
+        CorruptCase{"TrailingGarbage", R"({"a": 1} x)", "not valid JSON"},
+        CorruptCase{"InvalidUtf8", "{\"\xC3\x28\": 1}", "not valid JSON"},
+        CorruptCase{"Array", "[1, 2]", "not hold a JSON object"},
+        CorruptCase{"Number", "42", "not hold a JSON object"},
+        // Numbers beyond a double are a range error of the parser, not a parse error.
+        CorruptCase{"HugeExponent", R"({"Level": 1e999})", "not valid JSON"},
+        CorruptCase{"HugeNegativeExponent", R"({"Level": -1e999})", "not valid JSON"},
+        CorruptCase{"JustPastDouble", R"({"Level": 1e309})", "not valid JSON"},
+        // Deep nesting: quoting the value must not recurse once per level.
+        CorruptCase{"DeepArrays", std::string(100'000, '['), "not valid JSON"},
+        CorruptCase{"DeepClosedArrays", std::string(100'000, '[') + std::string(100'000, ']'),
+                    "not hold a JSON object"},
+        CorruptCase{"DeepObjects",
+                    [] {
+                      std::string text;
+                      for (int i = 0; i < 100'000; ++i) text += "{\"a\":";
+                      text += "1";
+                      text += std::string(100'000, '}');
+                      return text;
+                    }(),
+                    "\"a\" = {\"a\":{\"a\":"},
+        CorruptCase{"LongString", "{\"a\": \"" + std::string(1'000'000, 'x') + "\"}",
+                    "\"a\" = \"xxxx"},
+        CorruptCase{"LongKey", "{\"" + std::string(1'000'000, 'k') + "\": true}", "kk\"..."},
+        CorruptCase{"Fraction", R"({"a": 1.5})", "\"a\" = 1.5"},
+        CorruptCase{"WholeFloat", R"({"a": 3.0})", "not 32-bit integers"},
+        CorruptCase{"String", R"({"a": "1"})", "\"a\" = \"1\""},
+        CorruptCase{"Boolean", R"({"a": true})", "not 32-bit integers"},
+        CorruptCase{"Null", R"({"a": null})", "not 32-bit integers"},
+        CorruptCase{"Nested", R"({"a": {"b": 1}})", "\"a\" = {\"b\":1}"},
+        CorruptCase{"BelowInt32", R"({"a": -2147483649})", "not 32-bit integers"},
+        CorruptCase{"HugeInteger", R"({"a": 123456789012345678901234567890})",
+                    "not 32-bit integers"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Settings, APartlyBadFileKeepsItsGoodEntriesAndNamesTheDropped) {
+  const std::string content =
+      R"({"Level": "x", "money": 777, "big": 2147483648, "SavedPictureCount": 4})";
+  test::write_text(file(), content);
+  test::LogCapture log;
+  {
+    SettingsStore store(file());
+    EXPECT_EQ(store.get_int("money", 0), 777);
+    EXPECT_EQ(store.get_int("SavedPictureCount", 0), 4);
+    EXPECT_FALSE(store.has_key("Level"));
+    EXPECT_FALSE(store.has_key("big"));
+    ASSERT_EQ(log.size(), 1u);
+    const std::string& text = log.messages()[0].text;
+    EXPECT_NE(text.find("\"Level\" = \"x\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"big\" = 2147483648"), std::string::npos) << text;
+    EXPECT_EQ(text.find("money"), std::string::npos) << text;
+    EXPECT_NE(text.find("kept the 2 valid entries"), std::string::npos) << text;
+    EXPECT_EQ(test::read_text(aside()), content);
+    // The kept entries are saved again at once, in place of the file set aside.
+    EXPECT_TRUE(store.dirty());
+    store.flush();
+  }
+  EXPECT_EQ(nlohmann::json::parse(test::read_text(file())),
+            nlohmann::json({{"money", 777}, {"SavedPictureCount", 4}}));
+}
+
+TEST_F(Settings, EachCorruptionIsKeptUnderItsOwnNumber) {
+  test::LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    test::write_text(file(), "broken " + std::to_string(i));
+    SettingsStore store(file());
+  }
+  EXPECT_EQ(test::read_text(aside()), "broken 0");
+  EXPECT_EQ(test::read_text(dir_ / "settings.json.corrupt.1"), "broken 1");
+  EXPECT_EQ(test::read_text(dir_ / "settings.json.corrupt.2"), "broken 2");
+  EXPECT_EQ(log.size(), 3u);
+}
 
 TEST_F(Settings, UnreadableFileIsReportedAndKeptAside) {
   // A directory under the name cannot be read as a file (this holds even as root).
@@ -211,13 +274,12 @@ TEST_F(Settings, FailedWritesAreReportedOncePerStreakAndRetried) {
 }
 
 TEST_F(Settings, ReadOnlyDirectoryFailsWithoutLosingTheOldFile) {
-  if (!test::write_permission_enforced()) GTEST_SKIP() << "running with permission override";
   {
     SettingsStore store(file());
     store.set_int("Level", 3);
   }  // the destructor saves what the owner did not flush
-  std::filesystem::permissions(
-      dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  auto read_only = std::make_unique<test::ReadOnlyDirectory>(dir_.path());
+  if (!read_only->held()) GTEST_SKIP() << read_only->why();
   test::LogCapture log;
   SettingsStore store(file());
   store.set_int("Level", 4);
@@ -225,7 +287,7 @@ TEST_F(Settings, ReadOnlyDirectoryFailsWithoutLosingTheOldFile) {
   store.flush();
   EXPECT_TRUE(store.dirty());
   EXPECT_EQ(log.problems(), 1u);
-  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  read_only.reset();
   EXPECT_EQ(SettingsStore(file()).get_int("Level", 0), 3);
   store.flush();
   EXPECT_EQ(SettingsStore(file()).get_int("Level", 0), 4);

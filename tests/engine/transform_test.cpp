@@ -42,6 +42,18 @@ TEST(Euler, BuildsZThenXThenYAboutFixedAxes) {
               engine::quat_from_euler({90, 30, 20}) * glm::vec3(0, 1, 0), 1e-2f);
 }
 
+TEST(Euler, ReadsBackExactlyCloseToThePoles) {
+  for (float x : {89.5f, 89.9f, 89.95f, 89.99f, -89.9f, -89.99f}) {
+    SCOPED_TRACE(x);
+    const glm::vec3 in{x, 30, 20};
+    const glm::vec3 e = engine::euler_from_quat(engine::quat_from_euler(in));
+    EXPECT_NEAR(e.x, x < 0 ? 360 + x : x, 1e-3f);
+    // Close to the pole y and z rest on small terms; they still come back within 0.02 degree.
+    EXPECT_NEAR(e.y, 30, 2e-2f);
+    EXPECT_NEAR(e.z, 20, 2e-2f);
+  }
+}
+
 class TransformTest : public test::EngineTest {};
 
 TEST_F(TransformTest, WorldPlacementComesFromTheParentChain) {

@@ -1,9 +1,10 @@
 // The sound player: its gate, its clip choice and its volume fades.
 
+#include "game/services/audio_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_mixer.h"
-#include "game/services/audio_manager.h"
 #include "game/services/game_manager.h"
 #include "support/engine_fixture.h"
 
@@ -11,7 +12,8 @@ namespace salon {
 namespace {
 
 std::shared_ptr<AudioClip> tone(const std::string& name, float seconds) {
-  return std::make_shared<AudioClip>(name, std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
+  return std::make_shared<AudioClip>(
+      name, std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
 }
 
 class AudioManagerTest : public test::EngineTest {
@@ -48,6 +50,15 @@ TEST_F(AudioManagerTest, TheGateDropsRequestsWithinTheGapAndReopensAfterIt) {
   EXPECT_TRUE(player->canPlay);
   player->Play(2);
   EXPECT_EQ(playing_clip(), "two");
+}
+
+TEST_F(AudioManagerTest, ARequestDroppedAtTheGateLeavesTheVolumeAlone) {
+  player->Play();  // no fade of its own; closes the gate
+  ASSERT_FALSE(player->canPlay);
+  source->set_volume(0.3f);
+  player->Play(2);  // a fading request, dropped
+  run_until(now() + 0.3f);
+  EXPECT_FLOAT_EQ(source->volume(), 0.3f);
 }
 
 TEST_F(AudioManagerTest, AnEmptyClipListDropsEverythingAndLeavesTheGateOpen) {

@@ -453,6 +453,8 @@ struct BadEntry {
   const char* field;
 };
 
+void PrintTo(const BadEntry& c, std::ostream* out) { *out << c.field << " in " << c.entry; }
+
 class LevelDataBadEntry : public ::testing::TestWithParam<BadEntry> {};
 
 TEST_P(LevelDataBadEntry, IsReportedByLevelAndFieldAndThatLevelTakesItsDefaults) {

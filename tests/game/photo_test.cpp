@@ -94,6 +94,8 @@ struct AlbumCase {
   int filled;  // slots showing photos, from slot 0
 };
 
+void PrintTo(const AlbumCase& c, std::ostream* out) { *out << c.name; }
+
 class AlbumTest : public PhotoTest, public ::testing::WithParamInterface<AlbumCase> {};
 
 TEST_P(AlbumTest, TheAlbumShowsTheOldestPhotosUpToTheFirstGap) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "game/support/level_fixture.h"
 
 namespace salon {
@@ -27,7 +30,8 @@ TEST_F(ScreenFlowTest, StartButtonOnlyLeavesTheMenu) {
 }
 
 TEST_F(ScreenFlowTest, TheDoneButtonDoesNothingOutsideTheStations) {
-  for (GameState s : {GameState::Showroom, GameState::Menu, GameState::Upgrade, GameState::Gallery}) {
+  for (GameState s :
+       {GameState::Showroom, GameState::Menu, GameState::Upgrade, GameState::Gallery}) {
     sm().UpdateGameState(s);
     level.flow->NewState();
     run_until(now() + 3.5f);
@@ -47,6 +51,7 @@ TEST_F(ScreenFlowTest, TheStationsFollowInOrder) {
 TEST_F(ScreenFlowTest, TheEndOfTrimmingIsStagedOverTwoAndAHalfSeconds) {
   sm().UpdateGameState(GameState::Cutting);
   level.done->interactable = true;
+  sm().Dog->transform().set_euler_angles({0, 90, 0});  // the player turned the pet
   const float t0 = now();
   level.flow->NewState();
   EXPECT_FALSE(level.done->interactable);
@@ -63,11 +68,14 @@ TEST_F(ScreenFlowTest, TheEndOfTrimmingIsStagedOverTwoAndAHalfSeconds) {
   run_until(t0 + 2.52f);
   EXPECT_EQ(sm().eState, GameState::Idle);
   EXPECT_TRUE(sm().isSwipeable);
+  EXPECT_NEAR(sm().Dog->transform().euler_angles().y, 0.0f, 0.5f) << "the pet faces the player";
 }
 
 TEST_F(ScreenFlowTest, TheEndOfDressingIsStagedOverThreeSeconds) {
   sm().UpdateGameState(GameState::Acc);
   sm().Turner->set_active(true);
+  sm().DogWithFur->set_active(true);
+  sm().Dog->transform().set_euler_angles({0, 120, 0});
   level.done->interactable = true;
   const float t0 = now();
   level.flow->NewState();
@@ -77,9 +85,13 @@ TEST_F(ScreenFlowTest, TheEndOfDressingIsStagedOverThreeSeconds) {
   auto* animator = sm().Dog->get_component<Animator>();
   run_until(t0 + 0.95f);
   EXPECT_FALSE(animator->get_bool("isHappy"));
+  EXPECT_TRUE(sm().DogWithFur->active_self());
   run_until(t0 + 1.02f);
-  EXPECT_FLOAT_EQ(level.done->transform().position().x, level.flow->transform().position().x + 50.0f);
+  EXPECT_FLOAT_EQ(level.done->transform().position().x,
+                  level.flow->transform().position().x + 50.0f);
   EXPECT_TRUE(animator->get_bool("isHappy"));
+  EXPECT_FALSE(sm().DogWithFur->active_self()) << "the showroom shows the groomed pet";
+  EXPECT_NEAR(sm().Dog->transform().euler_angles().y, 0.0f, 0.5f);
   EXPECT_TRUE(dog_sound->IsPlaying());
   run_until(t0 + 2.95f);
   EXPECT_EQ(sm().eState, GameState::Acc);
@@ -92,8 +104,69 @@ TEST_F(ScreenFlowTest, ChangeSelectedMarksExactlyOneIcon) {
   level.progress->products.emplace_back(&extra);
   level.progress->ChangeSelected(2);
   for (std::size_t i = 0; i < level.progress->products.size(); ++i) {
-    EXPECT_EQ(level.progress->products[i]->picture, i == 2 ? level.selected : level.not_selected) << i;
+    EXPECT_EQ(level.progress->products[i]->picture, i == 2 ? level.selected : level.not_selected)
+        << i;
   }
+}
+
+TEST_F(ScreenFlowTest, RestartReloadsTheLevelBeingPlayedAndFirstLevelGoesToTheFirst) {
+  // A second level after the first, so restarting and going first differ.
+  engine->scene_list().add("Level B", [this] { build(true); });
+  ASSERT_TRUE(engine->request_load(3));
+  run_frames(2);
+  ASSERT_EQ(scenes::active().build_index, 3);
+  EXPECT_TRUE(level.flow->invoke("Restart", {}));
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 3) << "a restart replays the level being played";
+  level.flow->sceneManagement->GoFirst();
+  run_frames(2);
+  EXPECT_EQ(scenes::active().build_index, 2);
+}
+
+// The hints the player sees leave when the start button, the shop or leaving the colour
+// station says so.
+TEST_F(ScreenFlowTest, HintsAreClearedByTheStartButtonTheShopAndLeavingColour) {
+  auto& hints = *level.hints;
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {"start button", [&] { level.flow->StartButton(); }},
+      {"shop", [&] { sm().UpdateGameState(GameState::Upgrade); }},
+      {"gallery", [&] { sm().UpdateGameState(GameState::Gallery); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    level.flow->GoMenu();
+    hints.AccessoriesTutorial();
+    ASSERT_TRUE(hints.accText->game_object().active_self());
+    c.act();
+    EXPECT_FALSE(hints.accText->game_object().active_self());
+    EXPECT_FALSE(hints.hand->active_self());
+  }
+  // The colour station's swinging hand goes when the player moves on to the bath.
+  sm().UpdateGameState(GameState::Idle);
+  ASSERT_TRUE(hints.hand->active_self());
+  level.flow->NewState();
+  EXPECT_EQ(sm().eState, GameState::Shower);
+  EXPECT_FALSE(hints.hand->active_self());
+}
+
+TEST_F(ScreenFlowTest, KillTutorialHidesEveryHint) {
+  auto& hints = *level.hints;
+  hints.AccessoriesTutorial();
+  hints.tutorialText->game_object().set_active(true);
+  hints.infinty->set_active(true);
+  hints.holdanim->game_object().set_active(true);
+  hints.holdanim->play();
+  hints.KillTutorial();
+  EXPECT_FALSE(hints.accText->game_object().active_self());
+  EXPECT_FALSE(hints.tutorialText->game_object().active_self());
+  EXPECT_FALSE(hints.hand->active_self());
+  EXPECT_FALSE(hints.handInfinity->game_object().active_self());
+  EXPECT_FALSE(hints.infinty->active_self());
+  EXPECT_FALSE(hints.holdanim->game_object().active_self());
+  EXPECT_FALSE(hints.holdanim->is_playing());
 }
 
 TEST_F(ScreenFlowTest, TheLevelButtonsGoThroughSceneManagement) {
@@ -111,8 +184,8 @@ TEST_F(TutorialTest, ANonTutorialLevelShowsNoHintButKillStillHidesThem) {
   auto& hints = *level.hints;
   EXPECT_FALSE(hints.hand->active_self());
   EXPECT_FALSE(hints.handInfinity->game_object().active_self());
-  for (GameState s : {GameState::Cutting, GameState::Idle, GameState::Shower, GameState::Wash, GameState::Fan,
-                      GameState::Acc}) {
+  for (GameState s : {GameState::Cutting, GameState::Idle, GameState::Shower, GameState::Wash,
+                      GameState::Fan, GameState::Acc}) {
     level.states->UpdateGameState(s);
     EXPECT_FALSE(hints.hand->active_self());
     EXPECT_FALSE(hints.handInfinity->game_object().active_self());
@@ -131,7 +204,8 @@ TEST_F(TutorialTest, StationHintsShowTheHandAndTheAccessoryHintPlacesItAtOnce) {
   level.states->UpdateGameState(GameState::Acc);
   run_frames(1);
   EXPECT_TRUE(hints.accText->game_object().active_self());
-  EXPECT_EQ(hints.hand->transform().position(), hints.acclistpos->transform().position() + glm::vec3(7, -5, 0));
+  EXPECT_EQ(hints.hand->transform().position(),
+            hints.acclistpos->transform().position() + glm::vec3(7, -5, 0));
 }
 
 TEST_F(TutorialTest, TheSprayHintStartsOncePerLevelFromTheHandsFirstPlace) {
@@ -141,7 +215,11 @@ TEST_F(TutorialTest, TheSprayHintStartsOncePerLevelFromTheHandsFirstPlace) {
   level.states->UpdateGameState(GameState::Idle);
   run_until(now() + 0.4f);  // the colour hint swings
   const glm::vec3 swung = hints.hand->transform().position();
-  EXPECT_NE(swung, hints.spraycolorbutton->transform().position());
+  // It swings from the colour button towards the right, by at most 10 units.
+  const glm::vec3 button = hints.spraycolorbutton->transform().position();
+  EXPECT_GT(swung.x, button.x + 1.0f);
+  EXPECT_LT(swung.x, button.x + 10.0f);
+  EXPECT_FLOAT_EQ(swung.y, button.y);
   hints.KillTutorial();
   run_frames(3);
   EXPECT_FALSE(hints.hand->active_self());
@@ -163,6 +241,27 @@ TEST_F(TutorialTest, TheStartButtonPulseOutlivesTheShop) {
   const float s = level.hints->Button->transform().local_scale().x;
   EXPECT_LT(s, 1.0f);
   EXPECT_GT(s, 0.8f);
+}
+
+TEST_F(TutorialTest, EachMenuVisitRestartsTheOnePulseOverItsFullRange) {
+  start_level(true);
+  auto& button = level.hints->Button->transform();
+  for (int visit = 0; visit < 5; ++visit) {
+    level.states->UpdateGameState(GameState::Upgrade);
+    run_until(now() + 0.3f);
+    level.states->UpdateGameState(GameState::Menu);
+    EXPECT_EQ(button.local_scale(), glm::vec3(1.0f)) << "visit " << visit;
+    run_frames(1);
+  }
+  // One pulse swings the whole way between 1.0 and 0.8.
+  float low = 1.0f, high = 0.0f;
+  for (float until = now() + 2.5f; now() < until;) {
+    run_frames(1);
+    low = std::min(low, button.local_scale().x);
+    high = std::max(high, button.local_scale().x);
+  }
+  EXPECT_LT(low, 0.81f);
+  EXPECT_GT(high, 0.99f);
 }
 
 }  // namespace

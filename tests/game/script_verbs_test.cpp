@@ -47,6 +47,7 @@ class EngineDriver : public app::FrameDriver {
   }
   [[nodiscard]] float clock() const override { return engine_.clock().now(); }
   [[nodiscard]] std::string stop_reason() const override { return "stopped"; }
+  [[nodiscard]] bool scene_started() const override { return engine_.scene_started(); }
 
  private:
   engine::Engine& engine_;

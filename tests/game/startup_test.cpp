@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "content/scenes.h"
 #include "engine/settings/settings_store.h"
 #include "game/flow/dont_destroy.h"
 #include "game/flow/scene_management.h"
 #include "game/flow/splash_screen.h"
+#include "platform/renderers.h"
 #include "platform/scene_list.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -57,6 +60,32 @@ TEST_F(StartupTest, SplashFadesInHoldsAndFadesOutThenTheLoaderOpensTheFirstLevel
   EXPECT_EQ(settings::get_int("Level", -1), 2);
 }
 
+TEST_F(StartupTest, TheSplashShowsTheTitleAndArtOnceFadedIn) {
+  engine->start(content::kSplashScene);
+  run_frames(1);
+  const auto black = rendering::capture_screen();
+  ASSERT_TRUE(black);
+  const glm::u8vec4 at_start = black->pixel(black->width() / 2, black->height() / 2);
+  EXPECT_LT(at_start.x + at_start.y + at_start.z, 30) << "it rises out of black";
+  run_until(1.0f);
+  const auto shown = rendering::capture_screen();
+  ASSERT_TRUE(shown);
+  // Lit, with the title's ink and more than one colour of art on it.
+  std::set<std::uint32_t> colours;
+  int dark = 0;
+  for (int y = 0; y < shown->height(); y += 8)
+    for (int x = 0; x < shown->width(); x += 8) {
+      const glm::u8vec4 p = shown->pixel(x, y);
+      colours.insert(p.x << 16 | p.y << 8 | p.z);
+      dark += p.x + p.y + p.z < 300;
+    }
+  EXPECT_GT(colours.size(), 8u);
+  EXPECT_GT(dark, 20) << "the title in ink";
+  const auto* title = find_object("SplashTitle")->get_component<Text>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text, "Salon");
+}
+
 TEST_F(StartupTest, ASplashWithoutHoldOpensTheLoaderAboutOneSecondIn) {
   engine->start(content::kSplashScene);
   find_object("SplashCanvas")->get_component<SplashScreen>()->duration = 0.0f;
@@ -70,7 +99,9 @@ struct StoredLevelCase {
   bool message;
 };
 
-void PrintTo(const StoredLevelCase& c, std::ostream* os) { *os << "stored " << c.stored << ", opens " << c.opened; }
+void PrintTo(const StoredLevelCase& c, std::ostream* os) {
+  *os << "stored " << c.stored << ", opens " << c.opened;
+}
 
 class LoaderTest : public StartupTest, public ::testing::WithParamInterface<StoredLevelCase> {};
 
@@ -87,14 +118,15 @@ TEST_P(LoaderTest, OpensTheStoredLevelOrFallsBackToTheFirstWithAMessage) {
   EXPECT_EQ(told, param.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredLevels, LoaderTest,
-                         ::testing::Values(StoredLevelCase{4, 4, false}, StoredLevelCase{6, 6, false},
-                                           StoredLevelCase{1, 2, true}, StoredLevelCase{0, 2, true},
-                                           StoredLevelCase{7, 2, true}, StoredLevelCase{-5, 2, true}),
-                         [](const auto& info) {
-                           const int stored = info.param.stored;
-                           return (stored < 0 ? "minus" + std::to_string(-stored) : std::to_string(stored));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    StoredLevels, LoaderTest,
+    ::testing::Values(StoredLevelCase{4, 4, false}, StoredLevelCase{6, 6, false},
+                      StoredLevelCase{1, 2, true}, StoredLevelCase{0, 2, true},
+                      StoredLevelCase{7, 2, true}, StoredLevelCase{-5, 2, true}),
+    [](const auto& info) {
+      const int stored = info.param.stored;
+      return (stored < 0 ? "minus" + std::to_string(-stored) : std::to_string(stored));
+    });
 
 TEST_F(StartupTest, NextLevelWrapsRestartReopensAndFirstGoesToTwo) {
   engine->start(5);

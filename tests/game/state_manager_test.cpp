@@ -79,6 +79,8 @@ struct SetUpCase {
   const char* key;
 };
 
+void PrintTo(const SetUpCase& c, std::ostream* out) { *out << game_state_name(c.state); }
+
 class SetUpTable : public StateManagerTest, public ::testing::WithParamInterface<SetUpCase> {};
 
 TEST_P(SetUpTable, EachStateShowsItsPropsRigIconMoneyBarAndReportsItsKey) {
@@ -91,6 +93,8 @@ TEST_P(SetUpTable, EachStateShowsItsPropsRigIconMoneyBarAndReportsItsKey) {
   EXPECT_EQ(level.states->eState, c.state);
   EXPECT_EQ(active_props(), c.props);
   EXPECT_EQ(live_rig(), c.rig);
+  // The progress strip shows at the stations only, with the station's icon marked.
+  EXPECT_EQ(level.progress->game_object().active_self(), c.icon >= 0);
   if (c.icon >= 0) {
     EXPECT_EQ(marked_icon(), c.icon);
   }
@@ -167,6 +171,19 @@ TEST_F(StateManagerTest, DressingPlacesThePhotoCameraByThePetKind) {
   }
 }
 
+TEST_F(StateManagerTest, SoapAndDressingTurnThePetBackToThePlayerAndTheShowroomCheers) {
+  for (GameState s : {GameState::Shower, GameState::Acc}) {
+    SCOPED_TRACE(game_state_name(s));
+    level.states->Dog->transform().set_euler_angles({0, 150, 0});
+    level.states->UpdateGameState(s);
+    run_until(now() + 1.1f);
+    EXPECT_NEAR(level.states->Dog->transform().euler_angles().y, 0.0f, 0.5f);
+  }
+  level.states->UpdateGameState(GameState::Showroom);
+  run_frames(1);
+  EXPECT_TRUE(level.states->audio->IsPlaying()) << "the showroom's fanfare";
+}
+
 TEST_F(StateManagerTest, ThePetTurnsTheShorterWayInFan) {
   level.states->Dog->transform().set_euler_angles({0, 20, 0});
   level.states->UpdateGameState(GameState::Fan);
@@ -179,6 +196,9 @@ TEST_F(StateManagerTest, ThePetTurnsTheShorterWayInFan) {
 }
 
 TEST_F(StateManagerTest, DryHasNoSetUpButIsStoredAndAnnounced) {
+  // From a station, where the money bar is hidden, so the shop's set-up shows it.
+  level.states->UpdateGameState(GameState::Cutting);
+  ASSERT_FALSE(level.states->MoneyBar->active_self());
   auto& probe = create_object("Probe").add_component<ListenerProbe>();
   const auto listener = StateListener::bind(probe, &ListenerProbe::OnState);
   StateManager::OnGameStateChanged.subscribe(listener);
@@ -191,6 +211,9 @@ TEST_F(StateManagerTest, DryHasNoSetUpButIsStoredAndAnnounced) {
 }
 
 TEST_F(StateManagerTest, ListenersAreCalledPerSubscriptionAfterTheSetUp) {
+  // From a station, where the money bar is hidden, so the shop's set-up shows it.
+  level.states->UpdateGameState(GameState::Cutting);
+  ASSERT_FALSE(level.states->MoneyBar->active_self());
   auto& probe = create_object("Probe").add_component<ListenerProbe>();
   const auto listener = StateListener::bind(probe, &ListenerProbe::OnState);
   StateManager::OnGameStateChanged.subscribe(listener);
@@ -206,6 +229,17 @@ TEST_F(StateManagerTest, ListenersAreCalledPerSubscriptionAfterTheSetUp) {
   EXPECT_EQ(probe.seen.size(), 1u);
   StateManager::OnGameStateChanged.unsubscribe(listener);
   EXPECT_TRUE(StateManager::OnGameStateChanged.empty());
+}
+
+using StateManagerDeathTest = StateManagerTest;
+
+TEST_F(StateManagerDeathTest, APropGroupTheSceneLeftOutIsNamedAsAFaultOfTheScene) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  level.states->stateProbs.resize(5);
+  EXPECT_DEATH(level.states->UpdateGameState(GameState::Showroom),
+               "StateManager.stateProbs has no entry 7 \\(it holds 5\\): the scene must fill");
+  level.progress->products.clear();
+  EXPECT_DEATH(level.progress->ChangeSelected(1), "ProgressController.products has no entry 1");
 }
 
 }  // namespace

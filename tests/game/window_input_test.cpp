@@ -113,5 +113,25 @@ TEST_F(WindowInputTest, ClosingTheWindowAsksToQuit) {
   EXPECT_TRUE(input.handle(quit, pointer(), render->context()));
 }
 
+TEST_F(WindowInputTest, AResizedWindowGivesTheGameAScreenOfItsShape) {
+  auto& context = render->context();
+  ASSERT_TRUE(context.set_screen_size({8, kSide}));
+  pointer().set_screen_size({8, kSide});
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  EXPECT_FALSE(input.handle(resized, pointer(), context));
+  // The hidden window is square: the screen keeps its height and becomes square too.
+  EXPECT_EQ(context.screen_size(), glm::ivec2(kSide, kSide));
+  EXPECT_EQ(pointer().screen_size(), glm::ivec2(kSide, kSide));
+}
+
+TEST(ScreenForWindow, KeepsTheHeightAndTakesTheWindowsShape) {
+  EXPECT_EQ(app::screen_for_window({1080, 1920}, {540, 960}), glm::ivec2(1080, 1920));
+  EXPECT_EQ(app::screen_for_window({1080, 1920}, {1000, 500}), glm::ivec2(3840, 1920));
+  EXPECT_EQ(app::screen_for_window({1080, 1920}, {1, 4000}), glm::ivec2(16, 1920));
+  EXPECT_EQ(app::screen_for_window({1080, 1920}, {0, 0}), glm::ivec2(1080, 1920));
+}
+
 }  // namespace
 }  // namespace salon

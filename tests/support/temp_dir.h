@@ -27,8 +27,23 @@ class TempDir {
 void write_text(const std::filesystem::path& path, std::string_view text);
 [[nodiscard]] std::string read_text(const std::filesystem::path& path);
 
-// Whether a directory without write permission really refuses new files here (not so when
-// running as root). Tests of read-only directories skip themselves when it is false.
-[[nodiscard]] bool write_permission_enforced();
+// Makes a directory refuse new files for the object's lifetime, even to root: by taking its
+// write permission, or, where that binds nobody (root), by a read-only bind mount of it in
+// this process's own mount namespace. held() is false, with why(), only where neither works.
+class ReadOnlyDirectory {
+ public:
+  explicit ReadOnlyDirectory(std::filesystem::path dir);
+  ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+  ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+  ~ReadOnlyDirectory();
+
+  [[nodiscard]] bool held() const { return why_.empty(); }
+  [[nodiscard]] const std::string& why() const { return why_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
 
 }  // namespace salon::test

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "engine/files/read_file.h"
 
 namespace salon::app {
 
@@ -38,12 +39,26 @@ std::variant<std::vector<std::string>, ParseError> split_words(const std::string
   return words;
 }
 
-namespace {
-std::string line_head(const std::vector<std::string>& words) {
-  return words.size() >= 2 && (words[0] == "expect" || words[0] == "until")
-             ? words[0] + " " + words[1]
-             : words[0];
+std::string excerpt(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return std::string(text);
+  std::string cut(text.substr(0, max > 3 ? max - 3 : 0));
+  cut += "...";
+  return cut;
 }
+
+namespace {
+
+// No word of a script needs more (a path is at most 4096 bytes).
+constexpr std::size_t kMaxWordChars = 4096;
+// A console message quotes the words it names; this keeps any of them short.
+constexpr std::size_t kMaxMessageChars = 300;
+
+std::string line_head(const std::vector<std::string>& words) {
+  return excerpt(words.size() >= 2 && (words[0] == "expect" || words[0] == "until")
+                     ? words[0] + " " + words[1]
+                     : words[0]);
+}
+
 }  // namespace
 
 std::variant<Script, ParseError> parse_script(const std::string& text, const VerbTable& verbs) {
@@ -59,6 +74,13 @@ std::variant<Script, ParseError> parse_script(const std::string& text, const Ver
     }
     auto& words = std::get<std::vector<std::string>>(split);
     if (words.empty()) continue;
+    for (const std::string& word : words) {
+      if (word.size() > kMaxWordChars) {
+        return ParseError{"script line " + std::to_string(number) + ": a word of " +
+                          std::to_string(word.size()) + " characters is too long ('" +
+                          excerpt(word, 40) + "')"};
+      }
+    }
     // Two-word verbs ("expect state", "until state") come before one-word ones.
     std::string verb = words[0];
     std::size_t first_arg = 1;
@@ -78,8 +100,9 @@ std::variant<Script, ParseError> parse_script(const std::string& text, const Ver
                                   words.end());
     auto parsed = (*parser)(args);
     if (auto* error = std::get_if<ParseError>(&parsed)) {
-      return ParseError{"script line " + std::to_string(number) + ": " + verb + ": " +
-                        error->message};
+      return ParseError{
+          excerpt("script line " + std::to_string(number) + ": " + verb + ": " + error->message,
+                  kMaxMessageChars)};
     }
     script.lines.push_back(
         ScriptLine{number, line, std::move(std::get<std::unique_ptr<Action>>(parsed))});
@@ -89,15 +112,19 @@ std::variant<Script, ParseError> parse_script(const std::string& text, const Ver
 
 std::variant<Script, ParseError> load_script(const std::filesystem::path& file,
                                              const VerbTable& verbs) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return ParseError{"cannot read script file " + file.string()};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_script(text.str(), verbs);
+  // A directory, a pipe or a device is refused before it can block or fill memory.
+  const engine::ReadOutcome read = engine::read_file(file, kMaxScriptBytes);
+  if (!read.bytes) return ParseError{"cannot read script file: " + excerpt(read.why, 600)};
+  return parse_script(std::string(read.bytes->begin(), read.bytes->end()), verbs);
 }
 
 std::optional<std::string> run_script(Script& script, FrameDriver& driver) {
   for (auto& line : script.lines) {
+    while (!driver.scene_started()) {
+      if (!driver.frame()) {
+        return "script line " + std::to_string(line.number) + ": " + driver.stop_reason();
+      }
+    }
     if (auto failure = line.action->run(driver)) {
       return "script line " + std::to_string(line.number) + ": " + *failure;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,9 @@ class FrameDriver {
   virtual bool frame() = 0;
   [[nodiscard]] virtual float clock() const = 0;
   [[nodiscard]] virtual std::string stop_reason() const = 0;
+  // Whether the current scene has run its first frame; actions wait for it, so none acts on
+  // a scene whose start-up has not run.
+  [[nodiscard]] virtual bool scene_started() const { return true; }
 };
 
 // The outcome of one action: empty when it held, else why it failed.
@@ -65,11 +69,17 @@ struct Script {
 
 [[nodiscard]] std::variant<Script, ParseError> parse_script(const std::string& text,
                                                             const VerbTable& verbs);
+// Only a regular file of at most kMaxScriptBytes is read.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
 [[nodiscard]] std::variant<Script, ParseError> load_script(const std::filesystem::path& file,
                                                            const VerbTable& verbs);
 
-// Runs every line; empty when all held, else "script line N: why".
+// Runs every line, each once the scene has started; empty when all held, else
+// "script line N: why".
 [[nodiscard]] std::optional<std::string> run_script(Script& script, FrameDriver& driver);
+
+// At most max characters of text, cut with "..." (for echoing a bad word or path).
+[[nodiscard]] std::string excerpt(std::string_view text, std::size_t max = 60);
 
 // Number parsing shared by the verbs.
 [[nodiscard]] std::optional<double> parse_seconds(const std::string& word);

@@ -84,6 +84,7 @@ void Engine::load_now(int build_index) {
   world_->unload_scene();
   scheduler_.drop_dead_owners();
   active_index_ = build_index;
+  frames_in_scene_ = 0;
   world_->suspend_created_hooks();
   scene_list_.builder(build_index)();
   for (auto& s : systems_) s->scene_built();
@@ -123,6 +124,7 @@ void Engine::frame(double dt_seconds) {
     load_now(index);
     built = true;
   }
+  if (!built) ++frames_in_scene_;
   scheduler_.drop_dead_owners();
   for (auto& s : systems_) s->end_of_frame();
 

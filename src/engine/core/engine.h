@@ -65,6 +65,8 @@ class Engine {
   // Scene loading: validated now, carried out at the end of the frame; the last request wins.
   bool request_load(int build_index);
   [[nodiscard]] int active_build_index() const { return active_index_; }
+  // Whether the active scene has run a frame since it was built (its start hooks ran).
+  [[nodiscard]] bool scene_started() const { return frames_in_scene_ > 0; }
 
   void request_quit() { quit_ = true; }
   [[nodiscard]] bool quit_requested() const { return quit_; }
@@ -89,6 +91,7 @@ class Engine {
   std::vector<std::unique_ptr<FrameSystem>> systems_;
   std::optional<int> pending_load_;
   int active_index_ = -1;
+  int frames_in_scene_ = 0;  // whole frames run since the last scene was built
   bool quit_ = false;
   Engine* previous_ = nullptr;
   Services previous_services_;

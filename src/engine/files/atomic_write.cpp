@@ -84,8 +84,45 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& dir) {
   return removed;
 }
 
-WriteOutcome write_file_atomically(const std::filesystem::path& path,
+namespace {
+
+// Where the bytes must land: path itself, or the file a symbolic link at path leads to (the
+// player may keep their settings elsewhere and link them in; replacing the link would cut
+// that tie). Anything under the name that is not a regular file is refused, so a device
+// node, a pipe or a directory is never replaced.
+struct Destination {
+  std::filesystem::path file;
+  std::string refusal;  // empty when the write may go ahead
+};
+
+Destination resolve_destination(const std::filesystem::path& path) {
+  std::filesystem::path file = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+      if (errno == ENOENT) return {file, {}};  // a new file (a dangling link makes its target)
+      return {file, failure("cannot inspect", file, errno)};
+    }
+    if (S_ISREG(info.st_mode)) return {file, {}};
+    if (!S_ISLNK(info.st_mode)) {
+      return {file, "refused to replace " + file.string() + ": it is not a regular file"};
+    }
+    char target[4096];
+    const ssize_t n = ::readlink(file.c_str(), target, sizeof target - 1);
+    if (n < 0) return {file, failure("cannot read the link", file, errno)};
+    const std::filesystem::path next(std::string(target, static_cast<std::size_t>(n)));
+    file = next.is_absolute() ? next : file.parent_path() / next;
+  }
+  return {path, failure("cannot follow the links at", path, ELOOP)};
+}
+
+}  // namespace
+
+WriteOutcome write_file_atomically(const std::filesystem::path& requested,
                                    std::span<const std::uint8_t> bytes) {
+  const Destination destination = resolve_destination(requested);
+  if (!destination.refusal.empty()) return {false, destination.refusal};
+  const std::filesystem::path& path = destination.file;
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
   std::filesystem::path temp;
   PosixFd file;

@@ -20,7 +20,7 @@ ReadOutcome failed(std::string_view what, const std::filesystem::path& path, int
 
 }  // namespace
 
-ReadOutcome read_file(const std::filesystem::path& path) {
+ReadOutcome read_file(const std::filesystem::path& path, std::size_t max_bytes) {
   // O_NONBLOCK so a named pipe under the name cannot stall the frame; it is refused below.
   PosixFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file) return failed("cannot open", path, errno);
@@ -32,6 +32,14 @@ ReadOutcome read_file(const std::filesystem::path& path) {
     return out;
   }
 
+  auto too_big = [&] {
+    ReadOutcome out = failed("cannot read", path, EFBIG);
+    out.why =
+        "cannot read " + path.string() + ": larger than " + std::to_string(max_bytes) + " bytes";
+    return out;
+  };
+  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return too_big();
+
   std::vector<std::uint8_t> bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   std::uint8_t chunk[64 * 1024];
@@ -42,6 +50,8 @@ ReadOutcome read_file(const std::filesystem::path& path) {
       if (errno == EINTR) continue;
       return failed("cannot read", path, errno);
     }
+    // A file that grows while it is read is held to the same bound.
+    if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) return too_big();
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   ReadOutcome out;

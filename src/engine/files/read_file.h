@@ -2,6 +2,7 @@
 // Whole-file reads that tell a missing file apart from an unreadable one.
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,8 @@ struct ReadOutcome {
   [[nodiscard]] bool missing() const { return !bytes && error == ENOENT; }
 };
 
-[[nodiscard]] ReadOutcome read_file(const std::filesystem::path& path);
+// Only a regular file is read; one larger than max_bytes is refused (EFBIG).
+[[nodiscard]] ReadOutcome read_file(const std::filesystem::path& path,
+                                    std::size_t max_bytes = SIZE_MAX);
 
 }  // namespace salon::engine

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "engine/render/embedded_font.h"
 #include "engine/render/utf8.h"
 #include "platform/log.h"
 
@@ -40,20 +41,35 @@ Font::Font() : data_(std::make_unique<Data>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load_default() {
-  return load(std::filesystem::path(SALON_FONT_DIR) / "DejaVuSans-Bold.ttf");
+  // Built into the binary, so an installed or packaged game needs no font on the system.
+  const std::span<const unsigned char> ttf = embedded_font_ttf();
+  return from_bytes(std::vector<unsigned char>(ttf.begin(), ttf.end()), "DejaVu Sans Bold",
+                    kDefaultBakeHeight);
 }
 
 std::shared_ptr<Font> Font::load(const std::filesystem::path& ttf, float bake_pixel_height) {
   std::ifstream in(ttf, std::ios::binary);
   if (!in) {
-    log::error("font: cannot read " + ttf.string() +
-               " (the DejaVu fonts come with the package fonts-dejavu-core)");
+    log::error("font: cannot read " + ttf.string());
     return nullptr;
   }
+  return from_bytes(std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()),
+                    ttf.string(), bake_pixel_height);
+}
+
+std::shared_ptr<Font> Font::from_bytes(std::vector<unsigned char> file, const std::string& name,
+                                       float bake_pixel_height) {
+  // Named like a path below, for the messages.
+  const std::filesystem::path ttf = name;
   std::shared_ptr<Font> font(new Font());
   Data& d = *font->data_;
-  d.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  d.file = std::move(file);
   d.bake_height = bake_pixel_height;
+  if (d.file.empty()) {
+    log::error("font: " + ttf.string() + " is empty");
+    return nullptr;
+  }
   const int offset = stbtt_GetFontOffsetForIndex(d.file.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&d.info, d.file.data(), offset)) {
     log::error("font: " + ttf.string() + " is not a TrueType font");

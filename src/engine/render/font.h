@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,8 +39,12 @@ class Font : public Handled {
   // Null, with a console message, when the file is missing or not a font.
   [[nodiscard]] static std::shared_ptr<Font> load(const std::filesystem::path& ttf,
                                                   float bake_pixel_height = kDefaultBakeHeight);
-  // The game's font, DejaVu Sans Bold.
+  // The game's font, DejaVu Sans Bold, built into the binary.
   [[nodiscard]] static std::shared_ptr<Font> load_default();
+  // A font from the bytes of a TrueType file; name is for the messages.
+  [[nodiscard]] static std::shared_ptr<Font> from_bytes(std::vector<unsigned char> ttf,
+                                                        const std::string& name,
+                                                        float bake_pixel_height);
 
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

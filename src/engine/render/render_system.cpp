@@ -31,13 +31,23 @@ RenderSystem* RenderSystem::current() { return g_current; }
 
 void RenderSystem::begin_frame() {
   screen_current_ = false;
-  holding_previous_ = false;
+  in_frame_ = true;
+}
+
+void RenderSystem::scene_unloading() {
+  // The image this frame ends with is the old scene's as it stands now (the new one is first
+  // drawn after its own first frame). Headless runs draw lazily, so draw it before it goes.
+  if (in_frame_ && ready() && context_->headless() && !screen_current_ &&
+      World::current_or_null()) {
+    draw_screen();
+  }
 }
 
 void RenderSystem::render(bool scene_just_built) {
+  in_frame_ = false;
   if (!ready()) return;
   if (scene_just_built) {
-    holding_previous_ = true;
+    // A window keeps showing the previous image until the new scene's first frame.
   } else if (!context_->headless()) {
     draw_screen();
   } else {
@@ -66,7 +76,9 @@ void RenderSystem::draw_screen() {
 
 std::shared_ptr<Texture> RenderSystem::capture_screen() {
   if (!ready()) return nullptr;
-  if (!screen_current_ && !holding_previous_) draw_screen();
+  // On a frame that built a scene this is the old scene's image of that frame, drawn before
+  // the unload; never an older one.
+  if (!screen_current_) draw_screen();
   context_->make_current();
   return renderer_->read_screen();
 }

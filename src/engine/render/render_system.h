@@ -36,6 +36,7 @@ class RenderSystem : public FrameSystem {
   [[nodiscard]] Renderer& renderer() { return *renderer_; }
 
   void begin_frame() override;
+  void scene_unloading() override;
   void render(bool scene_just_built) override;
 
   // The main view and the UI into the screen, now.
@@ -54,8 +55,8 @@ class RenderSystem : public FrameSystem {
   std::shared_ptr<RenderTarget> target_;
   // The screen shows the scene as it stands now (drawn since the frame began).
   bool screen_current_ = false;
-  // The last frame built a scene: the screen keeps its previous image until the next frame.
-  bool holding_previous_ = false;
+  // Between begin_frame and render: a scene unloading now ends a frame (not start-up or exit).
+  bool in_frame_ = false;
   RenderSystem* previous_ = nullptr;
 };
 

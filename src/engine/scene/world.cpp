@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/scene/scene_access.h"
 
@@ -250,13 +251,17 @@ void World::run_destroyed_hooks(GameObject& object) {
 
 void World::flush_destroyed() {
   // Destroyed hooks may ask for more destruction; those go in the same flush.
+  // A queued subtree may hold objects that were queued themselves, or that an earlier hook
+  // queued: each object's hooks run once (objects stay in place until remove_marked).
   bool any = false;
+  std::unordered_set<const GameObject*> hooks_ran;
   for (std::size_t i = 0; i < destroy_queue_.size(); ++i) {
     GameObject* root = destroy_queue_[i].get();
     if (!root) continue;
     std::vector<GameObject*> subtree;
     collect_subtree(*root, subtree);
     for (GameObject* object : subtree) {
+      if (!hooks_ran.insert(object).second) continue;
       SceneAccess::destroy_pending(*object) = true;
       run_destroyed_hooks(*object);
     }

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 
 #include "engine/files/atomic_write.h"
@@ -15,10 +16,51 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr std::size_t kExcerptChars = 40;
+
+// Appends a short printable form of value to out, stopping once out holds limit characters.
+// Walks no deeper than the excerpt can show, so a value nested a million levels deep costs
+// no more than a flat one (a full dump would recurse once per level and overflow the stack).
+void append_excerpt(const Json& value, std::string& out, std::size_t limit) {
+  if (out.size() >= limit) return;
+  if (value.is_object() || value.is_array()) {
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (object) {
+        out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += ':';
+      }
+      append_excerpt(*it, out, limit);
+    }
+    out += object ? '}' : ']';
+    return;
+  }
+  if (value.is_string()) {
+    // Quote only the part that can show.
+    const auto& text = value.get_ref<const std::string&>();
+    out += Json(text.substr(0, limit)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 // A short printable form of a stored value for the console.
 std::string excerpt(const Json& value) {
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  std::string text;
+  append_excerpt(value, text, kExcerptChars);
+  if (text.size() > kExcerptChars) text = text.substr(0, kExcerptChars - 3) + "...";
+  return text;
+}
+
+// A key as the console shows it: quoted, and cut short when long.
+std::string quoted_key(const std::string& key) {
+  std::string text =
+      Json(key.substr(0, kExcerptChars)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (key.size() > kExcerptChars) text += "...";
   return text;
 }
 
@@ -49,33 +91,71 @@ void SettingsStore::load() {
   Json root;
   try {
     root = Json::parse(read.bytes->begin(), read.bytes->end());
-  } catch (const Json::parse_error& e) {
-    return set_aside(read.bytes->empty() ? "is empty"
-                                         : std::string("is not valid JSON: ") + e.what());
+  } catch (const Json::exception& e) {
+    // Parse errors, and numbers out of range (1e999) which the parser reports apart.
+    std::string why = e.what();
+    if (why.size() > 200) why = why.substr(0, 197) + "...";
+    return set_aside(read.bytes->empty() ? "is empty" : "is not valid JSON: " + why);
   }
   if (!root.is_object()) return set_aside("does not hold a JSON object but " + excerpt(root));
 
+  // Every entry that is a 32-bit integer is kept; the others are named and dropped, and the
+  // file as it was is kept aside for the player.
   std::map<std::string, std::int32_t, std::less<>> loaded;
+  std::string dropped;
+  std::size_t dropped_count = 0;
   for (const auto& [key, value] : root.items()) {
-    if (!is_int32(value)) {
-      return set_aside("holds " + excerpt(value) + " under the key " + Json(key).dump() +
-                       ", which is not a 32-bit integer");
+    if (is_int32(value)) {
+      loaded.emplace(key, value.get<std::int32_t>());
+      continue;
     }
-    loaded.emplace(key, value.get<std::int32_t>());
+    ++dropped_count;
+    if (dropped_count <= 5) {
+      if (!dropped.empty()) dropped += ", ";
+      dropped += quoted_key(key) + " = " + excerpt(value);
+    }
   }
   values_ = std::move(loaded);
+  if (dropped_count == 0) return;
+  if (dropped_count > 5) dropped += " and " + std::to_string(dropped_count - 5) + " more";
+  // The kept values go back to disk at the next flush, in place of the file set aside.
+  dirty_ = !values_.empty();
+  set_aside("holds entries that are not 32-bit integers (" + dropped + ")", values_.size());
 }
 
-void SettingsStore::set_aside(const std::string& problem) {
-  std::filesystem::path aside = file_;
-  aside += ".corrupt";
+namespace {
+
+// The first name of file + ".corrupt", ".corrupt.1", ".corrupt.2", ... not yet taken, so an
+// earlier corrupt copy is never overwritten.
+std::optional<std::filesystem::path> free_aside_name(const std::filesystem::path& file) {
+  for (int n = 0; n < 1000; ++n) {
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    if (n > 0) aside += "." + std::to_string(n);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return aside;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SettingsStore::set_aside(const std::string& problem, std::size_t kept_entries) {
+  const std::optional<std::filesystem::path> aside = free_aside_name(file_);
   std::error_code ec;
-  std::filesystem::rename(file_, aside, ec);
-  std::string kept = ec ? "could not move it aside to " + aside.string() + " (" + ec.message() +
+  if (aside) {
+    std::filesystem::rename(file_, *aside, ec);
+  } else {
+    ec = std::make_error_code(std::errc::file_exists);
+  }
+  const std::string target = aside ? aside->string() : file_.string() + ".corrupt.N";
+  std::string kept = ec ? "could not move it aside to " + target + " (" + ec.message() +
                               "), so it will be replaced by the next save"
-                        : "moved it to " + aside.string();
-  log::warn("stored settings " + file_.string() + " " + problem + "; " + kept +
-            " and started from defaults");
+                        : "moved it to " + target;
+  const std::string then = kept_entries > 0
+                               ? " and kept the " + std::to_string(kept_entries) + " valid entries"
+                               : " and started from defaults";
+  log::warn("stored settings " + file_.string() + " " + problem + "; " + kept + then);
 }
 
 int SettingsStore::get_int(std::string_view key, int fallback) const {

@@ -4,6 +4,7 @@
 // on suspend and at exit) rewrites the whole file atomically when something changed, so a
 // crash loses at most the current frame's changes and never breaks the file.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,8 +16,10 @@ namespace salon::engine {
 
 class SettingsStore {
  public:
-  // A missing file means defaults. An unreadable or corrupt one is reported once, moved aside
-  // to file + ".corrupt" (replacing an older one) and the store starts from defaults.
+  // A missing file means defaults. An unreadable or corrupt one is reported once and moved
+  // aside to file + ".corrupt" (".corrupt.1", ".corrupt.2", ... when that is taken, so no
+  // earlier copy is lost). A readable object keeps its 32-bit integer entries and names the
+  // others it drops; anything else starts from defaults.
   explicit SettingsStore(std::filesystem::path file);
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -37,7 +40,7 @@ class SettingsStore {
 
  private:
   void load();
-  void set_aside(const std::string& problem);
+  void set_aside(const std::string& problem, std::size_t kept_entries = 0);
 
   std::filesystem::path file_;
   std::map<std::string, std::int32_t, std::less<>> values_;

@@ -1,5 +1,8 @@
 #include "game/economy/money_controller.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "game/flow/ui_controller.h"
 #include "platform/random.h"
 #include "platform/settings.h"
@@ -7,22 +10,32 @@
 namespace salon {
 namespace {
 constexpr float kCountSeconds = 0.5f;
+
+// A balance at the top (or bottom) of the integer range stays there instead of wrapping.
+int saturating_add(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+}  // namespace
 
 void MoneyController::Start() {
   money = settings::get_int("money", money);
   show(money);
 }
 
-void MoneyController::show(int amount) { UIController::instance->moneyText->text = money_label(amount); }
+void MoneyController::show(int amount) {
+  UIController::instance->moneyText->text = money_label(amount);
+}
 
 tween::Tween MoneyController::count_to(int addQuantity) {
-  const int end = money + addQuantity;
+  const int end = saturating_add(money, addQuantity);
   // The balance changes, and is saved, once: when the count begins.
   return tween::value_int(
-             *this, [this] { return money; }, [this](int shown) { show(shown); }, end, kCountSeconds)
+             *this, [this] { return money; }, [this](int shown) { show(shown); }, end,
+             kCountSeconds)
       .on_start([this, addQuantity] {
-        money += addQuantity;
+        money = saturating_add(money, addQuantity);
         settings::set_int("money", money);
       });
 }
@@ -50,12 +63,12 @@ void MoneyController::burst(glm::vec3 pos, int addQuantity) {
     const int height = random::int_range(5, 10);
     const float hop_seconds = random::float_range(0.5f, 1.0f);
     Ref<GameObject> handle(&copy);
-    tween::jump(copy, {pos.x + static_cast<float>(dx), pos.y, pos.z}, static_cast<float>(height), hop_seconds)
+    tween::jump(copy, {pos.x + static_cast<float>(dx), pos.y, pos.z}, static_cast<float>(height),
+                hop_seconds)
         .on_complete([handle, logo] {
           if (!handle || !logo) return;
-          tween::move(*handle, logo->transform().position(), random::float_range(0.5f, 1.0f)).on_complete([handle] {
-            destroy(handle);
-          });
+          tween::move(*handle, logo->transform().position(), random::float_range(0.5f, 1.0f))
+              .on_complete([handle] { destroy(handle); });
         });
   }
 }

@@ -1,10 +1,12 @@
 #include "game/flow/progress_controller.h"
 
+#include "game/services/scene_entry.h"
+
 namespace salon {
 
 void ProgressController::ChangeSelected(int index) {
   for (auto& image : products) image->picture = notSelected;
-  products.at(static_cast<std::size_t>(index))->picture = selected;
+  scene_entry(products, index, "ProgressController.products")->picture = selected;
 }
 
 }  // namespace salon

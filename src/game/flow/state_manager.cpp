@@ -9,6 +9,7 @@
 #include "game/photos/before_after.h"
 #include "game/photos/screenshot_handler.h"
 #include "game/services/audio_manager.h"
+#include "game/services/scene_entry.h"
 #include "game/services/sdk_manager.h"
 #include "game/trimming/cut_checker.h"
 #include "platform/physics.h"
@@ -101,7 +102,7 @@ void StateManager::hide_all_props() {
 
 void StateManager::switch_props(int index) {
   hide_all_props();
-  stateProbs.at(static_cast<std::size_t>(index))->set_active(true);
+  scene_entry(stateProbs, index, "StateManager.stateProbs")->set_active(true);
 }
 
 void StateManager::turn_pet_to(float yaw) { tween::rotate_to(*Dog, {0.0f, yaw, 0.0f}, 1.0f); }
@@ -158,9 +159,9 @@ void StateManager::Idle() {
   progressController->ChangeSelected(1);
   hide_all_props();
   swipeDetector->rot = 0.0f;
-  stateProbs.at(kColourPanel)->set_active(true);
-  stateProbs.at(kColourTools)->set_active(true);
-  stateProbs.at(kColourExtras)->set_active(true);
+  scene_entry(stateProbs, kColourPanel, "StateManager.stateProbs")->set_active(true);
+  scene_entry(stateProbs, kColourTools, "StateManager.stateProbs")->set_active(true);
+  scene_entry(stateProbs, kColourExtras, "StateManager.stateProbs")->set_active(true);
   for (auto& piece : CutChecker::instance->cutlist) piece->set_active(false);
 }
 
@@ -219,8 +220,9 @@ void StateManager::ShowRoom() {
   audio->Play(0);
   MoneyBar->set_active(true);
   // The reward starts where the showroom props stand, read before they are shown.
-  MoneyController::instance->UpdateUIMoney(stateProbs.at(kShowroomProps)->transform().position(),
-                                           kShowroomReward);
+  MoneyController::instance->UpdateUIMoney(
+      scene_entry(stateProbs, kShowroomProps, "StateManager.stateProbs")->transform().position(),
+      kShowroomReward);
   progressController->game_object().set_active(false);
   switch_props(kShowroomProps);
   beforeAfter->after->picture = ScreenshotHandler::instance->CaptureScreen(true);

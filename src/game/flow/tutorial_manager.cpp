@@ -12,6 +12,7 @@ bool tutorial_level() { return GameManager::instance->isTutorial; }
 }  // namespace
 
 void TutorialManager::Start() {
+  buttonScale_ = Button->transform().local_scale();
   KillTutorial();
   MenuTutorial();
   handSprayPosFirst = hand->transform().position();
@@ -31,7 +32,10 @@ void TutorialManager::KillTutorial() {
 
 void TutorialManager::MenuTutorial() {
   if (!tutorial_level()) return;
-  // Nothing stops this pulse; it ends with the level.
+  // Every menu visit calls this: the earlier pulse goes, and the new one starts from the
+  // button's own scale, so pulses never pile up or drift. It outlives the menu otherwise.
+  tween::kill(*Button);
+  Button->transform().set_local_scale(buttonScale_);
   tween::scale(*Button, glm::vec3(0.8f), 1.0f).set_loops(-1);
 }
 

@@ -44,6 +44,8 @@ class TutorialManager : public ComponentOf<TutorialManager> {
 
  private:
   void show_hand_over_pet();
+
+  glm::vec3 buttonScale_{1.0f};  // the start button's scale before any pulse
 };
 
 }  // namespace salon

@@ -59,12 +59,11 @@ class LevelTest : public EngineTest {
   // Builds the level as build index 2 (with two filler scenes before it) and runs its first
   // frame, so the level has started in Menu.
   void start_level(bool tutorial = true);
-  LevelObjects level;
   // More of the level, built with it on every load (a test's own objects).
   std::function<void()> build_extra;
-
- private:
+  // Builds the level's objects into the scene being built (a builder for more levels).
   void build(bool tutorial);
+  LevelObjects level;
 };
 
 }  // namespace salon::test
