@@ -20,6 +20,8 @@
 #include "engine/files/data_dir.h"
 #include "engine/input/pointer_input.h"
 #include "engine/render/render_system.h"
+#include "game/flow/game_state_names.h"
+#include "game/flow/state_manager.h"
 #include "platform/log.h"
 
 namespace salon::app {
@@ -42,6 +44,9 @@ class GameDriver : public FrameDriver {
       dt = pace_to_target_rate();
     }
     engine_.frame(dt);
+    // Start-up ends with the frame that built the first level.
+    if (!startup_end_ && engine_.active_build_index() >= content::kFirstLevelScene)
+      startup_end_ = engine_.clock().frame_count() + 1;
     if (options_.headless) stations_.after_frame();
     return !stopped();
   }
@@ -51,6 +56,7 @@ class GameDriver : public FrameDriver {
     return "time is up after " + std::to_string(*options_.max_seconds) +
            " s of game time (--max-seconds)";
   }
+  [[nodiscard]] long startup_end() const { return startup_end_.value_or(0); }
   [[nodiscard]] bool stopped() const {
     return engine_.quit_requested() ||
            (options_.max_seconds && engine_.clock().now() >= *options_.max_seconds);
@@ -88,7 +94,30 @@ class GameDriver : public FrameDriver {
   WindowInput input_;
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;
+  std::optional<long> startup_end_;
 };
+
+// What the game was doing, for the frame summary: the level's state, or the scene elsewhere.
+std::string frame_label(const engine::Engine& engine) {
+  if (StateManager::instance) return game_state_name(StateManager::instance->eState);
+  switch (engine.active_build_index()) {
+    case content::kSplashScene:
+      return "Splash";
+    case content::kLoaderScene:
+      return "Loader";
+    default:
+      return "Level";
+  }
+}
+
+// The headless run's closing line on where the time went.
+void print_frame_summary(const engine::FrameStats& stats, long startup_end) {
+  const auto all = stats.summary();
+  if (!all) return;
+  std::printf("frames: %s\n", engine::FrameStats::describe(*all).c_str());
+  if (const auto played = stats.summary(startup_end); played && startup_end > 0)
+    std::printf("frames after start-up: %s\n", engine::FrameStats::describe(*played).c_str());
+}
 
 void prepare_headless_environment() {
   // Without these SDL reaches for X11 and ALSA.
@@ -145,6 +174,8 @@ int run_game(const Options& options) {
     return 1;
   }
   content::register_scenes(engine.scene_list());
+  engine.frame_stats().set_label_hook([&engine] { return frame_label(engine); });
+  if (options.frame_stats && !engine.frame_stats().write_to(*options.frame_stats)) return 1;
   if (options.level && !engine.scene_list().contains(*options.level)) {
     std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,
                  engine.scene_list().count() - 1, usage_text().c_str());
@@ -153,16 +184,20 @@ int run_game(const Options& options) {
   engine.start(options.level.value_or(content::kSplashScene));
 
   GameDriver driver(engine, render, options);
+  int status = 0;
   if (script) {
     if (auto failure = run_script(*script, driver)) {
       std::fprintf(stderr, "%s\n", failure->c_str());
-      return 1;
+      status = 1;
     }
-    return 0;
+  } else {
+    while (driver.frame()) {
+    }
   }
-  while (driver.frame()) {
-  }
-  return 0;
+  // Photos still being written finish before the run says it is done.
+  engine.shutdown();
+  if (options.headless) print_frame_summary(engine.frame_stats(), driver.startup_end());
+  return status;
 }
 
 }  // namespace salon::app

@@ -8,6 +8,7 @@
 #include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
 #include "content/station_props.h"
+#include "content/ui_pictures.h"
 #include "game/camera/camera_switcher.h"
 #include "game/camera/swipe_detector.h"
 #include "game/economy/money_controller.h"
@@ -167,6 +168,7 @@ void build_level_scene(int level) {
     hint->set_active(false);
   ui.turner->set_active(false);
   ui.progress->game_object().set_active(false);
+  finish_ui_pictures();
 }
 
 }  // namespace salon::content

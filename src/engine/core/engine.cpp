@@ -43,9 +43,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
 }
 
 Engine::~Engine() {
+  shutdown();
   for (auto& s : systems_) s->scene_unloading();
   world_.reset();  // destroyed hooks run while the systems and services still exist
   systems_.clear();
+  jobs_.drain();
   persist();
   analytics_->flush();
   services() = previous_services_;
@@ -86,6 +88,17 @@ void Engine::load_now(int build_index) {
 }
 
 void Engine::frame(double dt_seconds) {
+  const double wall_start = wall_ms();
+  double mark = thread_cpu_ms();
+  FrameTiming timing;
+  // The CPU time since the last mark, which then moves on.
+  const auto lap = [&mark] {
+    const double now = thread_cpu_ms();
+    const double spent = now - mark;
+    mark = now;
+    return spent;
+  };
+
   clock_.begin_frame(dt_seconds);
   const float dt = clock_.delta();
   haptics_->begin_frame();
@@ -109,6 +122,7 @@ void Engine::frame(double dt_seconds) {
   for (auto& s : systems_) s->paint(dt);
   for (auto& s : systems_) s->particle_hits();
   for (auto& s : systems_) s->camera_rigs(dt);
+  timing.logic_ms = lap();
 
   world_->flush_destroyed();
   bool built = false;
@@ -120,9 +134,27 @@ void Engine::frame(double dt_seconds) {
   }
   scheduler_.drop_dead_owners();
   for (auto& s : systems_) s->end_of_frame();
+  timing.load_ms = lap();
 
   for (auto& s : systems_) s->render(built);
+  timing.draw_ms = lap();
   for (auto& s : systems_) s->audio(dt);
+  timing.audio_ms = lap();
+  jobs_.run_completions();
+  persist();
+  timing.persist_ms = lap();
+
+  timing.frame = clock_.frame_count();
+  timing.label = frame_stats_.label();
+  timing.main_ms = wall_ms() - wall_start;
+  frame_stats_.add(std::move(timing));
+}
+
+void Engine::shutdown() {
+  // Renders still on the GPU are read back and handed to the jobs, whose completions (the
+  // photo count among them) then run before the settings are written.
+  for (auto& s : systems_) s->finish_pending();
+  jobs_.drain();
   persist();
 }
 

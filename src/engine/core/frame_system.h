@@ -21,6 +21,7 @@ class FrameSystem {
   virtual void render(bool /*scene_just_built*/) {}  // a frame that built a scene draws nothing new
   virtual void audio(float /*dt*/) {}
   virtual void scene_unloading() {}  // before the objects of a scene go
+  virtual void finish_pending() {}   // at shutdown: complete work still in flight
 };
 
 }  // namespace salon::engine
