@@ -316,6 +316,7 @@ TEST_F(LevelSceneTest, TheMenuPhotoShowsTheDog) {
   const auto& before = states().beforeAfter->before->picture;
   if (!render || !rendering::render_camera(*states().PhotoCamera, 8, 8))
     GTEST_SKIP() << "no renderer runs here, so there is no photo to look at";
+  engine->finish_background_work();  // the photo arrives off the main thread
   ASSERT_TRUE(before);
   const Texture& photo = *before->texture();
   EXPECT_EQ(photo.width(), 1024);

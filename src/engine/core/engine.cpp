@@ -151,11 +151,19 @@ void Engine::frame(double dt_seconds) {
 }
 
 void Engine::shutdown() {
-  // Renders still on the GPU are read back and handed to the jobs, whose completions (the
-  // photo count among them) then run before the settings are written.
-  for (auto& s : systems_) s->finish_pending();
-  jobs_.drain();
+  finish_background_work();
   persist();
+}
+
+void Engine::finish_background_work() {
+  // Renders still on the GPU are read back and handed to the jobs, whose completions (the
+  // photo count among them) then run before the settings are written. A completion may start
+  // more work (a render hands its image to a save), so go round until nothing is left.
+  for (bool busy = true; busy;) {
+    busy = jobs_.pending() > 0;
+    for (auto& s : systems_) busy = s->finish_pending() || busy;
+    jobs_.drain();
+  }
 }
 
 void Engine::persist() {

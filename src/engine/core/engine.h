@@ -81,6 +81,9 @@ class Engine {
   // must not be lost. Every way out of the game passes here: the destructor calls it, and a
   // quit path may call it earlier. Safe to call more than once.
   void shutdown();
+  // Finishes what is in flight without ending anything: renders are handed over, jobs done
+  // and their completions run. Tests use it in place of waiting frames.
+  void finish_background_work();
 
  private:
   void load_now(int build_index);

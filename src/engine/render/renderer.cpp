@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -248,6 +249,50 @@ void Renderer::State::read(Surface surface, Texture& into) {
                into.edit_pixels().data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   check_gl("reading pixels back");
+}
+
+PendingRead::~PendingRead() {
+  if (fence_) glDeleteSync(static_cast<GLsync>(fence_));
+}
+
+std::unique_ptr<PendingRead> Renderer::start_read(const RenderTarget& target) {
+  const Framebuffer* fb = state_->cache.target(target);
+  if (!fb) return nullptr;
+  auto read = std::make_unique<PendingRead>();
+  read->framebuffer_ = fb->id();
+  read->width_ = fb->width();
+  read->height_ = fb->height();
+  // A copy into a pixel buffer queued here would wait for the draws on a software GPU, so
+  // only the fence goes in now; the copy follows once the fence has passed.
+  read->fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();  // the GPU starts now, not at the next frame's draws
+  check_gl("queueing a read-back");
+  return read;
+}
+
+bool Renderer::read_ready(const PendingRead& read) const {
+  if (!read.fence_) return true;
+  GLint status = GL_UNSIGNALED;
+  glGetSynciv(static_cast<GLsync>(read.fence_), GL_SYNC_STATUS, 1, nullptr, &status);
+  return status == GL_SIGNALED;
+}
+
+bool Renderer::finish_read(PendingRead& read, Texture& into) {
+  if (read.fence_) {
+    const GLenum waited = glClientWaitSync(static_cast<GLsync>(read.fence_),
+                                           GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(static_cast<GLsync>(read.fence_));
+    read.fence_ = nullptr;
+    if (waited == GL_WAIT_FAILED) return false;
+  }
+  into.resize(read.width_, read.height_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, read.framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, read.width_, read.height_, GL_RGBA, GL_UNSIGNED_BYTE,
+               into.edit_pixels().data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const bool ok = glGetError() == GL_NO_ERROR;
+  return ok;
 }
 
 RenderStats Renderer::stats() const {
