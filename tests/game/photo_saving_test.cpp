@@ -46,7 +46,9 @@ class PhotoSavingTest : public test::LevelTest {
     std::filesystem::create_directories(data_dir);
   }
   void start(bool renderer = true) {
-    if (renderer) ASSERT_NE(test::install_render_system(*engine), nullptr);
+    if (renderer) {
+      ASSERT_NE(test::install_render_system(*engine), nullptr);
+    }
     start_level(true);
   }
   std::filesystem::path photo(int n) const {

@@ -46,9 +46,27 @@ std::string FrameStats::to_json_line(const FrameTiming& t) {
 }
 
 void FrameStats::add(FrameTiming timing) {
-  if (out_.is_open()) out_ << to_json_line(timing) << '\n';
+  write_last();
   frames_.push_back(std::move(timing));
+  last_written_ = false;
 }
+
+void FrameStats::charge_last(double draw_ms, double wall_ms) {
+  if (frames_.empty()) return;
+  frames_.back().draw_ms += draw_ms;
+  frames_.back().main_ms += wall_ms;
+}
+
+void FrameStats::write_last() {
+  if (last_written_ || frames_.empty()) return;
+  if (out_.is_open()) {
+    out_ << to_json_line(frames_.back()) << '\n';
+    out_.flush();
+  }
+  last_written_ = true;
+}
+
+FrameStats::~FrameStats() { write_last(); }
 
 std::optional<FrameSummary> FrameStats::summary(std::int64_t from_frame) const {
   std::vector<double> times;

@@ -41,6 +41,9 @@ class FrameStats {
   bool write_to(const std::filesystem::path& path);
 
   void add(FrameTiming timing);
+  // Work done for the last frame between frames (a shot's draw and read-back) counts to it.
+  void charge_last(double draw_ms, double wall_ms);
+  ~FrameStats();
   [[nodiscard]] std::string label() const { return label_ ? label_() : std::string(); }
 
   // Frames from `from_frame` on (start-up excluded by passing its last frame + 1).
@@ -54,7 +57,10 @@ class FrameStats {
  private:
   std::function<std::string()> label_;
   std::vector<FrameTiming> frames_;
+  void write_last();
+
   std::ofstream out_;
+  bool last_written_ = true;  // the last frame's line waits for work charged to it
 };
 
 // The calling thread's CPU time, and the monotonic wall clock, in milliseconds.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
+#include "engine/core/frame_stats.h"
 #include "engine/scene/world.h"
 #include "platform/log.h"
 
@@ -70,10 +72,15 @@ void RenderSystem::draw_screen() {
 
 std::shared_ptr<Texture> RenderSystem::capture_screen() {
   if (!ready()) return nullptr;
+  const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
   deliver_captures(true);  // a shot shows the photos taken before it
   if (!screen_current_ && !holding_previous_) draw_screen();
   context_->make_current();
-  return renderer_->read_screen();
+  auto image = renderer_->read_screen();
+  // The shot belongs to the frame it shows.
+  if (auto* engine = Engine::current_or_null())
+    engine->frame_stats().charge_last(thread_cpu_ms() - cpu_start, wall_ms() - wall_start);
+  return image;
 }
 
 std::shared_ptr<Texture> RenderSystem::render_camera(const Camera& camera, int width, int height) {

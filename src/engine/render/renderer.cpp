@@ -176,7 +176,10 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
 
   const ShaderKind kind = material.kind();
   const bool lit = is_lit(kind);
-  const ShaderProgram& program = shaders.get(lit, skinned);
+  GLuint texture = material.main_texture() ? cache.texture(*material.main_texture()) : 0;
+  const float cutoff = material.get_float(material_property::kCutoff);
+  const ShaderProgram& program =
+      shaders.get(ShaderVariant{lit, skinned, texture != 0, cutoff > 0.0f});
   glUseProgram(program.program.get());
 
   const glm::mat3 linear(item.model);
@@ -187,8 +190,8 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
   glUniform4fv(program.color, 1, glm::value_ptr(material.color()));
   // smoothstep needs distinct edges, so the soft edge never closes completely.
   const float smooth = std::max(material.get_float(material_property::kRampSmooth), 1e-4f);
-  glUniform4f(program.ramp, material.get_float(material_property::kRampThreshold), smooth,
-              material.get_float(material_property::kCutoff), is_blended(kind) ? 0.0f : 1.0f);
+  glUniform4f(program.ramp, material.get_float(material_property::kRampThreshold), smooth, cutoff,
+              is_blended(kind) ? 0.0f : 1.0f);
   if (lit) {
     const float len = glm::length(light.direction);
     const glm::vec3 to_light = len > 0.0f ? -light.direction / len : glm::vec3(0, 1, 0);
@@ -199,7 +202,6 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
   if (skinned)
     glUniformMatrix4fv(program.bones, bone_count, GL_FALSE, glm::value_ptr(item.bones[0]));
 
-  GLuint texture = material.main_texture() ? cache.texture(*material.main_texture()) : 0;
   glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white.get());
 
   // Front faces wind clockwise on screen; a mirroring model matrix turns them around.
