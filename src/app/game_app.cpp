@@ -175,6 +175,7 @@ int run_game(const Options& options) {
   }
   content::register_scenes(engine.scene_list());
   engine.frame_stats().set_label_hook([&engine] { return frame_label(engine); });
+  engine.frame_stats().keep_all(options.headless);  // only a headless run prints a summary
   if (options.frame_stats && !engine.frame_stats().write_to(*options.frame_stats)) return 1;
   if (options.level && !engine.scene_list().contains(*options.level)) {
     std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,

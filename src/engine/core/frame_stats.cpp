@@ -47,6 +47,7 @@ std::string FrameStats::to_json_line(const FrameTiming& t) {
 
 void FrameStats::add(FrameTiming timing) {
   write_last();
+  if (!keep_all_) frames_.clear();
   frames_.push_back(std::move(timing));
   last_written_ = false;
 }

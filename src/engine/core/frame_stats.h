@@ -40,6 +40,9 @@ class FrameStats {
   // when the file cannot be opened.
   bool write_to(const std::filesystem::path& path);
 
+  // Whether every frame is kept for summary() (a windowed run that plays for hours keeps only
+  // the last one).
+  void keep_all(bool keep) { keep_all_ = keep; }
   void add(FrameTiming timing);
   // Work done for the last frame between frames (a shot's draw and read-back) counts to it.
   void charge_last(double draw_ms, double wall_ms);
@@ -61,6 +64,7 @@ class FrameStats {
 
   std::ofstream out_;
   bool last_written_ = true;  // the last frame's line waits for work charged to it
+  bool keep_all_ = true;
 };
 
 // The calling thread's CPU time, and the monotonic wall clock, in milliseconds.

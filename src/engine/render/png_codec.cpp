@@ -295,10 +295,7 @@ std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int wid
   if (width_px <= 0 || height_px <= 0) return {};
   const auto width = static_cast<std::size_t>(width_px);
   const auto height = static_cast<std::size_t>(height_px);
-  if (rgba.size() != width * height * 4) {
-    log::error("png: encode_png needs width * height * 4 bytes");
-    return {};
-  }
+  if (rgba.size() != width * height * 4) return {};
 
   const std::size_t strips = std::clamp<std::size_t>(height / kMinStripRows, 1, encode_threads());
   // The threads' buffers live on: the next photo reuses them.
@@ -318,10 +315,7 @@ std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int wid
   std::size_t deflated = 0;
   std::uint32_t adler = 1;
   for (std::size_t s = 0; s < strips; ++s) {
-    if (!pool[s].ok) {
-      log::error("png: compression failed");
-      return {};
-    }
+    if (!pool[s].ok) return {};
     deflated += pool[s].deflated_size;
     adler = libdeflate_adler32(adler, pool[s].filtered.data(), pool[s].filtered.size());
   }
@@ -352,7 +346,9 @@ std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int wid
 }
 
 std::vector<std::uint8_t> encode_png(const Texture& texture) {
-  return encode_png(texture.pixels(), texture.width(), texture.height());
+  auto png = encode_png(texture.pixels(), texture.width(), texture.height());
+  if (png.empty() && !texture.empty()) log::error("png: compression failed");
+  return png;
 }
 
 bool decode_png(std::span<const std::uint8_t> file, PngImage& out, const PngDecodeOptions& options,

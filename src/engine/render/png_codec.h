@@ -30,7 +30,8 @@ struct PngDecodeOptions {
   int fit_side = 0;
 };
 
-// 8-bit RGBA, top row first in the file. Empty for an empty image.
+// 8-bit RGBA, top row first in the file. Empty for an empty image, and on failure (the
+// Texture overload then says so on the console; the other never logs, so workers may call it).
 [[nodiscard]] std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int width,
                                                    int height);
 [[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
