@@ -2,6 +2,7 @@
 // allocations too, since a steady stream of object tweens should allocate nothing.
 
 #include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -75,6 +76,36 @@ void BM_AdvanceScaleTweens(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_AdvanceScaleTweens)->Unit(benchmark::kMicrosecond);
+
+// The same work through the tweeny library: 20 000 endless back-and-forth scale tweens of
+// 1 s, each value written to its bubble's scale, one 1/60 s step per iteration.
+void BM_AdvanceScaleTweensTweeny(benchmark::State& state) {
+  Salon salon;
+  std::vector<tweeny::tween<float, float, float>> tweens;
+  tweens.reserve(kTweens);
+  for (int i = 0; i < kTweens; ++i)
+    tweens.push_back(tweeny::from(1.0f, 1.0f, 1.0f)
+                         .to(1.1f, 1.1f, 1.1f)
+                         .during(1000)
+                         .via(tweeny::easing::quadraticOut));
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    for (int i = 0; i < kTweens; ++i) {
+      auto& t = tweens[static_cast<std::size_t>(i)];
+      const auto v = t.step(1.0f / 60.0f);
+      salon.bubbles[static_cast<std::size_t>(i)]->transform().set_local_scale({v[0], v[1], v[2]});
+      // Endless yoyo: turn round at either end.
+      if (t.progress() >= 1.0f)
+        t.backward();
+      else if (t.progress() <= 0.0f)
+        t.forward();
+    }
+  }
+  state.counters["allocs_per_pass"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_AdvanceScaleTweensTweeny)->Unit(benchmark::kMicrosecond);
 
 // Creating: 20 000 scale tweens per iteration; the pass that ends them is not timed.
 void BM_CreateScaleTweens(benchmark::State& state) {

@@ -36,7 +36,8 @@ std::string usage_text() {
          "  --script FILE     run the script, then exit (0 when every line held)\n"
          "  --seed N          seed of the random numbers\n"
          "  --max-seconds S   stop after S seconds of game time\n"
-         "  --size WxH        the game's screen in pixels (default 1080x1920)\n";
+         "  --size WxH        the game's screen in pixels (default 1080x1920)\n"
+         "  --frame-stats FILE  write each frame's timings to FILE, one JSON line a frame\n";
 }
 
 std::variant<Options, UsageError> parse_command_line(int argc, const char* const* argv) {
@@ -85,6 +86,11 @@ std::variant<Options, UsageError> parse_command_line(int argc, const char* const
       auto s = parse_number<double>(*v);
       if (!s || !std::isfinite(*s) || *s < 0) return bad(arg, *v, "seconds, 0 or more");
       options.max_seconds = *s;
+    } else if (arg == "--frame-stats") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      if (v->empty()) return bad(arg, *v, "a file path");
+      options.frame_stats = std::filesystem::path(std::string(*v));
     } else if (arg == "--size") {
       auto v = value(arg);
       if (!v) return missing(arg);

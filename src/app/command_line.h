@@ -15,6 +15,7 @@ struct Options {
   std::optional<std::filesystem::path> script;
   std::optional<std::uint32_t> seed;
   std::optional<double> max_seconds;
+  std::optional<std::filesystem::path> frame_stats;  // one JSON line per frame
   int width = 1080;
   int height = 1920;
 };

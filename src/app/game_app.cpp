@@ -23,6 +23,8 @@
 #include "engine/files/data_dir.h"
 #include "engine/input/pointer_input.h"
 #include "engine/render/render_system.h"
+#include "game/flow/game_state_names.h"
+#include "game/flow/state_manager.h"
 #include "platform/log.h"
 
 namespace salon::app {
@@ -45,6 +47,9 @@ class GameDriver : public FrameDriver {
       dt = pace_to_target_rate();
     }
     engine_.frame(dt);
+    // Start-up ends with the frame that built the first level.
+    if (!startup_end_ && engine_.active_build_index() >= content::kFirstLevelScene)
+      startup_end_ = engine_.clock().frame_count() + 1;
     if (options_.headless) stations_.after_frame();
     // A signal is a request to quit like a closed window: the engine's exit path (systems'
     // shutdown, destroyed hooks, the last save) is the one place that finishes a run.
@@ -60,6 +65,7 @@ class GameDriver : public FrameDriver {
     return "time is up after " + std::to_string(*options_.max_seconds) +
            " s of game time (--max-seconds)";
   }
+  [[nodiscard]] long startup_end() const { return startup_end_.value_or(0); }
   [[nodiscard]] bool stopped() const {
     return quit_signal() != 0 || engine_.quit_requested() ||
            (options_.max_seconds && engine_.clock().now() >= *options_.max_seconds);
@@ -97,6 +103,7 @@ class GameDriver : public FrameDriver {
   WindowInput input_;
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;
+  std::optional<long> startup_end_;
 };
 
 // Without a display SDL falls back to a driver that draws nowhere; a window run would then
@@ -108,6 +115,28 @@ bool shows_a_window() {
   if (name != "offscreen" && name != "dummy") return true;
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   return asked && name == asked;
+}
+
+// What the game was doing, for the frame summary: the level's state, or the scene elsewhere.
+std::string frame_label(const engine::Engine& engine) {
+  if (StateManager::instance) return game_state_name(StateManager::instance->eState);
+  switch (engine.active_build_index()) {
+    case content::kSplashScene:
+      return "Splash";
+    case content::kLoaderScene:
+      return "Loader";
+    default:
+      return "Level";
+  }
+}
+
+// The headless run's closing line on where the time went.
+void print_frame_summary(const engine::FrameStats& stats, long startup_end) {
+  const auto all = stats.summary();
+  if (!all) return;
+  std::printf("frames: %s\n", engine::FrameStats::describe(*all).c_str());
+  if (const auto played = stats.summary(startup_end); played && startup_end > 0)
+    std::printf("frames after start-up: %s\n", engine::FrameStats::describe(*played).c_str());
 }
 
 void prepare_headless_environment() {
@@ -182,6 +211,9 @@ int run_game(const Options& options) {
                  SDL_GetCurrentVideoDriver());
     return 1;
   }
+  engine.frame_stats().set_label_hook([&engine] { return frame_label(engine); });
+  engine.frame_stats().keep_all(options.headless);  // only a headless run prints a summary
+  if (options.frame_stats && !engine.frame_stats().write_to(*options.frame_stats)) return 1;
   content::register_scenes(engine.scene_list());
   install_quit_signals();
   engine.start(options.level.value_or(content::kSplashScene));
@@ -197,6 +229,9 @@ int run_game(const Options& options) {
     while (driver.frame()) {
     }
   }
+  // Photos still being written finish before the run says it is done.
+  engine.shutdown();
+  if (options.headless) print_frame_summary(engine.frame_stats(), driver.startup_end());
   // A run ended by a signal says so in its status, as a shell expects (128 + the signal).
   return quit_signal() != 0 ? 128 + quit_signal() : status;
 }

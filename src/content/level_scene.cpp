@@ -13,6 +13,7 @@
 #include "content/sounds/sound_bank.h"
 #include "content/station_props.h"
 #include "content/trimming_tools.h"
+#include "content/ui_pictures.h"
 #include "game/camera/camera_switcher.h"
 #include "game/camera/swipe_detector.h"
 #include "game/economy/money_controller.h"
@@ -205,6 +206,7 @@ void build_level_scene(int level) {
     hint->set_active(false);
   ui.turner->set_active(false);
   ui.progress->game_object().set_active(false);
+  finish_ui_pictures();
 }
 
 }  // namespace salon::content

@@ -40,14 +40,27 @@ void PictureCanvas::paint(glm::vec2 box_min, glm::vec2 box_max, glm::vec4 colour
   const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(box_max.x)) + 2);
   const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(box_max.y)) + 2);
   const glm::vec4 premultiplied(glm::vec3(colour) * colour.w, colour.w);
+  const glm::vec4 full = premultiplied;
+  const float keep = 1.0f - colour.w;
   for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const float d =
-          distance(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
-      const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-      if (coverage <= 0.0f) continue;
-      glm::vec4& dst = pixels_[static_cast<std::size_t>(y) * width_ + x];
-      dst = premultiplied * coverage + dst * (1.0f - colour.w * coverage);
+    glm::vec4* row = &pixels_[static_cast<std::size_t>(y) * width_];
+    const float py = static_cast<float>(y) + 0.5f;
+    for (int x = x0; x <= x1;) {
+      const float d = distance(glm::vec2(static_cast<float>(x) + 0.5f, py));
+      // Distances change by at most one per pixel, so |d| - 1.5 more pixels along the row
+      // are as wholly inside or outside as this one (a pixel of margin for rounding).
+      const int run = std::min(x1 - x, std::max(0, static_cast<int>(std::abs(d) - 1.5f)));
+      if (d <= -0.5f) {
+        for (int i = x; i <= x + run; ++i) row[i] = full + row[i] * keep;
+        x += run + 1;
+      } else if (d >= 0.5f) {
+        x += run + 1;
+      } else {
+        const float coverage = 0.5f - d;
+        glm::vec4& dst = row[x];
+        dst = premultiplied * coverage + dst * (1.0f - colour.w * coverage);
+        ++x;
+      }
     }
   }
 }
@@ -141,23 +154,31 @@ void PictureCanvas::arc(glm::vec2 centre, float radius, float thickness, float a
   });
 }
 
-std::shared_ptr<Texture> PictureCanvas::to_texture() const {
+namespace {
+// 0..1 to 0..255, rounded to nearest; inline because it runs four times per pixel.
+inline std::uint8_t to_byte(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
+
+std::vector<std::uint8_t> PictureCanvas::to_rgba() const {
   std::vector<std::uint8_t> rgba(pixels_.size() * 4);
   for (std::size_t i = 0; i < pixels_.size(); ++i) {
     const glm::vec4 p = pixels_[i];
     // Back to straight alpha; fully clear pixels keep the colour of nothing (white) so
     // bilinear filtering at edges does not darken them.
-    const glm::vec3 rgb = p.w > 1e-4f ? glm::vec3(p) / p.w : glm::vec3(1.0f);
-    rgba[i * 4 + 0] =
-        static_cast<std::uint8_t>(std::lround(std::clamp(rgb.x, 0.0f, 1.0f) * 255.0f));
-    rgba[i * 4 + 1] =
-        static_cast<std::uint8_t>(std::lround(std::clamp(rgb.y, 0.0f, 1.0f) * 255.0f));
-    rgba[i * 4 + 2] =
-        static_cast<std::uint8_t>(std::lround(std::clamp(rgb.z, 0.0f, 1.0f) * 255.0f));
-    rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(p.w, 0.0f, 1.0f) * 255.0f));
+    const bool clear = p.w <= 1e-4f;
+    rgba[i * 4 + 0] = clear ? 255 : to_byte(p.x / p.w);
+    rgba[i * 4 + 1] = clear ? 255 : to_byte(p.y / p.w);
+    rgba[i * 4 + 2] = clear ? 255 : to_byte(p.z / p.w);
+    rgba[i * 4 + 3] = to_byte(p.w);
   }
+  return rgba;
+}
+
+std::shared_ptr<Texture> PictureCanvas::to_texture() const {
   auto texture = std::make_shared<Texture>();
-  texture->assign(width_, height_, std::move(rgba));
+  texture->assign(width_, height_, to_rgba());
   return texture;
 }
 

@@ -4,6 +4,7 @@
 // coordinates with y up, then turned into a Picture. Shapes are signed distance fields, so
 // every edge gets one pixel of smoothing at any size.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <span>
@@ -35,6 +36,7 @@ class PictureCanvas {
   void arc(glm::vec2 centre, float radius, float thickness, float a0, float a1, glm::vec4 colour);
 
   // Straight alpha, bottom row first, ready for the UI.
+  [[nodiscard]] std::vector<std::uint8_t> to_rgba() const;
   [[nodiscard]] std::shared_ptr<Texture> to_texture() const;
   [[nodiscard]] std::shared_ptr<Picture> to_picture() const;
 

@@ -4,11 +4,19 @@
 #include "content/level_scene.h"
 #include "content/loader_scene.h"
 #include "content/splash_scene.h"
+#include "content/ui_pictures.h"
 
 namespace salon::content {
 
 void register_scenes(engine::SceneList& list) {
-  list.add("Splash", build_splash_scene);
+  // The level's UI pictures are painted while the splash shows; every build ends by
+  // finishing the pictures it asked for (see finish_ui_pictures).
+  list.add("Splash", [] {
+    build_splash_scene();
+    finish_ui_pictures();
+    request_level_pictures();
+    start_ui_pictures();
+  });
   list.add("Loader", build_loader_scene);
   for (int level = 0; level < kLevelCount; ++level)
     list.add(level_data(level).name, [level] { build_level_scene(level); });

@@ -1,8 +1,15 @@
 #include "content/ui_pictures.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <functional>
 #include <glm/gtc/constants.hpp>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "content/palette.h"
 #include "content/picture_canvas.h"
@@ -153,9 +160,7 @@ void icon_details(PictureCanvas& c, Icon icon, float s) {
   }
 }
 
-}  // namespace
-
-std::shared_ptr<Picture> plate_picture(glm::vec4 fill, glm::ivec2 size, float corner) {
+PictureCanvas paint_plate(glm::vec4 fill, glm::ivec2 size, float corner) {
   PictureCanvas c(size.x, size.y);
   const glm::vec2 centre = glm::vec2(size) * 0.5f;
   const glm::vec2 half = centre - glm::vec2(4.0f);
@@ -166,10 +171,10 @@ std::shared_ptr<Picture> plate_picture(glm::vec4 fill, glm::ivec2 size, float co
   // A soft highlight across the top.
   c.rounded_rect(centre + glm::vec2(0, half.y * 0.55f), glm::vec2(half.x - 34.0f, half.y * 0.16f),
                  12.0f, glm::vec4(1, 1, 1, 0.28f));
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> disc_picture(glm::vec4 fill, int size) {
+PictureCanvas paint_disc(glm::vec4 fill, int size) {
   PictureCanvas c(size, size);
   const glm::vec2 centre(static_cast<float>(size) * 0.5f);
   const float r = static_cast<float>(size) * 0.5f - 4.0f;
@@ -177,18 +182,18 @@ std::shared_ptr<Picture> disc_picture(glm::vec4 fill, int size) {
   c.circle(centre + glm::vec2(0, 3), r - 10.0f, shade(fill, 0.82f));
   c.circle(centre + glm::vec2(0, 7), r - 12.0f, fill);
   c.circle(centre + glm::vec2(-r * 0.3f, r * 0.35f), r * 0.22f, glm::vec4(1, 1, 1, 0.3f));
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> icon_picture(Icon icon, int size) {
+PictureCanvas paint_icon(Icon icon, int size) {
   PictureCanvas c(size, size);
   const float s = static_cast<float>(size) / 100.0f;
   outlined(c, 5.0f * s, kWhite, icon_parts(icon, s));
   icon_details(c, icon, s);
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> paint_blob_picture(glm::vec4 colour, int size) {
+PictureCanvas paint_paint_blob(glm::vec4 colour, int size) {
   PictureCanvas c(size, size);
   const float s = static_cast<float>(size) / 100.0f;
   const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
@@ -196,10 +201,10 @@ std::shared_ptr<Picture> paint_blob_picture(glm::vec4 colour, int size) {
            {disc(P(50, 52), 32 * s), disc(P(30, 30), 12 * s), disc(P(72, 28), 10 * s),
             disc(P(76, 74), 9 * s)});
   c.circle(P(40, 62), 9 * s, glm::vec4(1, 1, 1, 0.45f));
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> coin_picture(int size) {
+PictureCanvas paint_coin(int size) {
   PictureCanvas c(size, size);
   const glm::vec2 centre(static_cast<float>(size) * 0.5f);
   const float r = static_cast<float>(size) * 0.5f - 3.0f;
@@ -211,10 +216,10 @@ std::shared_ptr<Picture> coin_picture(int size) {
   c.line(centre + glm::vec2(0, -r * 0.34f), centre + glm::vec2(0, r * 0.34f), r * 0.16f,
          palette::kGoldDeep);
   c.circle(centre + glm::vec2(-r * 0.38f, r * 0.38f), r * 0.14f, glm::vec4(1, 1, 1, 0.6f));
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> done_picture(int size) {
+PictureCanvas paint_done(int size) {
   PictureCanvas c(size, size);
   const float s = static_cast<float>(size) / 100.0f;
   const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
@@ -225,10 +230,10 @@ std::shared_ptr<Picture> done_picture(int size) {
   const std::array<glm::vec2, 3> tick = {P(28, 52), P(44, 36), P(74, 68)};
   c.polyline(tick, 19 * s, kInk);
   c.polyline(tick, 11 * s, kWhite);
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> hand_picture(int size) {
+PictureCanvas paint_hand(int size) {
   PictureCanvas c(size, size);
   const float s = static_cast<float>(size) / 100.0f;
   const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
@@ -237,10 +242,10 @@ std::shared_ptr<Picture> hand_picture(int size) {
             stroke(P(62, 58), P(62, 46), 13 * s), stroke(P(74, 54), P(74, 42), 12 * s),
             stroke(P(30, 48), P(22, 60), 12 * s)});
   c.rounded_rect(P(54, 10), P(16, 5), 3 * s, palette::kSky);
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> infinity_picture(glm::ivec2 size) {
+PictureCanvas paint_infinity(glm::ivec2 size) {
   PictureCanvas c(size.x, size.y);
   const glm::vec2 centre = glm::vec2(size) * 0.5f;
   const float a = static_cast<float>(size.x) * 0.4f;
@@ -250,10 +255,10 @@ std::shared_ptr<Picture> infinity_picture(glm::ivec2 size) {
     const glm::vec2 p = centre + glm::vec2(a * std::cos(t), a * std::sin(t) * std::cos(t));
     c.circle(p, 9.0f, glm::vec4(1, 1, 1, 0.75f), kInk, 3.0f);
   }
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> balloon_picture(int size) {
+PictureCanvas paint_balloon(int size) {
   PictureCanvas c(size, size);
   const float s = static_cast<float>(size) / 100.0f;
   const auto P = [s](float x, float y) { return glm::vec2(x, y) * s; };
@@ -261,25 +266,208 @@ std::shared_ptr<Picture> balloon_picture(int size) {
            {disc(P(52, 60), 30 * s), disc(P(30, 58), 20 * s), disc(P(74, 58), 20 * s),
             disc(P(42, 76), 18 * s), disc(P(64, 78), 18 * s), disc(P(50, 44), 20 * s),
             disc(P(20, 24), 8 * s), disc(P(10, 10), 5 * s)});
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> panel_picture(glm::ivec2 size, glm::vec4 fill) {
+PictureCanvas paint_panel(glm::ivec2 size, glm::vec4 fill) {
   PictureCanvas c(size.x, size.y);
   const glm::vec2 centre = glm::vec2(size) * 0.5f;
   c.rounded_rect(centre, centre - glm::vec2(3.0f), 48.0f, kInk);
   c.rounded_rect(centre, centre - glm::vec2(11.0f), 40.0f, fill);
-  return c.to_picture();
+  return c;
 }
 
-std::shared_ptr<Picture> progress_slot_picture(bool selected, int size) {
+PictureCanvas paint_progress_slot(bool selected, int size) {
   PictureCanvas c(size, size);
   const glm::vec2 centre(static_cast<float>(size) * 0.5f);
   const float r = static_cast<float>(size) * 0.5f - 4.0f;
   c.circle(centre, r, kInk);
   c.circle(centre, r - 8.0f, selected ? palette::kCoral : palette::kCream);
   if (selected) c.ring(centre, r - 16.0f, 5.0f, glm::vec4(1, 1, 1, 0.8f));
-  return c.to_picture();
+  return c;
+}
+
+}  // namespace
+
+// ---- Made once per process ------------------------------------------------------------------
+// A picture is painted the first time its shape, size and colour are asked for and shared from
+// then on. Painting waits until finish_ui_pictures(), which paints everything asked for in
+// the meantime on several threads at once: the first level build asks for dozens.
+namespace {
+
+struct PendingPaint {
+  std::function<PictureCanvas()> paint;
+  std::shared_ptr<Texture> into;
+};
+
+// Paints a batch on helper threads; the textures are filled on the main thread by finish().
+class PaintBatch {
+ public:
+  explicit PaintBatch(std::vector<PendingPaint> jobs)
+      : jobs_(std::move(jobs)), pixels_(jobs_.size()) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(std::min(cores, 8u), jobs_.size());
+    for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { work(); });
+  }
+  PaintBatch(const PaintBatch&) = delete;
+  PaintBatch& operator=(const PaintBatch&) = delete;
+  ~PaintBatch() { join(); }
+
+  void finish() {
+    join();
+    for (std::size_t i = 0; i < jobs_.size(); ++i)
+      if (!pixels_[i].empty())
+        jobs_[i].into->assign(jobs_[i].into->width(), jobs_[i].into->height(),
+                              std::move(pixels_[i]));
+    jobs_.clear();
+  }
+
+ private:
+  void work() {
+    // The painters touch only their own canvas.
+    for (std::size_t i = next_++; i < jobs_.size(); i = next_++)
+      pixels_[i] = jobs_[i].paint().to_rgba();
+  }
+  void join() {
+    for (std::thread& h : helpers_) h.join();
+    helpers_.clear();
+  }
+
+  std::vector<PendingPaint> jobs_;
+  std::vector<std::vector<std::uint8_t>> pixels_;
+  std::atomic<std::size_t> next_{0};
+  std::vector<std::thread> helpers_;
+};
+
+struct PictureCache {
+  std::map<std::string, std::shared_ptr<Picture>> pictures;
+  std::vector<PendingPaint> pending;
+  std::unique_ptr<PaintBatch> painting;  // started ahead of need, finished by the next build
+};
+
+PictureCache& cache() {
+  // The handle table every picture lives in must outlive this cache: make sure it exists
+  // first, so that it is destroyed after.
+  static PictureCache& instance = []() -> PictureCache& {
+    { const Handled first; }
+    static PictureCache made;
+    return made;
+  }();
+  return instance;
+}
+
+// A key that tells every argument apart exactly (floats by their bits).
+struct Key {
+  std::string text;
+  explicit Key(const char* kind) : text(kind) {}
+  Key& operator<<(float v) {
+    text += ':' + std::to_string(std::bit_cast<std::uint32_t>(v));
+    return *this;
+  }
+  Key& operator<<(int v) {
+    text += ':' + std::to_string(v);
+    return *this;
+  }
+  Key& operator<<(glm::vec4 v) { return *this << v.x << v.y << v.z << v.w; }
+  Key& operator<<(glm::ivec2 v) { return *this << v.x << v.y; }
+};
+
+std::shared_ptr<Picture> cached(const Key& key, glm::ivec2 size,
+                                std::function<PictureCanvas()> paint) {
+  PictureCache& c = cache();
+  if (auto found = c.pictures.find(key.text); found != c.pictures.end()) return found->second;
+  auto texture = std::make_shared<Texture>(size.x, size.y);
+  auto picture = std::make_shared<Picture>(texture);
+  c.pending.push_back(PendingPaint{std::move(paint), std::move(texture)});
+  c.pictures.emplace(key.text, picture);
+  return picture;
+}
+
+}  // namespace
+
+void start_ui_pictures() {
+  PictureCache& c = cache();
+  if (c.pending.empty()) return;
+  if (c.painting) c.painting->finish();
+  c.painting = std::make_unique<PaintBatch>(std::move(c.pending));
+  c.pending.clear();
+}
+
+void finish_ui_pictures() {
+  start_ui_pictures();
+  PictureCache& c = cache();
+  if (!c.painting) return;
+  c.painting->finish();
+  c.painting.reset();
+}
+
+std::size_t ui_pictures_made() { return cache().pictures.size(); }
+
+void request_level_pictures() {
+  // What the level's UI asks for (level_ui.cpp), so the splash can have it painted while it
+  // shows. A picture left out here is painted by the level build instead: slower, not wrong.
+  using namespace palette;
+  for (glm::vec4 fill : {kCoral, kGreen, kCream}) (void)plate_picture(fill);
+  for (glm::vec4 fill : {kSky, kGold, kCream, kCoral, glm::vec4(1, 1, 1, 0.6f)})
+    (void)disc_picture(fill);
+  (void)coin_picture();
+  for (int i = 0; i <= static_cast<int>(Icon::Photo); ++i) (void)icon_picture(static_cast<Icon>(i));
+  for (glm::vec4 fill : {kCoral, kLeaf, kSky, glm::vec4(glm::vec3(kInk), 1.0f)})
+    (void)plate_picture(fill, {290, 360}, 60.0f);
+  (void)plate_picture(kCream, {250, 70}, 30.0f);
+  (void)plate_picture(kCreamDeep, {400, 400}, 36.0f);
+  (void)plate_picture(kWhite, {410, 410}, 30.0f);
+  (void)plate_picture(kWhite, {360, 360}, 30.0f);
+  (void)plate_picture(kCreamDeep, {320, 320}, 26.0f);
+  (void)plate_picture(kCream, {340, 116}, 56.0f);
+  for (glm::ivec2 size : {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(960, 560),
+                          glm::ivec2(1040, 210), glm::ivec2(820, 240), glm::ivec2(640, 170)})
+    (void)panel_picture(size, kCream);
+  for (glm::vec4 colour : {kCoral, kSky, kGold, kLeaf}) (void)paint_blob_picture(colour);
+  (void)progress_slot_picture(true);
+  (void)progress_slot_picture(false);
+  (void)done_picture();
+  (void)hand_picture();
+  (void)infinity_picture();
+  (void)balloon_picture();
+}
+
+std::shared_ptr<Picture> plate_picture(glm::vec4 fill, glm::ivec2 size, float corner) {
+  return cached(Key("plate") << fill << size << corner, size,
+                [=] { return paint_plate(fill, size, corner); });
+}
+std::shared_ptr<Picture> disc_picture(glm::vec4 fill, int size) {
+  return cached(Key("disc") << fill << size, {size, size}, [=] { return paint_disc(fill, size); });
+}
+std::shared_ptr<Picture> icon_picture(Icon icon, int size) {
+  return cached(Key("icon") << static_cast<int>(icon) << size, {size, size},
+                [=] { return paint_icon(icon, size); });
+}
+std::shared_ptr<Picture> paint_blob_picture(glm::vec4 colour, int size) {
+  return cached(Key("blob") << colour << size, {size, size},
+                [=] { return paint_paint_blob(colour, size); });
+}
+std::shared_ptr<Picture> coin_picture(int size) {
+  return cached(Key("coin") << size, {size, size}, [=] { return paint_coin(size); });
+}
+std::shared_ptr<Picture> done_picture(int size) {
+  return cached(Key("done") << size, {size, size}, [=] { return paint_done(size); });
+}
+std::shared_ptr<Picture> hand_picture(int size) {
+  return cached(Key("hand") << size, {size, size}, [=] { return paint_hand(size); });
+}
+std::shared_ptr<Picture> infinity_picture(glm::ivec2 size) {
+  return cached(Key("infinity") << size, size, [=] { return paint_infinity(size); });
+}
+std::shared_ptr<Picture> balloon_picture(int size) {
+  return cached(Key("balloon") << size, {size, size}, [=] { return paint_balloon(size); });
+}
+std::shared_ptr<Picture> panel_picture(glm::ivec2 size, glm::vec4 fill) {
+  return cached(Key("panel") << size << fill, size, [=] { return paint_panel(size, fill); });
+}
+std::shared_ptr<Picture> progress_slot_picture(bool selected, int size) {
+  return cached(Key("slot") << static_cast<int>(selected) << size, {size, size},
+                [=] { return paint_progress_slot(selected, size); });
 }
 
 }  // namespace salon::content

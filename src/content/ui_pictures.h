@@ -1,8 +1,9 @@
 #pragma once
-// The level's UI pictures, drawn once per level build: button plates, the station icons, the
-// coin, the done tick, the hand, the thought balloon and the panels, all in the salon palette
+// The level's UI pictures, painted once per process and shared: button plates, the station icons,
+// the coin, the done tick, the hand, the thought balloon and the panels, all in the salon palette
 // with the thick plum outline of the UI style.
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -36,6 +37,17 @@ enum class Icon {
   Lock,
   Photo,
 };
+
+// A picture asked for is sized at once and painted by the next finish_ui_pictures(), which
+// every scene build ends with; pictures already made come straight from the cache.
+void finish_ui_pictures();
+// Starts painting what was asked for on helper threads; the next finish_ui_pictures() waits
+// for it and fills the textures.
+void start_ui_pictures();
+// Asks for every picture a level's UI uses (without painting them yet).
+void request_level_pictures();
+// How many distinct pictures this process has made.
+[[nodiscard]] std::size_t ui_pictures_made();
 
 // A rounded button plate of the given fill, with outline and a soft lower lip.
 [[nodiscard]] std::shared_ptr<Picture> plate_picture(glm::vec4 fill, glm::ivec2 size = {256, 256},

@@ -23,6 +23,10 @@ namespace salon::files {
 [[nodiscard]] bool write_all(const std::filesystem::path& path,
                              std::span<const std::uint8_t> bytes);
 
+// Whether something exists at the path (a file being saved by save_png_async only once it
+// is written); never throws.
+[[nodiscard]] bool exists(const std::filesystem::path& path);
+
 // The whole file, or none when it is missing or unreadable; never throws.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> read_all(const std::filesystem::path& path);
 

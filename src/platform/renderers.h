@@ -3,8 +3,11 @@
 // material() is its own copy, made on first access and reused; shared_material is the asset
 // it was given ("set material").
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/camera.h"
@@ -76,10 +79,40 @@ namespace rendering {
 // the previous image, as on screen. Null when no renderer runs.
 [[nodiscard]] std::shared_ptr<Texture> capture_screen();
 
+// The same render without waiting for it: the texture comes back at once, width × height and
+// opaque black, and receives the image within a few frames (before anything reads the
+// screen, and before the engine shuts down). `ready` then runs on the main thread with that
+// texture, or with null when the render failed (the texture stays black). Renders are handed
+// over in the order they were asked for. Null, and `ready` never runs, when no renderer runs.
+[[nodiscard]] std::shared_ptr<Texture> render_camera_async(
+    const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
+
 // 8-bit RGBA PNG, top row first.
 [[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
 // Any PNG into RGBA8 (texture resized, rows bottom-up); false leaves the texture untouched.
 [[nodiscard]] bool decode_png(std::span<const std::uint8_t> bytes, Texture& texture);
+
+// Encodes the texture's pixels as PNG and replaces `path` atomically, off the main thread
+// (the pixels are copied now). `written` runs on the main thread once the file is safely on
+// disk (true) or could not be written (false, with the reason on the console). Saves finish
+// in the order they were asked for, and the engine's shutdown waits for them.
+void save_png_async(const Texture& image, const std::filesystem::path& path,
+                    std::function<void(bool written)> written);
+
+struct PngLoad {
+  // Files over this many pixels on a side are refused (a photo is never larger).
+  int max_side = 4096;
+  // When positive, the picture is shrunk until neither side exceeds it (thumbnails).
+  int fit_side = 0;
+};
+// Reads and decodes a PNG file off the main thread; `loaded` runs on the main thread with a
+// new texture, or with null when the file is missing, unreadable, not a PNG or too large
+// (each but a missing file reported on the console, naming the file). Loads finish in the
+// order they were asked for.
+void load_png_async(const std::filesystem::path& path, PngLoad limits,
+                    std::function<void(std::shared_ptr<Texture>)> loaded);
+// The same, now, on the calling thread.
+[[nodiscard]] std::shared_ptr<Texture> load_png(const std::filesystem::path& path, PngLoad limits);
 
 }  // namespace rendering
 

@@ -165,3 +165,91 @@ TEST(RenderPng, EmptyTextureEncodesToNothing) { EXPECT_TRUE(encode_png(Texture()
 
 }  // namespace
 }  // namespace salon::engine
+
+namespace salon::engine {
+namespace {
+
+// A photo-like picture: flat areas and gradients (what the strips' compressor sees) with
+// noise in one corner.
+Texture photo_like(int width, int height) {
+  Texture t(width, height);
+  auto px = t.edit_pixels();
+  std::mt19937 random(3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * width + x) * 4];
+      const bool noisy = x < width / 4 && y < height / 4;
+      p[0] = static_cast<std::uint8_t>(noisy ? random() : x);
+      p[1] = static_cast<std::uint8_t>(y * 3);
+      p[2] = static_cast<std::uint8_t>((x + y) / 4);
+      p[3] = static_cast<std::uint8_t>(255 - (x & 1));
+    }
+  return t;
+}
+
+// Images tall enough to be cut into strips encoded on several threads: an independent
+// decoder (libspng) reads the joined stream back exactly.
+TEST(RenderPng, StripsJoinIntoOneStreamAnyDecoderReads) {
+  for (glm::ivec2 size : {glm::ivec2(5, 63), glm::ivec2(130, 129), glm::ivec2(300, 1024)}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    const Texture original = photo_like(size.x, size.y);
+    const auto file = encode_png(original);
+    spng_ihdr ihdr{};
+    const std::vector<std::uint8_t> rows = spng_rows(file, ihdr);
+    ASSERT_EQ(static_cast<int>(ihdr.width), size.x);
+    ASSERT_EQ(static_cast<int>(ihdr.height), size.y);
+    const std::size_t stride = static_cast<std::size_t>(size.x) * 4;
+    for (int r = 0; r < size.y; ++r)
+      ASSERT_EQ(std::memcmp(rows.data() + r * stride,
+                            original.pixels().data() + (size.y - 1 - r) * stride, stride),
+                0)
+          << "file row " << r;
+  }
+}
+
+// Files written by another encoder use every filter type; ours reads them exactly.
+TEST(RenderPng, OtherEncodersFiltersDecodeExactly) {
+  const int w = 97, h = 80;
+  const Texture source = photo_like(w, h);
+  std::vector<std::uint8_t> top_first(source.pixels().size());
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  for (int r = 0; r < h; ++r)
+    std::memcpy(top_first.data() + r * stride, source.pixels().data() + (h - 1 - r) * stride,
+                stride);
+  const auto file = spng_file(w, h, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, top_first);
+  Texture decoded;
+  ASSERT_TRUE(decode_png(file, decoded));
+  EXPECT_TRUE(std::equal(source.pixels().begin(), source.pixels().end(), decoded.pixels().begin()));
+}
+
+TEST(RenderPng, AFileOverTheCallersLimitIsRefusedWithItsSize) {
+  const auto file = encode_png(Texture(65, 2));
+  PngImage image;
+  std::string why;
+  PngDecodeOptions options;
+  options.max_side = 64;
+  EXPECT_FALSE(decode_png(file, image, options, why));
+  EXPECT_NE(why.find("65x2"), std::string::npos) << why;
+  options.max_side = 65;
+  EXPECT_TRUE(decode_png(file, image, options, why));
+}
+
+TEST(RenderPng, AThumbnailIsTheBoxAverageWithinTheFit) {
+  Texture t(4, 2);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 2; ++y)
+      t.set_pixel(x, y, {static_cast<std::uint8_t>(x < 2 ? 0 : 200), 0, 0, 255});
+  t.set_pixel(0, 0, {40, 0, 0, 255});
+  PngImage image;
+  std::string why;
+  PngDecodeOptions options;
+  options.fit_side = 2;
+  ASSERT_TRUE(decode_png(encode_png(t), image, options, why));
+  ASSERT_EQ(image.width, 2);
+  ASSERT_EQ(image.height, 1);
+  EXPECT_EQ(image.rgba[0], 10) << "(40 + 0 + 0 + 0) / 4";
+  EXPECT_EQ(image.rgba[4], 200);
+}
+
+}  // namespace
+}  // namespace salon::engine

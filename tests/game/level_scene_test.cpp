@@ -13,6 +13,7 @@
 #include "content/level_data.h"
 #include "content/scenes.h"
 #include "content/sounds/sound_bank.h"
+#include "content/ui_pictures.h"
 #include "game/bathing/anim_controller.h"
 #include "game/camera/camera_switcher.h"
 #include "game/economy/money_controller.h"
@@ -325,6 +326,7 @@ TEST_F(LevelSceneTest, TheMenuPhotoShowsTheDog) {
   const auto& before = states().beforeAfter->before->picture;
   if (!render || !rendering::render_camera(*states().PhotoCamera, 8, 8))
     GTEST_SKIP() << "no renderer runs here, so there is no photo to look at";
+  engine->finish_background_work();  // the photo arrives off the main thread
   ASSERT_TRUE(before);
   const Texture& photo = *before->texture();
   EXPECT_EQ(photo.width(), 1024);
@@ -514,6 +516,31 @@ TEST(LevelData, MissingLevelsTakeDefaultsAndUnknownFieldsAreNamed) {
   for (const auto& m : log.messages())
     named_field |= m.text.find("\"furColour\"") != std::string::npos;
   EXPECT_TRUE(named_field);
+}
+
+}  // namespace
+}  // namespace salon
+
+namespace salon {
+namespace {
+
+// The UI pictures are made once per process: the set the splash has painted covers every
+// picture a level asks for, and a second level shares the first one's.
+TEST_F(LevelSceneTest, ALevelAsksForNoUiPictureTheSplashHasNotPainted) {
+  content::request_level_pictures();
+  content::finish_ui_pictures();
+  const std::size_t made = content::ui_pictures_made();
+  open(kFirstLevel);
+  EXPECT_EQ(content::ui_pictures_made(), made)
+      << "a picture the level uses is missing from request_level_pictures()";
+  const auto first = named("StartButton").get_component<Image>()->picture;
+  ASSERT_NE(first, nullptr);
+  EXPECT_GT(
+      first->texture()->pixel(first->texture()->width() / 2, first->texture()->height() / 2).w, 0)
+      << "painted, not a blank placeholder";
+  engine->request_load(kFirstLevel + 1);
+  run_frames(2);
+  EXPECT_EQ(named("StartButton").get_component<Image>()->picture, first);
 }
 
 }  // namespace

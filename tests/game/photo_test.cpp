@@ -2,7 +2,9 @@
 // album. These run the real renderer headless.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "game/support/level_fixture.h"
@@ -23,7 +25,9 @@ PngHeader read_header(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
   if (b.size() < 26) return {};
-  auto be32 = [&](std::size_t at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
+  auto be32 = [&](std::size_t at) {
+    return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+  };
   return {be32(16), be32(20), b[24], b[25]};
 }
 
@@ -31,7 +35,8 @@ void write_photo(const std::filesystem::path& dir, int number, glm::u8vec4 colou
   Texture t(8, 8, colour);
   const auto bytes = rendering::encode_png(t);
   std::ofstream(dir / ScreenshotHandler::photo_file_name(number), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 class PhotoTest : public test::LevelTest {
@@ -42,7 +47,9 @@ class PhotoTest : public test::LevelTest {
     // Frame the pet from in front.
     level.states->PhotoCamera->transform().set_local_position({0.0f, 0.2f, -2.5f});
   }
-  std::filesystem::path photo(int n) const { return data_dir / ScreenshotHandler::photo_file_name(n); }
+  std::filesystem::path photo(int n) const {
+    return data_dir / ScreenshotHandler::photo_file_name(n);
+  }
 };
 
 TEST_F(PhotoTest, TheShowroomSavesPhotoZeroOfThePhotoCamerasViewAndCountsIt) {
@@ -50,6 +57,7 @@ TEST_F(PhotoTest, TheShowroomSavesPhotoZeroOfThePhotoCamerasViewAndCountsIt) {
   EXPECT_EQ(level.photos->SavedPictureCount, 0);
   EXPECT_FALSE(std::filesystem::exists(photo(0))) << "the menu's photo stays in memory";
   level.states->UpdateGameState(GameState::Showroom);
+  engine->finish_background_work();
   const PngHeader h = read_header(photo(0));
   EXPECT_EQ(h.width, 1024);
   EXPECT_EQ(h.height, 1024);
@@ -72,16 +80,42 @@ TEST_F(PhotoTest, ReturningToTheMenuTakesANewBeforePhotoAndWritesNothing) {
   auto first = level.panel->before->picture;
   level.states->UpdateGameState(GameState::Upgrade);
   level.states->UpdateGameState(GameState::Menu);
+  engine->finish_background_work();
   EXPECT_NE(level.panel->before->picture, first);
   EXPECT_FALSE(std::filesystem::exists(photo(0)));
   EXPECT_EQ(settings::get_int("SavedPictureCount", 0), 0);
 }
 
+// Files past a few kilobytes cannot be written while it lives (root ignores permissions, not
+// this limit), so the photo fails where the small settings file does not.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = nullptr;
+};
+
 TEST_F(PhotoTest, AnUnwritablePhotoIsReportedNotCountedAndStillShown) {
   start();
-  std::filesystem::create_directory(photo(0));  // nothing can be renamed over a directory
   test::LogCapture log;
-  level.states->UpdateGameState(GameState::Showroom);
+  {
+    FileSizeLimit small(4096);
+    level.states->UpdateGameState(GameState::Showroom);
+    engine->finish_background_work();
+  }
+  EXPECT_FALSE(std::filesystem::exists(photo(0)));
   EXPECT_GT(log.problems(), 0u);
   EXPECT_EQ(level.photos->SavedPictureCount, 0);
   EXPECT_FALSE(settings::has_key("SavedPictureCount"));
@@ -105,7 +139,8 @@ TEST_P(AlbumTest, TheAlbumShowsTheOldestPhotosUpToTheFirstGap) {
   for (int n : c.files) write_photo(data_dir, n, {static_cast<unsigned char>(40 * n), 0, 0, 255});
   start_level(true);
   level.states->UpdateGameState(GameState::Gallery);
-  run_frames(1);  // the album starts when first shown
+  run_frames(1);                     // the album starts when first shown
+  engine->finish_background_work();  // its thumbnails load off the main thread
   for (int i = 0; i < 3; ++i) {
     auto picture = level.album->imageList[static_cast<std::size_t>(i)]->picture;
     if (i < c.filled) {

@@ -44,6 +44,8 @@ TEST_F(ScreenshotHandlerTest, AFinalPhotoIsSavedNumberedAndLoadsBack) {
   EXPECT_FALSE(std::filesystem::exists(data_dir / "0 pic.png"));
 
   auto after = handler.CaptureScreen(true);
+  EXPECT_FALSE(settings::has_key("SavedPictureCount")) << "counted only once written";
+  engine->finish_background_work();
   EXPECT_EQ(settings::get_int("SavedPictureCount", -1), 1);
   auto loaded = handler.LoadSprite(0);
   ASSERT_TRUE(loaded);

@@ -47,9 +47,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
 }
 
 Engine::~Engine() {
+  shutdown();
   for (auto& s : systems_) s->scene_unloading();
   world_.reset();  // destroyed hooks run while the systems and services still exist
   systems_.clear();
+  jobs_.drain();
   persist();
   analytics_->flush();
   services() = previous_services_;
@@ -92,6 +94,17 @@ void Engine::load_now(int build_index) {
 }
 
 void Engine::frame(double dt_seconds) {
+  const double wall_start = wall_ms();
+  double mark = thread_cpu_ms();
+  FrameTiming timing;
+  // The CPU time since the last mark, which then moves on.
+  const auto lap = [&mark] {
+    const double now = thread_cpu_ms();
+    const double spent = now - mark;
+    mark = now;
+    return spent;
+  };
+
   clock_.begin_frame(dt_seconds);
   const float dt = clock_.delta();
   haptics_->begin_frame();
@@ -115,6 +128,7 @@ void Engine::frame(double dt_seconds) {
   for (auto& s : systems_) s->paint(dt);
   for (auto& s : systems_) s->particle_hits();
   for (auto& s : systems_) s->camera_rigs(dt);
+  timing.logic_ms = lap();
 
   world_->flush_destroyed();
   bool built = false;
@@ -127,10 +141,36 @@ void Engine::frame(double dt_seconds) {
   if (!built) ++frames_in_scene_;
   scheduler_.drop_dead_owners();
   for (auto& s : systems_) s->end_of_frame();
+  timing.load_ms = lap();
 
   for (auto& s : systems_) s->render(built);
+  timing.draw_ms = lap();
   for (auto& s : systems_) s->audio(dt);
+  timing.audio_ms = lap();
+  jobs_.run_completions();
   persist();
+  timing.persist_ms = lap();
+
+  timing.frame = clock_.frame_count();
+  timing.label = frame_stats_.label();
+  timing.main_ms = wall_ms() - wall_start;
+  frame_stats_.add(std::move(timing));
+}
+
+void Engine::shutdown() {
+  finish_background_work();
+  persist();
+}
+
+void Engine::finish_background_work() {
+  // Renders still on the GPU are read back and handed to the jobs, whose completions (the
+  // photo count among them) then run before the settings are written. A completion may start
+  // more work (a render hands its image to a save), so go round until nothing is left.
+  for (bool busy = true; busy;) {
+    busy = jobs_.pending() > 0;
+    for (auto& s : systems_) busy = s->finish_pending() || busy;
+    jobs_.drain();
+  }
 }
 
 void Engine::persist() {

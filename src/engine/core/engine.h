@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/background_jobs.h"
+#include "engine/core/frame_stats.h"
 #include "engine/core/frame_system.h"
 #include "engine/core/scene_list.h"
 #include "engine/core/services.h"
@@ -42,6 +44,9 @@ class Engine {
   [[nodiscard]] SettingsStore& settings() { return *settings_; }
   [[nodiscard]] AnalyticsClient& analytics() { return *analytics_; }
   [[nodiscard]] Haptics& haptics() { return *haptics_; }
+  // Work off the main thread (photo encoding and writing, thumbnails).
+  [[nodiscard]] BackgroundJobs& jobs() { return jobs_; }
+  [[nodiscard]] FrameStats& frame_stats() { return frame_stats_; }
 
   template <class T, class... Args>
   T& add_system(Args&&... args) {
@@ -74,6 +79,13 @@ class Engine {
   // Writes what must not be lost (settings, analytics); called at the end of every frame and
   // at exit.
   void persist();
+  // Finishes what is in flight (a photo being rendered, encoded or written) and writes what
+  // must not be lost. Every way out of the game passes here: the destructor calls it, and a
+  // quit path may call it earlier. Safe to call more than once.
+  void shutdown();
+  // Finishes what is in flight without ending anything: renders are handed over, jobs done
+  // and their completions run. Tests use it in place of waiting frames.
+  void finish_background_work();
 
  private:
   void load_now(int build_index);
@@ -84,6 +96,8 @@ class Engine {
   std::unique_ptr<AnalyticsClient> analytics_;
   std::unique_ptr<RandomSource> random_;
   std::unique_ptr<Haptics> haptics_;
+  BackgroundJobs jobs_;
+  FrameStats frame_stats_;
   Clock clock_;
   SceneList scene_list_;
   std::unique_ptr<World> world_;

@@ -22,6 +22,8 @@ class FrameSystem {
   virtual void render(bool /*scene_just_built*/) {}  // a frame that built a scene draws nothing new
   virtual void audio(float /*dt*/) {}
   virtual void scene_unloading() {}  // before the objects of a scene go
+  // At shutdown and when asked: completes work still in flight; true when there was some.
+  virtual bool finish_pending() { return false; }
 };
 
 }  // namespace salon::engine

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -41,7 +42,8 @@ bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
 // never share a temporary; O_EXCL below guards against leftovers of a crashed run.
 std::filesystem::path temporary_name(const std::filesystem::path& dir,
                                      const std::filesystem::path& file_name) {
-  static unsigned counter = 0;
+  // Settings are written on the main thread and photos on a worker.
+  static std::atomic<unsigned> counter{0};
   std::string name = ".";
   name += file_name.string();
   name += ".tmp.";

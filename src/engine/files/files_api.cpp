@@ -37,6 +37,11 @@ bool write_all(const std::filesystem::path& path, std::span<const std::uint8_t> 
   return outcome.ok;
 }
 
+bool exists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 std::optional<std::vector<std::uint8_t>> read_all(const std::filesystem::path& path) {
   return engine::read_file(path).bytes;
 }

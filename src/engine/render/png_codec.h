@@ -1,21 +1,50 @@
 #pragma once
-// PNG files of textures. Encoding takes the fast path (filter "up", fastest deflate level),
-// because photos are written while the game runs; decoding accepts any PNG. Pixels pass
-// through unchanged: no gamma or colour-profile conversion either way.
+// PNG files of textures. Encoding is the fast path: filter "up", rows cut into strips that
+// are filtered and compressed on several threads at once and joined into one zlib stream,
+// because photos are written while the game runs. Decoding takes 8-bit RGB(A) files (ours)
+// on a fast path of its own and any other PNG through libspng. Pixels pass through
+// unchanged: no gamma or colour-profile conversion either way. Everything here is safe to
+// call off the main thread except the Texture overloads (textures are handles).
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rendering.h"
 
 namespace salon::engine {
 
-// 8-bit RGBA, top row first (textures keep the bottom row first). Empty for an empty texture.
+// RGBA8 pixels, bottom row first, as textures keep them.
+struct PngImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+struct PngDecodeOptions {
+  // Larger files are refused before anything is allocated for them.
+  int max_side = Texture::kMaxSize;
+  // When positive, the image is shrunk (box filter) until neither side exceeds it.
+  int fit_side = 0;
+};
+
+// 8-bit RGBA, top row first in the file. Empty for an empty image, and on failure (the
+// Texture overload then says so on the console; the other never logs, so workers may call it).
+[[nodiscard]] std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int width,
+                                                   int height);
 [[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
 
-// Any PNG to RGBA8: the texture takes its size and pixels, bottom row first. On failure
-// (not a PNG, damaged, over Texture::kMaxSize) returns false and leaves the texture untouched.
-[[nodiscard]] bool decode_png(std::span<const std::uint8_t> file, Texture& texture);
+// Any PNG to RGBA8, bottom row first. False on failure (not a PNG, damaged, over the size
+// limit) with the reason in `why`; `out` is then left alone.
+[[nodiscard]] bool decode_png(std::span<const std::uint8_t> file, PngImage& out,
+                              const PngDecodeOptions& options, std::string& why);
+// The same into a texture, with a warning naming `name` on failure.
+[[nodiscard]] bool decode_png(std::span<const std::uint8_t> file, Texture& texture,
+                              const PngDecodeOptions& options = {}, std::string_view name = {});
+
+// A box-filtered copy no larger than fit_side on either side (the same image when it fits).
+[[nodiscard]] PngImage shrink_to_fit(PngImage image, int fit_side);
 
 }  // namespace salon::engine

@@ -1,5 +1,9 @@
 #include "engine/render/render_system.h"
 
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/frame_stats.h"
 #include "engine/scene/world.h"
 #include "platform/log.h"
 
@@ -22,6 +26,7 @@ RenderSystem::RenderSystem(const GlContextOptions& options) : previous_(g_curren
 RenderSystem::~RenderSystem() {
   if (g_current == this) g_current = previous_;
   if (context_) context_->make_current();
+  captures_.clear();  // their GL names die while the context is current
   ui_.reset();
   renderer_.reset();
   context_.reset();
@@ -46,6 +51,7 @@ void RenderSystem::scene_unloading() {
 void RenderSystem::render(bool scene_just_built) {
   in_frame_ = false;
   if (!ready()) return;
+  deliver_captures(false);
   if (scene_just_built) {
     // A window keeps showing the previous image until the new scene's first frame.
   } else if (!context_->headless()) {
@@ -76,11 +82,17 @@ void RenderSystem::draw_screen() {
 
 std::shared_ptr<Texture> RenderSystem::capture_screen() {
   if (!ready()) return nullptr;
+  const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
+  deliver_captures(true);  // a shot shows the photos taken before it
   // On a frame that built a scene this is the old scene's image of that frame, drawn before
   // the unload; never an older one.
   if (!screen_current_) draw_screen();
   context_->make_current();
-  return renderer_->read_screen();
+  auto image = renderer_->read_screen();
+  // The shot belongs to the frame it shows.
+  if (auto* engine = Engine::current_or_null())
+    engine->frame_stats().charge_last(thread_cpu_ms() - cpu_start, wall_ms() - wall_start);
+  return image;
 }
 
 std::shared_ptr<Texture> RenderSystem::render_camera(const Camera& camera, int width, int height) {
@@ -97,6 +109,60 @@ std::shared_ptr<Texture> RenderSystem::render_camera(const Camera& camera, int w
   scene_.build(camera, view);
   renderer_->render(view, *target_);
   return renderer_->read_pixels(*target_);
+}
+
+}  // namespace salon::engine
+
+namespace salon::engine {
+
+std::shared_ptr<Texture> RenderSystem::render_camera_async(
+    const Camera& camera, int width, int height, std::function<void(const Texture*)> ready) {
+  if (!this->ready()) return nullptr;
+  auto image = std::make_shared<Texture>(width > 0 ? width : 0, height > 0 ? height : 0,
+                                         glm::u8vec4(0, 0, 0, 255));
+  Capture capture{nullptr, nullptr, image, std::move(ready)};
+  if (width <= 0 || height <= 0 || width > Texture::kMaxSize || height > Texture::kMaxSize) {
+    log::error("render_camera: a " + std::to_string(width) + "x" + std::to_string(height) +
+               " target is not drawable (1.." + std::to_string(Texture::kMaxSize) + " per side)");
+    captures_.push_back(std::move(capture));  // reported as failed, in order
+    return image;
+  }
+  context_->make_current();
+  // A target of the size that no capture still reads from, else a new one.
+  auto spare = std::find_if(spare_targets_.begin(), spare_targets_.end(), [&](const auto& t) {
+    return t->width() == width && t->height() == height;
+  });
+  if (spare != spare_targets_.end()) {
+    capture.target = std::move(*spare);
+    spare_targets_.erase(spare);
+  } else {
+    capture.target = std::make_shared<RenderTarget>(width, height);
+  }
+  View view = camera_view(camera);
+  scene_.build(camera, view);
+  renderer_->render(view, *capture.target);
+  capture.read = renderer_->start_read(*capture.target);
+  captures_.push_back(std::move(capture));
+  return image;
+}
+
+void RenderSystem::deliver_captures(bool wait) {
+  while (!captures_.empty()) {
+    Capture& front = captures_.front();
+    if (front.read && !wait && !renderer_->read_ready(*front.read)) return;
+    Capture capture = std::move(front);
+    captures_.pop_front();
+    bool ok = false;
+    if (capture.read) {
+      context_->make_current();
+      ok = renderer_->finish_read(*capture.read, *capture.image);
+      capture.read.reset();
+      spare_targets_.push_back(std::move(capture.target));
+      if (spare_targets_.size() > 2) spare_targets_.erase(spare_targets_.begin());
+    }
+    if (!ok) log::error("a camera render failed: the GPU gave no image");
+    if (capture.ready) capture.ready(ok ? capture.image.get() : nullptr);
+  }
 }
 
 }  // namespace salon::engine

@@ -5,8 +5,11 @@
 // (capture_screen); off-screen camera renders (photos) work in every run. A frame that built
 // a scene draws nothing new, so the player never sees a scene before its first frame.
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/gl_context.h"
 #include "engine/core/frame_system.h"
@@ -44,6 +47,18 @@ class RenderSystem : public FrameSystem {
   // See rendering::capture_screen and rendering::render_camera.
   [[nodiscard]] std::shared_ptr<Texture> capture_screen();
   [[nodiscard]] std::shared_ptr<Texture> render_camera(const Camera& camera, int width, int height);
+  // See rendering::render_camera_async.
+  [[nodiscard]] std::shared_ptr<Texture> render_camera_async(
+      const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
+  // Renders whose image has not been handed over yet.
+  [[nodiscard]] std::size_t captures_in_flight() const { return captures_.size(); }
+  // Hands over the images that have arrived, oldest first; with wait, every one.
+  void deliver_captures(bool wait);
+  bool finish_pending() override {
+    const bool any = !captures_.empty();
+    deliver_captures(true);
+    return any;
+  }
 
  private:
   std::unique_ptr<GlContext> context_;
@@ -53,6 +68,14 @@ class RenderSystem : public FrameSystem {
   std::unique_ptr<UIViewBuilder> ui_;
   View view_;  // reused between draws
   std::shared_ptr<RenderTarget> target_;
+  struct Capture {
+    std::shared_ptr<RenderTarget> target;
+    std::unique_ptr<PendingRead> read;  // null when the render could not be made
+    std::shared_ptr<Texture> image;
+    std::function<void(const Texture*)> ready;
+  };
+  std::deque<Capture> captures_;
+  std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
   // The screen shows the scene as it stands now (drawn since the frame began).
   bool screen_current_ = false;
   // Between begin_frame and render: a scene unloading now ends a frame (not start-up or exit).

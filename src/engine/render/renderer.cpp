@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -182,7 +183,10 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
 
   const ShaderKind kind = material.kind();
   const bool lit = is_lit(kind);
-  const ShaderProgram& program = shaders.get(lit, skinned);
+  GLuint texture = material.main_texture() ? cache.texture(*material.main_texture()) : 0;
+  const float cutoff = material.get_float(material_property::kCutoff);
+  const ShaderProgram& program =
+      shaders.get(ShaderVariant{lit, skinned, texture != 0, cutoff > 0.0f});
   glUseProgram(program.program.get());
 
   const glm::mat3 linear(item.model);
@@ -193,8 +197,8 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
   glUniform4fv(program.color, 1, glm::value_ptr(material.color()));
   // smoothstep needs distinct edges, so the soft edge never closes completely.
   const float smooth = std::max(material.get_float(material_property::kRampSmooth), 1e-4f);
-  glUniform4f(program.ramp, material.get_float(material_property::kRampThreshold), smooth,
-              material.get_float(material_property::kCutoff), is_blended(kind) ? 0.0f : 1.0f);
+  glUniform4f(program.ramp, material.get_float(material_property::kRampThreshold), smooth, cutoff,
+              is_blended(kind) ? 0.0f : 1.0f);
   if (lit) {
     const float len = glm::length(light.direction);
     const glm::vec3 to_light = len > 0.0f ? -light.direction / len : glm::vec3(0, 1, 0);
@@ -205,7 +209,6 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
   if (skinned)
     glUniformMatrix4fv(program.bones, bone_count, GL_FALSE, glm::value_ptr(item.bones[0]));
 
-  GLuint texture = material.main_texture() ? cache.texture(*material.main_texture()) : 0;
   glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white.get());
 
   // Front faces wind clockwise on screen; a mirroring model matrix turns them around.
@@ -283,6 +286,50 @@ void Renderer::State::read(Surface surface, Texture& into) {
                into.edit_pixels().data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   check_gl("reading pixels back");
+}
+
+PendingRead::~PendingRead() {
+  if (fence_) glDeleteSync(static_cast<GLsync>(fence_));
+}
+
+std::unique_ptr<PendingRead> Renderer::start_read(const RenderTarget& target) {
+  const Framebuffer* fb = state_->cache.target(target);
+  if (!fb) return nullptr;
+  auto read = std::make_unique<PendingRead>();
+  read->framebuffer_ = fb->id();
+  read->width_ = fb->width();
+  read->height_ = fb->height();
+  // A copy into a pixel buffer queued here would wait for the draws on a software GPU, so
+  // only the fence goes in now; the copy follows once the fence has passed.
+  read->fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();  // the GPU starts now, not at the next frame's draws
+  check_gl("queueing a read-back");
+  return read;
+}
+
+bool Renderer::read_ready(const PendingRead& read) const {
+  if (!read.fence_) return true;
+  GLint status = GL_UNSIGNALED;
+  glGetSynciv(static_cast<GLsync>(read.fence_), GL_SYNC_STATUS, 1, nullptr, &status);
+  return status == GL_SIGNALED;
+}
+
+bool Renderer::finish_read(PendingRead& read, Texture& into) {
+  if (read.fence_) {
+    const GLenum waited = glClientWaitSync(static_cast<GLsync>(read.fence_),
+                                           GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(static_cast<GLsync>(read.fence_));
+    read.fence_ = nullptr;
+    if (waited == GL_WAIT_FAILED) return false;
+  }
+  into.resize(read.width_, read.height_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, read.framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, read.width_, read.height_, GL_RGBA, GL_UNSIGNED_BYTE,
+               into.edit_pixels().data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const bool ok = glGetError() == GL_NO_ERROR;
+  return ok;
 }
 
 RenderStats Renderer::stats() const {

@@ -14,6 +14,23 @@ namespace salon::engine {
 
 class GlContext;
 
+// A read-back of a target queued behind its draws: a fence says when the draws are done, so
+// the main thread never waits for them, and the pixels are copied out after.
+class PendingRead {
+ public:
+  PendingRead() = default;
+  PendingRead(const PendingRead&) = delete;
+  PendingRead& operator=(const PendingRead&) = delete;
+  ~PendingRead();
+
+ private:
+  friend class Renderer;
+  unsigned framebuffer_ = 0;
+  void* fence_ = nullptr;  // a GLsync
+  int width_ = 0;
+  int height_ = 0;
+};
+
 struct RenderStats {
   int draw_calls = 0;  // in the last render call
   int meshes = 0;      // GL copies alive
@@ -40,6 +57,14 @@ class Renderer {
   // The target's image, row 0 at the bottom: into a new texture, or into `into` (resized).
   [[nodiscard]] std::shared_ptr<Texture> read_pixels(const RenderTarget& target);
   void read_pixels(const RenderTarget& target, Texture& into);
+  // Queues the target's image into a pixel buffer and flushes, without waiting; null when the
+  // target has no framebuffer.
+  [[nodiscard]] std::unique_ptr<PendingRead> start_read(const RenderTarget& target);
+  // Whether the image has arrived; never waits.
+  [[nodiscard]] bool read_ready(const PendingRead& read) const;
+  // The image, row 0 at the bottom, into `into` (resized); waits for it when not ready yet.
+  // False when the GPU lost it.
+  bool finish_read(PendingRead& read, Texture& into);
   // The current screen image at the screen's pixel size, row 0 at the bottom.
   [[nodiscard]] std::shared_ptr<Texture> read_screen();
   void read_screen(Texture& into);

@@ -1,14 +1,62 @@
-// The platform's capture and PNG calls, over the installed render system.
+// The platform's capture and PNG calls, over the installed render system and the engine's
+// background jobs.
 
+#include "engine/core/engine.h"
+#include "engine/files/atomic_write.h"
+#include "engine/files/read_file.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/render_system.h"
+#include "platform/log.h"
 #include "platform/renderers.h"
 
 namespace salon::rendering {
+namespace {
+
+// What a load found, carried from the worker to the main thread (textures are handles, so
+// only the main thread makes them).
+struct LoadResult {
+  engine::PngImage image;
+  bool ok = false;
+  bool missing = false;
+  std::string why;
+};
+
+LoadResult load(const std::filesystem::path& path, PngLoad limits) {
+  LoadResult r;
+  engine::ReadOutcome read = engine::read_file(path);
+  if (!read.bytes) {
+    r.missing = read.missing();
+    r.why = read.why;
+    return r;
+  }
+  engine::PngDecodeOptions options;
+  options.max_side = std::min(limits.max_side, Texture::kMaxSize);
+  options.fit_side = limits.fit_side;
+  r.ok = engine::decode_png(*read.bytes, r.image, options, r.why);
+  return r;
+}
+
+std::shared_ptr<Texture> finish_load(LoadResult& r, const std::filesystem::path& path) {
+  if (!r.ok) {
+    if (!r.missing) log::warn("picture " + path.string() + " not shown: " + r.why);
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>();
+  texture->assign(r.image.width, r.image.height, std::move(r.image.rgba));
+  return texture;
+}
+
+}  // namespace
 
 std::shared_ptr<Texture> render_camera(const Camera& camera, int width, int height) {
   auto* system = engine::RenderSystem::current();
   return system ? system->render_camera(camera, width, height) : nullptr;
+}
+
+std::shared_ptr<Texture> render_camera_async(const Camera& camera, int width, int height,
+                                             std::function<void(const Texture*)> ready) {
+  auto* system = engine::RenderSystem::current();
+  return system ? system->render_camera_async(camera, width, height, std::move(ready)) : nullptr;
 }
 
 std::shared_ptr<Texture> capture_screen() {
@@ -20,6 +68,49 @@ std::vector<std::uint8_t> encode_png(const Texture& texture) { return engine::en
 
 bool decode_png(std::span<const std::uint8_t> bytes, Texture& texture) {
   return engine::decode_png(bytes, texture);
+}
+
+void save_png_async(const Texture& image, const std::filesystem::path& path,
+                    std::function<void(bool)> written) {
+  struct Save {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    engine::WriteOutcome outcome;
+  };
+  auto save = std::make_shared<Save>();
+  save->pixels.assign(image.pixels().begin(), image.pixels().end());
+  save->width = image.width();
+  save->height = image.height();
+  engine::Engine::current().jobs().submit(
+      [save, path] {
+        const auto png = engine::encode_png(save->pixels, save->width, save->height);
+        if (png.empty()) {
+          save->outcome.why = "the picture could not be encoded";
+          return;
+        }
+        save->outcome = engine::write_file_atomically(path, png);
+      },
+      [save, path, written = std::move(written)] {
+        if (!save->outcome.ok)
+          log::warn("could not save " + path.string() + " (" + save->outcome.why + ")");
+        if (written) written(save->outcome.ok);
+      });
+}
+
+void load_png_async(const std::filesystem::path& path, PngLoad limits,
+                    std::function<void(std::shared_ptr<Texture>)> loaded) {
+  auto result = std::make_shared<LoadResult>();
+  engine::Engine::current().jobs().submit([result, path, limits] { *result = load(path, limits); },
+                                          [result, path, loaded = std::move(loaded)] {
+                                            auto texture = finish_load(*result, path);
+                                            if (loaded) loaded(std::move(texture));
+                                          });
+}
+
+std::shared_ptr<Texture> load_png(const std::filesystem::path& path, PngLoad limits) {
+  LoadResult r = load(path, limits);
+  return finish_load(r, path);
 }
 
 }  // namespace salon::rendering

@@ -24,8 +24,14 @@ uniform mat4 u_bones[MAX_BONES];
 uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
-out vec3 v_normal;
+#ifdef LIT
+uniform vec3 u_to_light;
+// The half-Lambert term of the front side, 0..1; the back side's is one minus it.
+out float v_term;
+#endif
+#ifdef TEXTURED
 out vec2 v_uv;
+#endif
 out vec4 v_color;
 
 void main() {
@@ -43,36 +49,49 @@ void main() {
 #endif
   position = a_instance * position;
   gl_Position = u_view_projection * (u_model * position);
-  v_normal = u_normal_matrix * (mat3(a_instance) * normal);
+#ifdef LIT
+  // Per vertex: a software GPU pays for every pixel's lighting, and the ramp's edge comes
+  // out the same on the flat faces the salon is made of.
+  vec3 n = u_normal_matrix * (mat3(a_instance) * normal);
+  float len = length(n);
+  n = len > 1e-6 ? n / len : u_to_light;
+  v_term = dot(n, u_to_light) * 0.5 + 0.5;
+#endif
+#ifdef TEXTURED
   v_uv = a_uv;
+#endif
   v_color = a_color;
 }
 )";
 
 constexpr const char* kFragmentSource = R"(
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-uniform vec4 u_color;
-uniform sampler2D u_texture;
-uniform vec4 u_ramp;  // threshold, soft edge half width, alpha cutoff, 1 when opaque
 #ifdef LIT
-uniform vec3 u_to_light;
+in float v_term;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 #endif
+#ifdef TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_texture;
+#endif
+in vec4 v_color;
+uniform vec4 u_color;
+uniform vec4 u_ramp;  // threshold, soft edge half width, alpha cutoff, 1 when opaque
 out vec4 o_color;
 
 void main() {
-  vec4 base = u_color * v_color * texture(u_texture, v_uv);
+  vec4 base = u_color * v_color;
+#ifdef TEXTURED
+  base *= texture(u_texture, v_uv);
+#endif
+#ifdef CUTOFF
+  // Only where a material asks for it: a shader that may discard loses the early depth test.
   if (base.a < u_ramp.z) discard;
+#endif
   vec3 rgb = base.rgb;
 #ifdef LIT
-  float len = length(v_normal);
-  vec3 n = len > 1e-6 ? v_normal / len : u_to_light;
-  if (!gl_FrontFacing) n = -n;
-  // Half-Lambert term in 0..1, then a two-tone step with a soft edge.
-  float term = dot(n, u_to_light) * 0.5 + 0.5;
+  // A two-tone step of the half-Lambert term with a soft edge.
+  float term = gl_FrontFacing ? v_term : 1.0 - v_term;
   float lit = smoothstep(u_ramp.x - u_ramp.y, u_ramp.x + u_ramp.y, term);
   rgb *= mix(u_ambient, u_light_color, lit);
 #endif
@@ -97,9 +116,12 @@ GlShader compile(GLenum type, const std::string& source) {
   return shader;
 }
 
-ShaderProgram build(bool lit, bool skinned) {
+ShaderProgram build(const ShaderVariant& v) {
+  const bool lit = v.lit, skinned = v.skinned;
   std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
   if (lit) header += "#define LIT 1\n";
+  if (v.textured) header += "#define TEXTURED 1\n";
+  if (v.cutoff) header += "#define CUTOFF 1\n";
   if (skinned) header += "#define SKINNED 1\n#define MAX_BONES " + std::to_string(kMaxBones) + "\n";
   const GlShader vertex = compile(GL_VERTEX_SHADER, header + kVertexSource);
   const GlShader fragment = compile(GL_FRAGMENT_SHADER, header + kFragmentSource);
@@ -139,9 +161,10 @@ ShaderProgram build(bool lit, bool skinned) {
 
 }  // namespace
 
-const ShaderProgram& ShaderLibrary::get(bool lit, bool skinned) {
-  ShaderProgram& slot = programs_[(lit ? 1 : 0) + (skinned ? 2 : 0)];
-  if (!slot.program) slot = build(lit, skinned);
+const ShaderProgram& ShaderLibrary::get(const ShaderVariant& v) {
+  ShaderProgram& slot =
+      programs_[(v.lit ? 1 : 0) + (v.skinned ? 2 : 0) + (v.textured ? 4 : 0) + (v.cutoff ? 8 : 0)];
+  if (!slot.program) slot = build(v);
   return slot;
 }
 

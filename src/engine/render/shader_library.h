@@ -1,6 +1,8 @@
 #pragma once
-// The renderer's GLSL ES programs: lit (toon ramp) or unlit, each plain or skinned. Compiled
-// on first use; a compile failure is a bug in our sources, so it asserts with the GL log.
+// The renderer's GLSL ES programs: lit (toon ramp) or unlit, plain or skinned, with or
+// without a texture and an alpha cutoff. Every pixel pays for what its program does on a
+// software GPU, so each program does only what its material needs. Compiled on first use;
+// a compile failure is a bug in our sources, so it asserts with the GL log.
 
 #include <array>
 
@@ -35,12 +37,19 @@ struct ShaderProgram {
   GLint bones = -1;
 };
 
+struct ShaderVariant {
+  bool lit = false;
+  bool skinned = false;
+  bool textured = false;  // samples the main texture (else the material is plain colour)
+  bool cutoff = false;    // discards pixels under the alpha cutoff
+};
+
 class ShaderLibrary {
  public:
-  [[nodiscard]] const ShaderProgram& get(bool lit, bool skinned);
+  [[nodiscard]] const ShaderProgram& get(const ShaderVariant& variant);
 
  private:
-  std::array<ShaderProgram, 4> programs_;
+  std::array<ShaderProgram, 16> programs_;
 };
 
 }  // namespace salon::engine

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "platform/assert.h"
 #include "platform/rendering.h"
@@ -19,8 +20,8 @@ std::size_t byte_count(int width, int height) {
 }  // namespace
 
 Texture::Texture(int width, int height, glm::u8vec4 fill_color) {
-  resize(width, height);
-  fill(fill_color);
+  resize(width, height);  // clear already
+  if (fill_color != glm::u8vec4(0)) fill(fill_color);
 }
 
 void Texture::resize(int width, int height) {
@@ -43,12 +44,12 @@ void Texture::assign(int width, int height, std::vector<std::uint8_t> rgba) {
 }
 
 void Texture::fill(glm::u8vec4 color) {
-  for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-    pixels_[i] = color.x;
-    pixels_[i + 1] = color.y;
-    pixels_[i + 2] = color.z;
-    pixels_[i + 3] = color.w;
-  }
+  // Whole texels at a time: photo-sized textures are filled while the game runs.
+  std::uint32_t texel;
+  const std::uint8_t bytes[4] = {color.x, color.y, color.z, color.w};
+  std::memcpy(&texel, bytes, 4);
+  const std::size_t count = pixels_.size() / 4;
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(pixels_.data() + i * 4, &texel, 4);
   mark_dirty();
 }
 

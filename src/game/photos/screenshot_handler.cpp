@@ -1,5 +1,7 @@
 #include "game/photos/screenshot_handler.h"
 
+#include <limits>
+
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/renderers.h"
@@ -11,38 +13,76 @@ void ScreenshotHandler::Awake() {
   instance = this;
   myCamera = game_object().get_component<Camera>();
   SavedPictureCount = settings::get_int("SavedPictureCount", 0);
+  if (SavedPictureCount < 0) {
+    // Photo numbers have no sign.
+    log::warn("SavedPictureCount " + std::to_string(SavedPictureCount) +
+              " is negative; photos count from 0");
+    SavedPictureCount = 0;
+  }
+}
+
+std::optional<int> ScreenshotHandler::next_free_number() const {
+  for (int n = std::max(SavedPictureCount, 0);; ++n) {
+    if (!saving_.contains(n) && !files::exists(files::persistent_path(photo_file_name(n))))
+      return n;
+    if (n == std::numeric_limits<int>::max()) return std::nullopt;
+  }
 }
 
 std::shared_ptr<Picture> ScreenshotHandler::CaptureScreen(bool isFinal) {
-  std::shared_ptr<Texture> photo = rendering::render_camera(*myCamera, width, height);
+  std::optional<int> number;
+  if (isFinal) {
+    number = next_free_number();
+    if (!number) log::error("photo not saved: every photo number is taken");
+  }
+  if (number) saving_.insert(*number);
+  const Ref<ScreenshotHandler> self = this;
+  auto photo = rendering::render_camera_async(
+      *myCamera, width, height, [self, number](const Texture* image) {
+        if (!number) return;
+        if (!image) {
+          saving_.erase(*number);
+          log::error("photo " + std::to_string(*number) +
+                     " not saved: the photo camera's render failed");
+          return;
+        }
+        const auto path = files::persistent_path(photo_file_name(*number));
+        rendering::save_png_async(*image, path, [self, n = *number, path](bool written) {
+          saving_.erase(n);
+          if (written) {
+            photo_saved(self, n);
+          } else {
+            log::error("photo " + std::to_string(n) + " could not be saved to " + path.string() +
+                       "; it is shown but not kept");
+          }
+        });
+      });
   if (!photo) {
-    log::error("photo: no renderer is running, so nothing could be photographed");
+    // The panel shows a blank frame; nothing is saved or counted.
+    if (number) saving_.erase(*number);
+    log::error("photo: no renderer is running, so nothing was photographed or saved");
     photo = std::make_shared<Texture>(width, height, glm::u8vec4(0, 0, 0, 255));
   }
-  // The count only moves once its file is safely on disk.
-  if (isFinal && save(*photo, SavedPictureCount)) {
-    ++SavedPictureCount;
-    settings::set_int("SavedPictureCount", SavedPictureCount);
-  }
-  return std::make_shared<Picture>(photo, Rect{0, 0, static_cast<float>(photo->width()), static_cast<float>(photo->height())},
-                                   glm::vec2(0.0f, 0.0f));
+  return std::make_shared<Picture>(
+      photo, Rect{0, 0, static_cast<float>(photo->width()), static_cast<float>(photo->height())},
+      glm::vec2(0.0f, 0.0f));
 }
 
-bool ScreenshotHandler::save(const Texture& photo, int number) const {
-  const auto path = files::persistent_path(photo_file_name(number));
-  if (files::write_all(path, rendering::encode_png(photo))) return true;
-  log::error("photo " + std::to_string(number) + " could not be saved to " + path.string() +
-             "; it is shown but not kept, and the next photo takes the same number");
-  return false;
+void ScreenshotHandler::photo_saved(Ref<ScreenshotHandler> handler, int number) {
+  // The next photo takes the number after this one; at the top of the range the count stays.
+  const int next = number == std::numeric_limits<int>::max() ? number : number + 1;
+  const int stored = std::max(settings::get_int("SavedPictureCount", 0), next);
+  settings::set_int("SavedPictureCount", stored);
+  if (handler) handler->SavedPictureCount = std::max(handler->SavedPictureCount, stored);
 }
 
 std::shared_ptr<Picture> ScreenshotHandler::LoadSprite(int number) const {
-  const auto bytes = files::read_all(files::persistent_path(photo_file_name(number)));
-  if (!bytes) return nullptr;
-  auto texture = std::make_shared<Texture>(1, 1);
-  if (!rendering::decode_png(*bytes, *texture)) return nullptr;
+  auto texture = rendering::load_png(files::persistent_path(photo_file_name(number)),
+                                     rendering::PngLoad{kMaxPhotoSide, 0});
+  if (!texture) return nullptr;
   return std::make_shared<Picture>(
-      texture, Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+      texture,
+      Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
       glm::vec2(0.5f, 0.5f));
 }
 

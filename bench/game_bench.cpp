@@ -1,0 +1,211 @@
+// The real game, measured: a level load, a drawn 1080×1920 frame, the showroom photo's cost to
+// the main thread, and our PNG encoder and decoder against stb_image_write and stb_image on
+// the same real 1024² photo of the level.
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/core/frame_stats.h"
+#include "engine/render/png_codec.h"
+#include "engine/render/render_system.h"
+#include "game/photos/screenshot_handler.h"
+#include "platform/renderers.h"
+
+namespace salon {
+namespace {
+
+double now_ms() { return engine::wall_ms(); }
+
+// The game as `salon --headless` runs it, at the first level's menu.
+struct Game {
+  Game() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string pattern = (std::filesystem::temp_directory_path() / "salon-bench-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    engine::EngineConfig config;
+    config.data_dir = dir;
+    engine = std::make_unique<engine::Engine>(config);
+    engine::GlContextOptions screen;
+    screen.headless = true;
+    screen.screen_size = {1080, 1920};
+    render = &engine->add_system<engine::RenderSystem>(screen);
+    content::register_scenes(engine->scene_list());
+    const double t0 = now_ms();
+    engine->start(content::kFirstLevelScene);
+    first_load_ms = now_ms() - t0;
+    for (int i = 0; i < 10; ++i) engine->frame(1.0 / 60.0);
+    engine->finish_background_work();
+  }
+  ~Game() {
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // The photo camera's real 1024² image of the level.
+  [[nodiscard]] std::shared_ptr<Texture> photo() const {
+    return rendering::render_camera(*ScreenshotHandler::instance->myCamera, 1024, 1024);
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Engine> engine;
+  engine::RenderSystem* render = nullptr;
+  double first_load_ms = 0.0;
+};
+
+Game& game() {
+  static Game g;
+  return g;
+}
+
+void BM_LevelLoad(benchmark::State& state) {
+  Game& g = game();
+  for (auto _ : state) {
+    g.engine->request_load(content::kFirstLevelScene);
+    const double t0 = now_ms();
+    g.engine->frame(1.0 / 60.0);  // the load happens at the end of this frame
+    state.SetIterationTime((now_ms() - t0) / 1000.0);
+    state.PauseTiming();
+    g.engine->frame(1.0 / 60.0);  // the level's first frame (menu set-up, before photo)
+    g.engine->finish_background_work();
+    state.ResumeTiming();
+  }
+  state.counters["first_load_ms"] = g.first_load_ms;
+}
+BENCHMARK(BM_LevelLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The CPU time of every thread of the process (the software GPU's among them), ms.
+double process_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+void BM_DrawnFrame1080x1920(benchmark::State& state) {
+  Game& g = game();
+  const double cpu0 = process_cpu_ms();
+  for (auto _ : state) {
+    g.render->draw_screen();
+    glFinish();  // the draw is done, not just queued
+  }
+  // Wall time depends on how busy the machine is; the work done does not.
+  state.counters["all_threads_cpu_ms"] =
+      (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawnFrame1080x1920)->Unit(benchmark::kMillisecond);
+
+// The main thread's share of the showroom photo: the capture call, handing the image over
+// once the GPU is done, and the saved file's completion. The GPU's time and the worker's
+// encoding and writing are waited for untimed.
+void BM_ShowroomPhotoMainThread(benchmark::State& state) {
+  Game& g = game();
+  ScreenshotHandler& photos = *ScreenshotHandler::instance;
+  double capture = 0.0, capture_cpu = 0.0, handover = 0.0, completion = 0.0;
+  for (auto _ : state) {
+    const double t0 = now_ms(), c0 = engine::thread_cpu_ms();
+    auto picture = photos.CaptureScreen(true);
+    const double captured = now_ms() - t0;
+    capture_cpu += engine::thread_cpu_ms() - c0;
+    double handed = 0.0, completed = 0.0;
+    while (g.render->captures_in_flight() > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const double t1 = now_ms();
+      g.render->deliver_captures(false);
+      handed += now_ms() - t1;
+    }
+    while (g.engine->jobs().pending() > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const double t1 = now_ms();
+      g.engine->jobs().run_completions();
+      completed += now_ms() - t1;
+    }
+    state.SetIterationTime((captured + handed + completed) / 1000.0);
+    capture += captured;
+    handover += handed;
+    completion += completed;
+    benchmark::DoNotOptimize(picture.get());
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["capture_ms"] = capture / n;
+  state.counters["capture_cpu_ms"] = capture_cpu / n;
+  state.counters["handover_ms"] = handover / n;
+  state.counters["completion_ms"] = completion / n;
+}
+BENCHMARK(BM_ShowroomPhotoMainThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- PNG on the real photo ---------------------------------------------------------------
+
+void BM_PngEncode_Ours(benchmark::State& state) {
+  const auto photo = game().photo();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto png = engine::encode_png(*photo);
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["file_kib"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_PngEncode_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_PngEncode_StbImageWrite(benchmark::State& state) {
+  const auto photo = game().photo();
+  std::size_t bytes = 0;
+  stbi_flip_vertically_on_write(1);  // textures keep the bottom row first
+  std::vector<std::uint8_t> png;
+  const auto append = [](void* into, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(into);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data),
+                static_cast<std::uint8_t*>(data) + size);
+  };
+  for (auto _ : state) {
+    png.clear();
+    stbi_write_png_to_func(append, &png, photo->width(), photo->height(), 4, photo->pixels().data(),
+                           photo->width() * 4);
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["file_kib"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_PngEncode_StbImageWrite)->Unit(benchmark::kMillisecond);
+
+void BM_PngDecode_Ours(benchmark::State& state) {
+  const auto png = engine::encode_png(*game().photo());
+  for (auto _ : state) {
+    engine::PngImage image;
+    std::string why;
+    const bool ok = engine::decode_png(png, image, {}, why);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
+  state.counters["file_kib"] = static_cast<double>(png.size()) / 1024.0;
+}
+BENCHMARK(BM_PngDecode_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_PngDecode_StbImage(benchmark::State& state) {
+  const auto png = engine::encode_png(*game().photo());
+  stbi_set_flip_vertically_on_load(1);
+  for (auto _ : state) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
+  }
+  state.counters["file_kib"] = static_cast<double>(png.size()) / 1024.0;
+}
+BENCHMARK(BM_PngDecode_StbImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace salon

@@ -1,0 +1,78 @@
+#include "engine/core/background_jobs.h"
+
+namespace salon::engine {
+
+BackgroundJobs::BackgroundJobs() : worker_([this] { worker_loop(); }) {}
+
+BackgroundJobs::~BackgroundJobs() {
+  drain();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_worker_.notify_all();
+  worker_.join();
+}
+
+void BackgroundJobs::submit(std::function<void()> work, std::function<void()> completion) {
+  auto job = std::make_shared<Job>();
+  job->work = std::move(work);
+  job->completion = std::move(completion);
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+  }
+  wake_worker_.notify_one();
+}
+
+void BackgroundJobs::worker_loop() {
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_worker_.wait(lock, [&] { return stopping_ || next_to_work_ < queue_.size(); });
+      if (next_to_work_ >= queue_.size()) return;  // stopping with nothing left
+      job = queue_[next_to_work_];
+    }
+    if (job->work) job->work();
+    {
+      std::lock_guard lock(mutex_);
+      job->done = true;
+      ++next_to_work_;
+    }
+    job_done_.notify_all();
+  }
+}
+
+void BackgroundJobs::run_completions() {
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty() || !queue_.front()->done) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+      --next_to_work_;
+    }
+    // Outside the lock: a completion may submit more work.
+    if (job->completion) job->completion();
+  }
+}
+
+void BackgroundJobs::drain() {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      job_done_.wait(lock, [&] { return next_to_work_ >= queue_.size(); });
+      if (queue_.empty()) return;
+    }
+    run_completions();
+  }
+}
+
+std::size_t BackgroundJobs::pending() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+}  // namespace salon::engine

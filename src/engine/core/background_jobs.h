@@ -1,0 +1,50 @@
+#pragma once
+// Work the main thread hands off: each job's work runs on one worker thread, in the order
+// given, and its completion runs later on the main thread, in the same order, at the end of
+// a frame (before the settings are written) or when the engine shuts down. Game code never
+// runs on the worker: it only sees completions. The work must not touch handles, the scene
+// or the log; it reports through what it captured.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace salon::engine {
+
+class BackgroundJobs {
+ public:
+  BackgroundJobs();
+  ~BackgroundJobs();  // drains
+  BackgroundJobs(const BackgroundJobs&) = delete;
+  BackgroundJobs& operator=(const BackgroundJobs&) = delete;
+
+  void submit(std::function<void()> work, std::function<void()> completion = {});
+  // Completions of finished jobs, oldest first, stopping at the first job still working.
+  void run_completions();
+  // Waits for every job, then runs every completion (also those that new completions add).
+  void drain();
+  // Jobs whose completion has not run yet.
+  [[nodiscard]] std::size_t pending() const;
+
+ private:
+  struct Job {
+    std::function<void()> work;
+    std::function<void()> completion;
+    bool done = false;
+  };
+  void worker_loop();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_worker_;
+  std::condition_variable job_done_;
+  std::deque<std::shared_ptr<Job>> queue_;  // every job whose completion is still to run
+  std::size_t next_to_work_ = 0;            // index in queue_ of the next job to work on
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace salon::engine

@@ -1,0 +1,74 @@
+#pragma once
+// Where each frame's time went: the CPU time of the main thread in the logic phases (clock
+// to scene load), the draw, the audio push and the persistence writes, and the main thread's
+// wall time of the whole frame. Kept for every frame so a run can say where its worst frame
+// was; optionally written as one JSON line per frame.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace salon::engine {
+
+struct FrameTiming {
+  std::int64_t frame = 0;
+  std::string label;      // what the game was doing (its state), from the label hook
+  double logic_ms = 0.0;  // steps 1-11: clock to camera rigs
+  double load_ms = 0.0;   // step 12: deferred destructions and a scene load
+  double draw_ms = 0.0;
+  double audio_ms = 0.0;
+  double persist_ms = 0.0;
+  double main_ms = 0.0;
+};
+
+struct FrameSummary {
+  std::int64_t frames = 0;
+  FrameTiming worst;    // by main_ms
+  double p99_ms = 0.0;  // of main_ms
+  double median_ms = 0.0;
+};
+
+class FrameStats {
+ public:
+  // The game's word for what a frame was doing; empty without a hook.
+  void set_label_hook(std::function<std::string()> hook) { label_ = std::move(hook); }
+  // Every later frame is written to `path` as a JSON line; false (and a console message)
+  // when the file cannot be opened.
+  bool write_to(const std::filesystem::path& path);
+
+  // Whether every frame is kept for summary() (a windowed run that plays for hours keeps only
+  // the last one).
+  void keep_all(bool keep) { keep_all_ = keep; }
+  void add(FrameTiming timing);
+  // Work done for the last frame between frames (a shot's draw and read-back) counts to it.
+  void charge_last(double draw_ms, double wall_ms);
+  ~FrameStats();
+  [[nodiscard]] std::string label() const { return label_ ? label_() : std::string(); }
+
+  // Frames from `from_frame` on (start-up excluded by passing its last frame + 1).
+  [[nodiscard]] std::optional<FrameSummary> summary(std::int64_t from_frame = 0) const;
+  [[nodiscard]] const std::vector<FrameTiming>& frames() const { return frames_; }
+
+  // One line for the console: frames, median, p99 and the worst frame with its label.
+  [[nodiscard]] static std::string describe(const FrameSummary& summary);
+  [[nodiscard]] static std::string to_json_line(const FrameTiming& timing);
+
+ private:
+  std::function<std::string()> label_;
+  std::vector<FrameTiming> frames_;
+  void write_last();
+
+  std::ofstream out_;
+  bool last_written_ = true;  // the last frame's line waits for work charged to it
+  bool keep_all_ = true;
+};
+
+// The calling thread's CPU time, and the monotonic wall clock, in milliseconds.
+[[nodiscard]] double thread_cpu_ms();
+[[nodiscard]] double wall_ms();
+
+}  // namespace salon::engine

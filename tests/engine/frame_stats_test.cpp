@@ -1,0 +1,121 @@
+// The frame summary and the background jobs: where a run's worst frame was, one JSON line a
+// frame, and work done off the main thread whose completions come back in order.
+
+#include "engine/core/frame_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "engine/core/background_jobs.h"
+#include "support/engine_fixture.h"
+
+namespace salon::engine {
+namespace {
+
+FrameTiming frame(std::int64_t n, double main_ms, std::string label = "Menu") {
+  FrameTiming t;
+  t.frame = n;
+  t.main_ms = main_ms;
+  t.label = std::move(label);
+  return t;
+}
+
+TEST(FrameStats, TheSummaryNamesTheWorstFrameAndTheNinetyNinthPercentile) {
+  FrameStats stats;
+  for (int i = 1; i <= 200; ++i) stats.add(frame(i, i == 150 ? 40.0 : (i == 20 ? 30.0 : 1.0)));
+  stats.add(frame(201, 25.0, "Gallery"));
+  const auto all = stats.summary();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->frames, 201);
+  EXPECT_EQ(all->worst.frame, 150);
+  EXPECT_DOUBLE_EQ(all->worst.main_ms, 40.0);
+  EXPECT_DOUBLE_EQ(all->p99_ms, 25.0)
+      << "3 of 201 frames above 1 ms: the 99th percentile is the third slowest";
+  const auto later = stats.summary(151);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->worst.frame, 201);
+  EXPECT_EQ(later->worst.label, "Gallery");
+  EXPECT_NE(FrameStats::describe(*later).find("frame 201 (Gallery)"), std::string::npos);
+  EXPECT_FALSE(stats.summary(500));
+}
+
+TEST(FrameStats, EachFrameIsOneJsonLineWithWorkChargedToItBetweenFrames) {
+  test::TempDir dir;
+  const auto path = dir.path() / "frames.jsonl";
+  {
+    FrameStats stats;
+    ASSERT_TRUE(stats.write_to(path));
+    stats.add(frame(1, 2.0));
+    stats.charge_last(3.0, 4.0);  // a shot after frame 1
+    stats.add(frame(2, 1.0, "Cutting"));
+  }
+  std::ifstream in(path);
+  std::string line;
+  std::vector<nlohmann::json> lines;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["frame"], 1);
+  EXPECT_EQ(lines[0]["state"], "Menu");
+  EXPECT_DOUBLE_EQ(lines[0]["main_ms"].get<double>(), 6.0);
+  EXPECT_DOUBLE_EQ(lines[0]["draw_ms"].get<double>(), 3.0);
+  for (const char* key : {"logic_ms", "draw_ms", "audio_ms", "persist_ms", "main_ms"})
+    EXPECT_TRUE(lines[1].contains(key)) << key;
+  EXPECT_EQ(lines[1]["state"], "Cutting");
+}
+
+class EngineFrameStatsTest : public test::EngineTest {};
+
+TEST_F(EngineFrameStatsTest, EveryFrameIsRecordedWithTheGamesLabel) {
+  int frames = 0;
+  engine->frame_stats().set_label_hook([&frames] { return "state" + std::to_string(frames); });
+  start_scene([] {});
+  for (; frames < 3; ++frames) run_frames(1);
+  const auto& recorded = engine->frame_stats().frames();
+  ASSERT_EQ(recorded.size(), 3u);
+  EXPECT_EQ(recorded[2].label, "state2");
+  EXPECT_EQ(recorded[2].frame, engine->clock().frame_count());
+  EXPECT_GE(recorded[2].main_ms, recorded[2].logic_ms);
+}
+
+TEST(BackgroundJobs, CompletionsRunOnTheCallersThreadInOrderOnceTheWorkIsDone) {
+  BackgroundJobs jobs;
+  const auto main = std::this_thread::get_id();
+  std::vector<int> order;
+  std::atomic<bool> release{false};
+  std::thread::id worker;
+  // The first job is slow; the second must still complete after it.
+  jobs.submit(
+      [&] {
+        worker = std::this_thread::get_id();
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      [&] {
+        order.push_back(1);
+        EXPECT_EQ(std::this_thread::get_id(), main);
+      });
+  jobs.submit([] {}, [&] { order.push_back(2); });
+  jobs.run_completions();
+  EXPECT_TRUE(order.empty()) << "nothing completes before its work is done";
+  EXPECT_EQ(jobs.pending(), 2u);
+  release = true;
+  jobs.drain();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_NE(worker, main);
+  EXPECT_EQ(jobs.pending(), 0u);
+}
+
+TEST(BackgroundJobs, DrainRunsWorkThatCompletionsAdd) {
+  BackgroundJobs jobs;
+  int done = 0;
+  jobs.submit([] {}, [&] { jobs.submit([] {}, [&] { ++done; }); });
+  jobs.drain();
+  EXPECT_EQ(done, 1);
+}
+
+}  // namespace
+}  // namespace salon::engine
