@@ -20,7 +20,7 @@ void build_splash_scene() {
   add_image(ui_fill("SplashBackground", canvas), nullptr, palette::kMint, false);
   // The art: a blush badge with the scissors and a heart, over a cream floor band.
   GameObject& floor = ui_fill("SplashFloor", canvas);
-  floor.get_component<RectElement>()->anchor_max = {1.0f, 0.33f};  // the lower third, any width
+  floor.get_component<RectElement>()->anchor_max = {1.0f, 0.25f};  // the lower quarter, any width
   add_image(floor, nullptr, palette::kCream, false);
   GameObject& badge = ui_rect("SplashArt", canvas, anchor::kCentre, {0, 180}, {620, 620});
   add_image(badge, disc_picture(palette::kBlush, 512), glm::vec4(1.0f), false);
@@ -28,6 +28,7 @@ void build_splash_scene() {
   ui_icon("SplashHeart", badge, icon_picture(Icon::Heart, 192), {150, 150}, {210, 210});
   GameObject& title = ui_rect("SplashTitle", canvas, anchor::kCentre, {0, -300}, {1000, 240});
   add_text(title, "Salon", 200.0f, palette::kInk);
+  ui_label("SplashSubtitle", canvas, "Pet grooming", 64.0f, {0, -430}, {900, 90}, palette::kInk);
 }
 
 }  // namespace salon::content

@@ -208,7 +208,7 @@ TEST_F(Settings, APartlyBadFileKeepsItsGoodEntriesAndNamesTheDropped) {
     EXPECT_NE(text.find("\"Level\" = \"x\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"big\" = 2147483648"), std::string::npos) << text;
     EXPECT_EQ(text.find("money"), std::string::npos) << text;
-    EXPECT_NE(text.find("kept the 2 valid entries"), std::string::npos) << text;
+    EXPECT_NE(text.find("kept its 2 valid entries"), std::string::npos) << text;
     EXPECT_EQ(test::read_text(aside()), content);
     // The kept entries are saved again at once, in place of the file set aside.
     EXPECT_TRUE(store.dirty());
@@ -216,6 +216,16 @@ TEST_F(Settings, APartlyBadFileKeepsItsGoodEntriesAndNamesTheDropped) {
   }
   EXPECT_EQ(nlohmann::json::parse(test::read_text(file())),
             nlohmann::json({{"money", 777}, {"SavedPictureCount", 4}}));
+}
+
+TEST_F(Settings, OneGoodEntryIsKeptAndTheMessageSaysSo) {
+  test::write_text(file(), R"({"Level": null, "money": 5})");
+  test::LogCapture log;
+  SettingsStore store(file());
+  EXPECT_EQ(store.get_int("money", 0), 5);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log.messages()[0].text.find("kept its one valid entry"), std::string::npos)
+      << log.messages()[0].text;
 }
 
 TEST_F(Settings, EachCorruptionIsKeptUnderItsOwnNumber) {

@@ -152,9 +152,10 @@ void SettingsStore::set_aside(const std::string& problem, std::size_t kept_entri
   std::string kept = ec ? "could not move it aside to " + target + " (" + ec.message() +
                               "), so it will be replaced by the next save"
                         : "moved it to " + target;
-  const std::string then = kept_entries > 0
-                               ? " and kept the " + std::to_string(kept_entries) + " valid entries"
-                               : " and started from defaults";
+  const std::string then = kept_entries == 0 ? " and started from defaults"
+                           : kept_entries == 1
+                               ? " and kept its one valid entry"
+                               : " and kept its " + std::to_string(kept_entries) + " valid entries";
   log::warn("stored settings " + file_.string() + " " + problem + "; " + kept + then);
 }
 
