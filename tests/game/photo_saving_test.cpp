@@ -64,7 +64,9 @@ TEST_F(PhotoSavingTest, AResetCountTakesTheFirstFreeNumberAndKeepsEarlierPhotos)
   for (int n = 0; n < 3; ++n)
     write_photo(data_dir, n, 8, {static_cast<unsigned char>(10 * n), 0, 0, 255});
   const auto first = file_bytes(photo(0));
+  test::LogCapture log;
   start();  // no settings file: the count reads 0
+  EXPECT_FALSE(logged(log, "SavedPictureCount")) << "a count of 0 is nothing to report";
   showroom();
   EXPECT_EQ(file_bytes(photo(0)), first) << "photo 0 written over";
   EXPECT_TRUE(std::filesystem::exists(photo(3)));
