@@ -420,6 +420,7 @@ void request_level_pictures() {
   (void)plate_picture(kWhite, {360, 360}, 30.0f);
   (void)plate_picture(kCreamDeep, {320, 320}, 26.0f);
   (void)plate_picture(kCream, {340, 116}, 56.0f);
+  (void)plate_picture(kCreamDeep, {560, 56}, 28.0f);  // the turntable's slider track
   for (glm::ivec2 size : {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(960, 560),
                           glm::ivec2(1040, 210), glm::ivec2(820, 240), glm::ivec2(640, 170)})
     (void)panel_picture(size, kCream);
