@@ -168,8 +168,7 @@ std::shared_ptr<Mesh> coat_patches(const MeshKit& k, const DogLook& look) {
 
 std::shared_ptr<Material> dog_material(ShaderKind kind = ShaderKind::ToonLit) {
   auto m = std::make_shared<Material>(kind, kWhite);
-  // Low, so that the face (turned away from the salon's light) stays lit.
-  m->set_float(material_property::kRampThreshold, 0.16f);
+  m->set_float(material_property::kRampThreshold, 0.5f);
   m->set_float(material_property::kRampSmooth, 0.08f);
   return m;
 }

@@ -1,5 +1,6 @@
 #include "content/salon_room.h"
 
+#include <glm/gtx/quaternion.hpp>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,8 @@ using namespace palette;
 
 glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
 
-// The salon's light comes from above and behind the back wall, while every view looks at
-// the wall: a low threshold keeps the fronts lit and leaves the shade to undersides.
+// The salon's light comes from above and in front, over the cameras' shoulders, so the
+// fronts the views look at are lit and the shade falls on undersides and far sides.
 std::shared_ptr<Material> toon_material(float threshold) {
   auto m = std::make_shared<Material>(ShaderKind::ToonLit, kWhite);
   m->set_float(material_property::kRampThreshold, threshold);
@@ -233,8 +234,13 @@ std::shared_ptr<Mesh> sofa(const MeshKit& k) {
 }  // namespace
 
 GameObject& build_salon_room(const MeshKit& kit) {
-  const auto material = toon_material(0.2f);
+  const auto material = toon_material(0.5f);
   GameObject& salon = create_object("Salon");
+  // Travels down, away from the views (which look along -z) and a little to the left.
+  GameObject& light = create_object("SalonLight", &salon);
+  light.transform().set_rotation(
+      glm::rotation(glm::vec3(0, 0, 1), glm::normalize(glm::vec3(-0.35f, -0.7f, -0.6f))));
+  light.add_component<Light>();
   // Walls and floor read as flat colour planes.
   piece("Room", salon, room_shell(kit), toon_material(-0.2f));
   GameObject& table = piece("GroomingTable", salon, grooming_table(kit), material);

@@ -13,7 +13,7 @@ using namespace palette;
 
 std::shared_ptr<Material> prop_material() {
   auto m = std::make_shared<Material>(ShaderKind::ToonLit, kWhite);
-  m->set_float(material_property::kRampThreshold, 0.2f);
+  m->set_float(material_property::kRampThreshold, 0.5f);
   m->set_float(material_property::kRampSmooth, 0.06f);
   return m;
 }

@@ -38,6 +38,10 @@ class Collider : public Component {
   [[nodiscard]] std::uint64_t shape_version() const { return shape_version_; }
   void shape_changed() { ++shape_version_; }
 
+  // Join and leave the physics world with the collider's activation.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   std::uint64_t shape_version_ = 1;
 };

@@ -55,6 +55,15 @@ class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer> {
   std::shared_ptr<Material> own_material_;
 };
 
+// The scene's directional light: the first enabled Light on an active object, in scene order,
+// lights every camera's view. Its light travels along the object's forward axis (+z). Without
+// one, a soft light from above is used.
+class Light : public ComponentOf<Light> {
+ public:
+  glm::vec3 color{1.0f};                   // the lit side: surface colour × this
+  glm::vec3 ambient{0.74f, 0.72f, 0.84f};  // the shaded side: surface colour × this
+};
+
 namespace rendering {
 
 // Renders the camera once into an off-screen RGBA8 target of width × height with a 24-bit

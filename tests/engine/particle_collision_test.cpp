@@ -30,6 +30,7 @@ class ParticleCollisionTest : public test::EngineTest {
     start_scene([this] {
       GameObject& jet = create_object("Jet");
       jet.transform().set_position({0, 0, -2});
+      log = &jet.add_component<HitLog>();  // ahead of the emitter: every component hears
       emitter = &jet.add_component<ParticleEmitter>();
       emitter->rate = 0.0f;
       emitter->burst = 30;
@@ -38,7 +39,6 @@ class ParticleCollisionTest : public test::EngineTest {
       emitter->lifetime = 2.0f;
       emitter->collide = true;
       emitter->send_hits = true;
-      log = &jet.add_component<HitLog>();
       target = box("Bubble", {0, 0, 0});
     });
     run_frames(1);
@@ -131,11 +131,17 @@ TEST_F(ParticleCollisionTest, LocalParticlesCollideThroughTheEmittersWorldTransf
   emitter->transform().set_euler_angles({0, 90, 0});
   emitter->transform().set_local_scale(glm::vec3(0.5f));
   box("Side", {0, 5, 0});
+  emitter->response = ParticleEmitter::Response::Stick;
+  emitter->burst = 1;
   play_until_hit();
-  ASSERT_FALSE(emitter->collisions().empty());
+  ASSERT_EQ(emitter->collisions().size(), 1u);
   EXPECT_NEAR(emitter->collisions()[0].point.x, -0.5f, 1e-3f);
   EXPECT_NEAR(emitter->collisions()[0].point.y, 5.0f, 1e-3f);
   EXPECT_EQ(log->hits, std::vector<std::string>{"Side"});
+  ASSERT_EQ(emitter->particles().size(), 1u);
+  const glm::vec3 held = emitter->transform().transform_point(emitter->particles()[0].position);
+  EXPECT_NEAR(held.x, -0.5f, 1e-3f) << "held at the hit point, in the emitter's space";
+  EXPECT_NEAR(held.y, 5.0f, 1e-3f);
 }
 
 struct ResponseCase {

@@ -137,6 +137,13 @@ TEST_F(PhysicsTest, BoxCentreAndCapsuleShapesFollowTheirFields) {
   capsule.direction = 0;  // along x: 2 long, radius 0.5
   EXPECT_EQ(hit_name(physics::raycast(along_z(10.9f, 0), 100.0f)), "Capsule");
   EXPECT_EQ(hit_name(physics::raycast(along_z(10.0f, 0.6f), 100.0f)), "none");
+  // Stretched along its axis it grows longer; across it, fatter (by the larger cross axis).
+  capsule.transform().set_local_scale({2, 1, 1});
+  EXPECT_EQ(hit_name(physics::raycast(along_z(11.8f, 0), 100.0f)), "Capsule");
+  EXPECT_EQ(hit_name(physics::raycast(along_z(12.2f, 0), 100.0f)), "none");
+  capsule.transform().set_local_scale({1, 1, 2});
+  EXPECT_EQ(hit_name(physics::raycast(along_z(10.0f, 0.9f), 100.0f)), "Capsule");
+  EXPECT_EQ(hit_name(physics::raycast(along_z(11.2f, 0), 100.0f)), "none") << "ends stay put";
 }
 
 TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIsSet) {
@@ -156,6 +163,17 @@ TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIs
 
   mesh.transform().set_local_scale({2, 2, 2});
   EXPECT_TRUE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "scaled vertices";
+  // A slope z = x, stretched along x to z = x / 2: the face normal follows the stretch.
+  auto slope = std::make_shared<Mesh>();
+  slope->set_positions({{-1, -1, -1}, {-1, 1, -1}, {1, 1, 1}, {1, -1, 1}});
+  slope->set_indices({0, 1, 2, 0, 2, 3});
+  mesh.transform().set_local_scale({2, 1, 1});
+  mesh.set_shared_mesh(slope);
+  auto slanted = physics::raycast(Ray{{1.0f, 0.0f, -5}, {0, 0, 1}}, 10.0f);
+  ASSERT_TRUE(slanted);
+  EXPECT_NEAR(slanted->point.z, 0.5f, 1e-3f);
+  const glm::vec3 expected = glm::normalize(glm::vec3(0.5f, 0, -1));
+  EXPECT_NEAR(glm::dot(slanted->normal, expected), 1.0f, 1e-4f);
   mesh.set_shared_mesh(nullptr);
   EXPECT_FALSE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f));
 }
@@ -209,13 +227,14 @@ TEST_F(ContactTest, WithoutABodyOnEitherSideNothingEnters) {
 }
 
 TEST_F(ContactTest, HooksAreSkippedOnceTheOtherSideIsDeactivated) {
-  // The tool's hook runs first and hides the fur: the fur hears nothing.
-  tool_log->on_trigger = [](Collider& other) { other.game_object().set_active(false); };
+  // Whichever side hears first hides the other: nothing more is delivered to either.
+  auto hide_other = [](Collider& other) { other.game_object().set_active(false); };
+  tool_log->on_trigger = hide_other;
+  fur_log->on_trigger = hide_other;
   auto& second = tool->game_object().add_component<ContactLog>();
   move_tool(0.0f);
-  EXPECT_EQ(tool_log->triggers.size(), 1u);
-  EXPECT_TRUE(second.triggers.empty()) << "rule re-checked before each component's hook";
-  EXPECT_TRUE(fur_log->triggers.empty());
+  EXPECT_EQ(tool_log->triggers.size() + fur_log->triggers.size(), 1u);
+  EXPECT_TRUE(second.triggers.empty()) << "the rule is checked again before each hook";
 }
 
 TEST_F(ContactTest, ADisabledTriggerLeavesContactsAndAFlagChangeInsideIsNoNewEnter) {
@@ -241,6 +260,8 @@ TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOn
   auto& body = ball.game_object().add_component<RigidBody>();
   body.kind = BodyKind::Dynamic;
   auto& ball_log = ball.game_object().add_component<ContactLog>();
+  run_until(now() + 0.3f);
+  EXPECT_NEAR(ball.transform().position().y, 2.0f - 0.5f * 9.81f * 0.09f, 0.06f) << "free fall";
   run_frames(120);
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f) << "resting on the floor";
   EXPECT_EQ(ball_log.collisions, std::vector<std::string>{"Floor"});
@@ -251,6 +272,20 @@ TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOn
   run_frames(30);
   EXPECT_GT(ball.transform().position().y, 1.5f) << "a written velocity applies";
   EXPECT_NEAR(body.velocity.y, 3.0f, 0.1f) << "and reads back";
+}
+
+TEST_F(PhysicsTest, ABodyChangesKindAndGravityWhileInTheWorld) {
+  auto& ball = collider<SphereCollider>("Ball", {0, 2, 0});
+  auto& body = ball.game_object().add_component<RigidBody>();
+  run_frames(10);
+  EXPECT_EQ(ball.transform().position().y, 2.0f) << "kinematic: stays where it is put";
+  body.kind = BodyKind::Dynamic;
+  body.use_gravity = false;
+  run_frames(10);
+  EXPECT_NEAR(ball.transform().position().y, 2.0f, 1e-4f) << "dynamic without gravity";
+  body.use_gravity = true;
+  run_frames(10);
+  EXPECT_LT(ball.transform().position().y, 1.95f);
 }
 
 TEST_F(PhysicsTest, DestroyedCollidersLeaveThePhysicsWorld) {
@@ -264,6 +299,15 @@ TEST_F(PhysicsTest, DestroyedCollidersLeaveThePhysicsWorld) {
   run_frames(1);
   EXPECT_EQ(physics.collider_count(), 1u);
   EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f)), "B");
+
+  // A load takes the scene's colliders along; a kept object's collider stays.
+  BoxCollider& kept = box("Kept", {0, 0, 8});
+  dont_destroy_on_load(kept.game_object());
+  engine->scene_list().add("Empty", [] {});
+  ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
+  run_frames(1);
+  EXPECT_EQ(physics.collider_count(), 1u);
+  EXPECT_EQ(hit_name(physics::raycast(along_z(), 100.0f)), "Kept");
 }
 
 }  // namespace

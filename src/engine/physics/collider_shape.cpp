@@ -47,7 +47,7 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, gl
     const auto& indices = mesh->indices();
     built->triangles_ = std::make_unique<btTriangleMesh>(true, false);
     auto vertex = [&](std::uint32_t i) {
-      const glm::vec3 p = positions[i] * scale;
+      const glm::vec3 p = positions[i];
       return btVector3(p.x, p.y, p.z);
     };
     int added = 0;
@@ -62,13 +62,21 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, gl
                  "\": its mesh's indices name no vertices; the collider stays out of physics");
       return nullptr;
     }
-    built->shape_ = std::make_unique<btBvhTriangleMeshShape>(built->triangles_.get(), true);
+    built->tree_ = std::make_unique<btBvhTriangleMeshShape>(built->triangles_.get(), true);
+    built->shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(
+        built->tree_.get(), btVector3(scale.x, scale.y, scale.z));
   } else {
     log::error("a collider of an unknown kind on \"" + collider.game_object().name() +
                "\" stays out of physics");
     return nullptr;
   }
   return built;
+}
+
+bool ColliderShape::rescale(glm::vec3 scale) {
+  if (kind_ != Kind::Mesh) return false;
+  shape_->setLocalScaling(btVector3(scale.x, scale.y, scale.z));
+  return true;
 }
 
 bool ColliderShape::contains(glm::vec3 local) const {

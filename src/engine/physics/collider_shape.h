@@ -21,6 +21,9 @@ class ColliderShape {
   [[nodiscard]] bool is_mesh() const { return kind_ == Kind::Mesh; }
   // Whether a point in the shape's own space lies inside it (never for meshes).
   [[nodiscard]] bool contains(glm::vec3 local) const;
+  // Takes a new scale without rebuilding; false when the shape must be built again. Meshes keep
+  // their triangle tree, so a scaled or squashed pet costs no rebuild.
+  bool rescale(glm::vec3 scale);
 
  private:
   enum class Kind { Box, Sphere, Capsule, Mesh };
@@ -30,6 +33,7 @@ class ColliderShape {
   float half_segment_ = 0.0f;     // capsule: half the distance between the cap centres
   int axis_ = 1;                  // capsule
   std::unique_ptr<btTriangleMesh> triangles_;
+  std::unique_ptr<btBvhTriangleMeshShape> tree_;  // meshes: unscaled; shape_ scales it
   std::unique_ptr<btCollisionShape> shape_;
 };
 

@@ -52,9 +52,14 @@ class CastCallback : public btCollisionWorld::RayResultCallback {
                            bool normal_in_world) override {
     const btCollisionObject* object = result.m_collisionObject;
     auto* record = static_cast<ColliderRecord*>(object->getUserPointer());
-    const btVector3 normal = normal_in_world
-                                 ? result.m_hitNormalLocal
-                                 : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    const btMatrix3x3& basis = object->getWorldTransform().getBasis();
+    btVector3 normal = normal_in_world ? result.m_hitNormalLocal : basis * result.m_hitNormalLocal;
+    if (record->shape->is_mesh()) {
+      // Bullet gives a scaled mesh's normal before scaling; a plane's normal scales inversely.
+      const glm::vec3 s = record->built_scale;
+      const btVector3 local = basis.transpose() * normal;
+      normal = basis * (local / btVector3(s.x, s.y, s.z));
+    }
     if (triggers_ == Triggers::Pass && record->trigger) {
       passed.push_back({record, result.m_hitFraction, normal});
       return m_closestHitFraction;

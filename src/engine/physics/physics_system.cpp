@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
-#include "engine/scene/world.h"
 
 namespace salon::engine {
 namespace {
@@ -81,26 +79,25 @@ PhysicsSystemImpl::~PhysicsSystemImpl() {
 }
 
 void PhysicsSystemImpl::sync() {
-  ++pass;
-  if (World* scene = World::current_or_null()) {
-    scene->visit_active([this](Component& c) {
-      if (auto* collider = dynamic_cast<Collider*>(&c)) sync_one(*collider, pass);
-    });
-  }
-  // Disabled colliders and inactive objects leave at once; destroyed ones go for good.
+  // Only colliders their activation hooks listed: no walk over the whole scene per query.
   for (auto it = records.begin(); it != records.end();) {
     ColliderRecord& record = *it->second;
-    if (!record.collider.alive()) {
+    Collider* collider = record.collider.get();
+    if (!collider) {
       remove(record);
       it = records.erase(it);
       continue;
     }
-    if (record.seen != pass) remove(record);
+    if (record.listed && collider->is_active_and_enabled()) {
+      sync_one(*collider, record);
+    } else {
+      remove(record);
+    }
     ++it;
   }
 }
 
-void PhysicsSystemImpl::sync_one(Collider& collider, std::uint64_t this_pass) {
+ColliderRecord& PhysicsSystemImpl::record_for(Collider& collider) {
   auto& slot = records[key_of(collider.handle_id())];
   if (!slot) {
     slot = std::make_unique<ColliderRecord>();
@@ -108,19 +105,24 @@ void PhysicsSystemImpl::sync_one(Collider& collider, std::uint64_t this_pass) {
     slot->collider = Ref<Collider>(collider);
     slot->object = Ref<GameObject>(collider.game_object());
   }
-  ColliderRecord& record = *slot;
-  record.seen = this_pass;
+  return *slot;
+}
+
+void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
   GameObject& object = collider.game_object();
   const Transform& transform = object.transform();
 
-  const RigidBody* body = object.get_component<RigidBody>();
+  if (record.component_count != object.components().size()) {
+    record.component_count = object.components().size();
+    record.rigid_body = Ref<RigidBody>(object.get_component<RigidBody>());
+    record.first_collider =
+        object.get_component<Collider>() == &collider && !dynamic_cast<MeshCollider*>(&collider);
+  }
+  const RigidBody* body = record.rigid_body.get();
   Motion motion = Motion::Static;
   if (body) motion = body->kind == BodyKind::Dynamic ? Motion::Dynamic : Motion::Kinematic;
   // Triangle meshes cannot be simulated, and an object has one simulated shape: its first.
-  if (motion == Motion::Dynamic &&
-      (dynamic_cast<MeshCollider*>(&collider) || object.get_component<Collider>() != &collider)) {
-    motion = Motion::Kinematic;
-  }
+  if (motion == Motion::Dynamic && !record.first_collider) motion = Motion::Kinematic;
   const float mass = motion == Motion::Dynamic ? std::max(body->mass, 1e-3f) : 0.0f;
   const bool use_gravity = body ? body->use_gravity : true;
 
@@ -131,7 +133,10 @@ void PhysicsSystemImpl::sync_one(Collider& collider, std::uint64_t this_pass) {
   if (moved || reshaped) {
     const glm::vec3 scale = transform.lossy_scale();
     record.degenerate = glm::any(glm::lessThan(scale, glm::vec3(kMinScale)));
-    if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
+    if (!record.degenerate && !reshaped && record.shape && !same_scale(scale, record.built_scale) &&
+        record.shape->rescale(scale)) {
+      record.built_scale = scale;
+    } else if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
       remove(record);
       record.body.reset();
       record.shape = ColliderShape::build(collider, scale);
@@ -291,13 +296,33 @@ void PhysicsSystemImpl::prune_dead() {
 
 // ---- PhysicsSystem -----------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<PhysicsSystemImpl>()) {}
-PhysicsSystem::~PhysicsSystem() = default;
+namespace {
+PhysicsSystem* g_current = nullptr;
+}
+
+PhysicsSystem::PhysicsSystem()
+    : impl_(std::make_unique<PhysicsSystemImpl>()), previous_(g_current) {
+  g_current = this;
+}
+
+PhysicsSystem::~PhysicsSystem() { g_current = previous_; }
 
 PhysicsSystem& PhysicsSystem::current() {
-  auto* physics = Engine::current().system<PhysicsSystem>();
-  SALON_ASSERT(physics, "the running engine has no physics; it installs one in its constructor");
-  return *physics;
+  SALON_ASSERT(g_current, "no physics is running; create an engine::Engine first");
+  return *g_current;
+}
+
+PhysicsSystem* PhysicsSystem::current_or_null() { return g_current; }
+
+void PhysicsSystem::collider_enabled(Collider& collider) {
+  impl_->record_for(collider).listed = true;
+}
+
+void PhysicsSystem::collider_disabled(Collider& collider) {
+  auto it = impl_->records.find(key_of(collider.handle_id()));
+  if (it == impl_->records.end()) return;
+  it->second->listed = false;
+  impl_->remove(*it->second);
 }
 
 void PhysicsSystem::physics_step(float step) { impl_->step(step); }

@@ -41,6 +41,12 @@ class PhysicsSystem : public FrameSystem {
   // Pushes changed transforms, shapes, flags and memberships to the physics world.
   void sync();
 
+  // A collider's activation: it joins casts at once (at the next sync) and leaves them at once.
+  void collider_enabled(Collider& collider);
+  void collider_disabled(Collider& collider);
+  // The physics of the newest running engine, or null.
+  [[nodiscard]] static PhysicsSystem* current_or_null();
+
   // Nearest hit within reach; syncs first.
   [[nodiscard]] std::optional<RaycastHit> raycast(const Ray& ray, float reach, std::uint32_t mask);
 
@@ -57,6 +63,7 @@ class PhysicsSystem : public FrameSystem {
 
  private:
   std::unique_ptr<PhysicsSystemImpl> impl_;
+  PhysicsSystem* previous_ = nullptr;
 };
 
 }  // namespace salon::engine

@@ -35,7 +35,11 @@ struct ColliderRecord {
   int layer = 0;
   bool degenerate = false;  // an axis of the world scale is below 1e-6
   bool in_world = false;
-  std::uint64_t seen = 0;  // the sync pass that last found it enabled and active
+  bool listed = false;  // enabled on an active object, as its activation hooks said
+  // Components are never removed one by one, so the body lookup holds while the count does.
+  std::size_t component_count = 0;
+  Ref<RigidBody> rigid_body;
+  bool first_collider = false;  // the object's first collider: the one a dynamic body drives
 };
 
 // Lets every pair through that could matter: at least one side moves (Bullet's defaults
@@ -49,7 +53,8 @@ struct PhysicsSystemImpl {
   ~PhysicsSystemImpl();
 
   void sync();
-  void sync_one(Collider& collider, std::uint64_t pass);
+  void sync_one(Collider& collider, ColliderRecord& record);
+  ColliderRecord& record_for(Collider& collider);
   void rebuild_body(ColliderRecord& record);
   void place(ColliderRecord& record, const Transform& transform, bool jump);
   void add(ColliderRecord& record);
@@ -63,12 +68,11 @@ struct PhysicsSystemImpl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;  // before the world, which keeps a pointer to it
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  PairFilter filter;
 
   std::unordered_map<std::uint64_t, std::unique_ptr<ColliderRecord>> records;  // by collider
   std::uint64_t next_serial = 1;
-  std::uint64_t pass = 0;
   std::set<std::pair<std::uint64_t, std::uint64_t>> touching;  // pairs touching after last step
 };
 

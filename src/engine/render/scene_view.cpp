@@ -17,6 +17,23 @@ bool in_mask(const GameObject& object, std::uint32_t mask) {
   return (mask >> static_cast<unsigned>(object.layer() & 31)) & 1u;
 }
 
+// The first enabled light of the scene, else the default.
+Lighting scene_lighting() {
+  Lighting lighting;
+  const World* world = World::current_or_null();
+  if (!world) return lighting;
+  for (const auto& object : world->objects()) {
+    if (!object->active_in_hierarchy()) continue;
+    if (const Light* light = object->get_component<Light>(); light && light->enabled()) {
+      lighting.direction = object->transform().forward();
+      lighting.color = light->color;
+      lighting.ambient = light->ambient;
+      return lighting;
+    }
+  }
+  return lighting;
+}
+
 }  // namespace
 
 View camera_view(const Camera& camera) {
@@ -29,6 +46,7 @@ View camera_view(const Camera& camera) {
   view.projection.far_plane = camera.far_clip;
   view.clear = ClearMode::ColorAndDepth;
   view.clear_color = camera.clear_color;
+  view.lighting = scene_lighting();
   return view;
 }
 
