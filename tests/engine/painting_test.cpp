@@ -12,6 +12,7 @@
 
 #include "engine/painting/painting_system.h"
 #include "engine/render/mesh_builders.h"
+#include "engine/render/skinning.h"
 #include "platform/camera.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -193,6 +194,49 @@ TEST_F(PaintingTest, TheCounterReadsFullFurFromItsCreatedHookAndOnlyChangesWhenA
   EXPECT_LT(counter->ratio_a(), cut);
 }
 
+// A card whose uvs cover the texture's lower-left quarter; the rest of the texture is
+// opaque near the card's island and transparent further off, as an atlas's gaps may be.
+class PartialCoverageTest : public PaintingTest {
+ protected:
+  void build() override {
+    PaintingTest::build();
+    std::vector<glm::vec2> uvs = renderer->mesh->uvs();
+    for (glm::vec2& uv : uvs) uv *= 0.5f;
+    renderer->mesh->set_uvs(std::move(uvs));
+    for (int y = 0; y < kTexels; ++y)
+      for (int x = 70; x < kTexels; ++x) fur->set_pixel(x, y, glm::u8vec4(0));
+  }
+};
+
+TEST_F(PartialCoverageTest, OnlyTexelsInsideTheUvCoverageCountAndTheIslandRimIsPaintedToo) {
+  run_frames(1);
+  EXPECT_EQ(probe->at_start, 1.0f) << "transparent texels outside the island do not count";
+  brush->mode = BrushMode::Replace;
+  brush->channels = {false, false, false, true};
+  brush->color = glm::vec4(0.0f);
+  brush->radius = 2.0f;
+  hit({0, 0});
+  run_until(now() + 0.25f);
+  EXPECT_EQ(counter->ratio_a(), 0.0f);
+  EXPECT_EQ(painted().pixel(49, 20).w, 0);
+  EXPECT_EQ(painted().pixel(50, 20).w, 0) << "the rim, so filtering shows no seam";
+  EXPECT_EQ(painted().pixel(52, 20).w, 255) << "beyond the rim";
+  brush->mode = BrushMode::Erase;
+  hit({0, 0});
+  run_until(now() + 0.25f);
+  EXPECT_EQ(counter->ratio_a(), 1.0f);
+  EXPECT_EQ(changed_texels(), 0);
+
+  // The rim takes the paint of the island's edge beside it, not of anywhere else.
+  brush->mode = BrushMode::Replace;
+  brush->radius = 0.05f;
+  hit({0.49f, 0.0f});  // the card's right edge: texel column 49, the rim is column 50
+  EXPECT_EQ(painted().pixel(50, 25).w, 0);
+  EXPECT_EQ(painted().pixel(50, 10).w, 255);
+  hit({0.0f, 0.0f});
+  EXPECT_EQ(painted().pixel(50, 40).w, 255);
+}
+
 class BrushScaleTest : public PaintingTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(BrushScaleTest, ThePaintedRadiusIsTheBrushRadiusTimesItsScale) {
@@ -301,6 +345,10 @@ TEST_F(PaintingTest, ContinuousBrushesPaintEveryStepAtTheirPoseAndInactivePartsP
                                     [&] { paintable->game_object().set_active(true); }));
   EXPECT_TRUE(moved_without_cutting([&] { shaver.paint_layers = ~(1u << 8); },
                                     [&] { shaver.paint_layers = ~0u; }));
+  // A particle brush with no emitter beside it has no points to paint at.
+  create_object("Stray").add_component<SphereBrush>().radius = 5.0f;
+  run_frames(2);
+  EXPECT_EQ(changed_texels(), first);
   // Behind the card by more than the brush's depth: the volume misses it.
   eraser.transform().set_position({-0.2f, 0.0f, 0.06f});
   run_frames(2);
@@ -311,7 +359,8 @@ TEST_F(PaintingTest, ContinuousBrushesPaintEveryStepAtTheirPoseAndInactivePartsP
 }
 
 // The pet's pose moves its surface away from the bind pose; paint must land where it is drawn.
-class SkinnedPaintingTest : public PaintingTest {
+// Rigid (every corner on one bone, as the dog's parts are) or blended over two bones.
+class SkinnedPaintingTest : public PaintingTest, public ::testing::WithParamInterface<bool> {
  protected:
   void configure(engine::EngineConfig& config) override {
     config.screen_width = 160;
@@ -325,10 +374,11 @@ class SkinnedPaintingTest : public PaintingTest {
     hits->emitter = emitter;
   }
   void build() override {
-    // A card skinned to a bone that has moved and turned since binding.
+    // A card skinned to bones that have moved and turned since binding.
+    const glm::vec4 weights = GetParam() ? glm::vec4(0.5f, 0.5f, 0, 0) : glm::vec4(1, 0, 0, 0);
     auto mesh = engine::make_quad();
-    mesh->set_bones(std::vector<glm::u8vec4>(mesh->vertex_count(), glm::u8vec4(0)),
-                    std::vector<glm::vec4>(mesh->vertex_count(), glm::vec4(1, 0, 0, 0)));
+    mesh->set_bones(std::vector<glm::u8vec4>(mesh->vertex_count(), glm::u8vec4(0, 1, 0, 0)),
+                    std::vector<glm::vec4>(mesh->vertex_count(), weights));
     GameObject& pet = create_object("Pet");
     pet.transform().set_position({0.1f, -0.1f, 0.0f});
     pet.transform().set_local_scale(glm::vec3(1.2f));
@@ -339,8 +389,11 @@ class SkinnedPaintingTest : public PaintingTest {
     skin = &pet.add_component<SkinnedMeshRenderer>();
     skin->mesh = mesh;
     skin->shared_material = fur_material();
-    skin->bones = {bone};
-    skin->bind_poses = {glm::mat4(1.0f)};
+    GameObject& hips = create_object("Hips", &pet);
+    hips.transform().set_local_position({-0.1f, 0.3f, 0.0f});
+    hips.transform().set_local_rotation(glm::angleAxis(glm::radians(-20.0f), glm::vec3(0, 0, 1)));
+    skin->bones = {bone, &hips};
+    skin->bind_poses = {glm::mat4(1.0f), glm::mat4(1.0f)};
     paintable = &pet.add_component<PaintableMesh>();
     add_counter_and_can();
 
@@ -361,11 +414,13 @@ class SkinnedPaintingTest : public PaintingTest {
   SkinnedMeshRenderer* skin = nullptr;
 };
 
-TEST_F(SkinnedPaintingTest, PaintLandsWhereThePosedMeshIsDrawn) {
+TEST_P(SkinnedPaintingTest, PaintLandsWhereThePosedMeshIsDrawn) {
   run_frames(1);
   const glm::vec3 bind_point{0.2f, -0.25f, 0.0f};  // on the card in the renderer's space
-  const glm::vec3 posed = skin->transform().transform_point(
-      glm::vec3(skin->pose_matrices()[0] * glm::vec4(bind_point, 1)));
+  const glm::mat4 blend = engine::blend_bones(skin->mesh->bone_indices()[0],
+                                              skin->mesh->bone_weights()[0], skin->pose_matrices());
+  const glm::vec3 posed =
+      skin->transform().transform_point(glm::vec3(blend * glm::vec4(bind_point, 1)));
   const glm::vec3 unposed = skin->transform().transform_point(bind_point);
   ASSERT_GT(glm::length(posed - unposed), 0.3f);
   EXPECT_GT(drawn_at(posed).x, 150) << "the fur is drawn there before any paint";
@@ -411,6 +466,9 @@ TEST_F(PaintingTest, SprayParticlesPaintWhereTheyHitTheCollider) {
   EXPECT_NEAR(sum.y / painted_texels, 0.1f, 0.03f);
   EXPECT_LT(painted_texels, 1600);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bones, SkinnedPaintingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Blended" : "Rigid"; });
 
 }  // namespace
 }  // namespace salon
