@@ -16,7 +16,7 @@ constexpr glm::vec2 kCentre{540.0f, 960.0f};
 constexpr glm::vec2 kAside{100.0f, 100.0f};
 
 std::shared_ptr<AudioClip> clip() {
-  return std::make_shared<AudioClip>("tick", std::vector<float>(480, 0.1f));
+  return std::make_shared<AudioClip>("tick", std::vector<float>(96000, 0.1f));
 }
 
 class SprayTest : public test::LevelTest {
@@ -73,7 +73,11 @@ TEST_F(SprayTest, StartsWithColourTwoAndAChoiceSwitchesTheLiveJet) {
   EXPECT_EQ(can->firstPos, kCanHome);
   EXPECT_FALSE(level.hints->isShowed) << "colour 2 never starts the spray hint";
 
+  can->audio->Source()->clip = nullptr;
+  can->audio->Source()->stop();
   EXPECT_TRUE(can->invoke("ChangeSprayColor", OperationArg{0}));
+  EXPECT_EQ(can->audio->Source()->clip, can->audio->clips[1]) << "the choice clicks";
+  EXPECT_TRUE(can->audio->IsPlaying());
   EXPECT_EQ(can->spray.get(), emitters[0]);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(emitters[i]->game_object().active_self(), i == 0);
   EXPECT_EQ(can->selectedColor, can->sprayColors[0]);
@@ -127,6 +131,8 @@ TEST_F(SprayTest, AGrabRevealsOnceAndHoldingSpraysAfterFiveFramesWhileTheCanFoll
   run_frames(1);
   EXPECT_TRUE(can->isInMatch) << "spraying starts in the fifth held frame";
   EXPECT_TRUE(emitters[2]->is_playing());
+  EXPECT_EQ(can->audio->Source()->clip, can->audio->clips[0]) << "with its hiss";
+  EXPECT_TRUE(can->audio->IsPlaying());
   run_until(now() + 0.6f);
   EXPECT_NEAR(panel_y(), panel_start - 50.0f, 0.01f);
 
@@ -147,6 +153,7 @@ TEST_F(SprayTest, AGrabRevealsOnceAndHoldingSpraysAfterFiveFramesWhileTheCanFoll
   EXPECT_EQ(can->startTime, 0.0f);
   EXPECT_FALSE(can->isInMatch);
   EXPECT_FALSE(emitters[2]->is_playing());
+  EXPECT_FALSE(can->audio->IsPlaying()) << "the hiss stops at once";
   run_until(now() + 1.1f);
   EXPECT_NEAR(glm::distance(can_pos(), kCanHome), 0.0f, 1e-4f);
   EXPECT_NEAR(panel_y(), panel_start, 0.01f);
