@@ -10,6 +10,8 @@ inline constexpr int kFreeSurface = 9;  // the tools' freeShaver: the table top 
 inline constexpr int kFurPieces = 10;
 inline constexpr int kBubbles = 11;
 inline constexpr int kProps = 12;
+// The fur shell the shaver's brush cuts; no collider lives on it.
+inline constexpr int kFurCoat = 13;
 
 [[nodiscard]] constexpr unsigned mask(int layer) { return 1u << layer; }
 

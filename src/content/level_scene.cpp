@@ -1,6 +1,7 @@
 #include "content/level_scene.h"
 
 #include "content/bathing_tools.h"
+#include "content/colouring_tools.h"
 #include "content/dog_model.h"
 #include "content/level_data.h"
 #include "content/level_rigs.h"
@@ -11,6 +12,7 @@
 #include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
 #include "content/station_props.h"
+#include "content/trimming_tools.h"
 #include "game/camera/camera_switcher.h"
 #include "game/camera/swipe_detector.h"
 #include "game/economy/money_controller.h"
@@ -31,6 +33,8 @@
 namespace salon::content {
 namespace {
 
+constexpr float kSprayCanDepth = 0.6f;
+
 // Where the tools rest: each in view of its station's rig, clear of the pet and of the
 // done button's place at the lower right.
 PropPlaces prop_places() {
@@ -39,7 +43,9 @@ PropPlaces prop_places() {
   PropPlaces at;
   at.pet_feet = SalonLayout::kPetFeet;
   at.shaver = table.world_point({690.0f, 600.0f}, 1.9f);
-  at.spray_can = table.world_point({690.0f, 560.0f}, 2.3f);
+  // The can is dragged at 0.6 in front of the camera, so it rests at that depth too (drawn
+  // small, so it looks the size it would at 2.3) and stays under the finger as it moves.
+  at.spray_can = table.world_point({690.0f, 560.0f}, kSprayCanDepth);
   at.eraser = table.world_point({360.0f, 560.0f}, 2.3f);
   at.paint_tray = SalonLayout::kPetFeet + glm::vec3(0.46f, 0.01f, 0.12f);
   at.soap_bar = bath.world_point({660.0f, 560.0f}, 1.9f);
@@ -127,6 +133,27 @@ void build_level_scene(int level) {
 
   // Trimming's fur pieces.
   for (GameObject* tuft : dog.tufts) cuts.cutlist.push_back(tuft);
+
+  // The tools' working parts: trimming and turning, then colouring and dressing.
+  CameraRig& turntable = build_turntable_rig(SalonLayout::kPetFeet);
+  build_trimming_tools({.kit = &kit,
+                        .dog = &dog,
+                        .props = &props,
+                        .managers = &managers,
+                        .cuts = &cuts,
+                        .swipe = &swipe,
+                        .turner = ui.turner,
+                        .turntable_rig = &turntable});
+  build_colouring_tools({.kit = &kit,
+                         .dog = &dog,
+                         .props = &props,
+                         .canvas = ui.canvas,
+                         .colour_panel = ui.colour_panel,
+                         .accessory_panel = ui.accessory_panel,
+                         .turner = ui.turner,
+                         .hints = &hints,
+                         .turntable_rig = &turntable,
+                         .spray_aim = table.rotation()});
 
   // Hints.
   hints.tutorialText = ui.tutorial_text;

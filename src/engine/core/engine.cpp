@@ -7,6 +7,7 @@
 #include "engine/files/atomic_write.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/pointer_input.h"
+#include "engine/painting/painting_system.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/random/random_source.h"
@@ -38,6 +39,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   add_system<TweenSystem>();
   add_system<AnimationSystem>();
   add_system<ParticleSystem>(physics);
+  add_system<PaintingSystem>();
   add_system<CameraRigSystem>();
   // Headless runs keep every clip's timing without a device.
   services().audio = &add_system<AudioMixer>(!config_.headless);
@@ -84,6 +86,7 @@ void Engine::load_now(int build_index) {
   active_index_ = build_index;
   world_->suspend_created_hooks();
   scene_list_.builder(build_index)();
+  for (auto& s : systems_) s->scene_built();
   world_->resume_created_hooks(nullptr);
 }
 

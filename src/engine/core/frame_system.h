@@ -7,7 +7,8 @@ namespace salon::engine {
 class FrameSystem {
  public:
   virtual ~FrameSystem() = default;
-  virtual void begin_frame() {}                 // after the clock advanced; pointer sampled here
+  virtual void scene_built() {}  // a scene's objects exist; none of its created hooks ran yet
+  virtual void begin_frame() {}  // after the clock advanced; pointer sampled here
   virtual void physics_step(float /*step*/) {}  // after the step hooks: sync, simulate, contacts
   virtual void ui_events() {}
   virtual void tweens(float /*dt*/) {}

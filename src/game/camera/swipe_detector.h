@@ -1,18 +1,41 @@
 #pragma once
-// Turns the pet by swipes. For now it carries the turning angle the station set-ups reset;
-// the swiping itself comes with the turning controls.
+// Owns the pet's target heading and turns the pet toward it. There is no swipe gesture: the
+// turn buttons step the heading while held; the station set-ups set it back to 0.
 
+#include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace salon {
+
+class Camera;
 
 class SwipeDetector : public ComponentOf<SwipeDetector> {
  public:
   static inline Ref<SwipeDetector> instance;
 
-  float rot = 0.0f;  // degrees about the vertical axis
+  Ref<RigidBody> rb;  // kept for the scene; nothing reads it
+  Ref<GameObject> Dog;
+  float rot = 0.0f;   // target heading, degrees about the vertical axis
+  float sens = 0.0f;  // set in the scene: degrees per turn call
+  bool detectSwipeOnlyAfterRelease = false;
+  float SWIPE_THRESHOLD = 20.0f;
+  bool isFreeze = false;
+  Ref<Scrollbar> colorSelector;
+  float colorSelectorValue = 0.0f;
+  Ref<Camera> uiCam;
 
   void Awake() override { instance = this; }
+  void Start() override;
+  void FixedUpdate() override;
+
+  void TurnLeft();
+  void TurnRight();
+
+  bool invoke(std::string_view operation, const OperationArg& arg) override;
+
+ private:
+  void turn_to_heading();
 };
 
 }  // namespace salon

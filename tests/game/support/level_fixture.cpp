@@ -50,13 +50,17 @@ void LevelTest::build(bool tutorial) {
   level.money = &managers.add_component<MoneyController>();
   level.money->money = 100;
   auto& swipe = managers.add_component<SwipeDetector>();
+  swipe.sens = 10.0f;
+  level.swipe = &swipe;
   auto& cut = managers.add_component<CutChecker>();
+  level.cut = &cut;
   managers.add_component<AudioSource>();
   auto& fanfare = managers.add_component<AudioManager>();
   fanfare.clips = {beep()};
 
   // Cameras: the main one, four rigs and the photo camera.
   GameObject& main_camera = create_object("MainCamera");
+  level.main_camera = &main_camera;
   main_camera.add_component<Camera>().is_main = true;
   main_camera.add_component<CameraBrain>();
   GameObject& rig_root = create_object("Rigs");
@@ -88,6 +92,27 @@ void LevelTest::build(bool tutorial) {
   GameObject& photo_camera = create_object("PhotoCamera", &photo_parent);
   auto& photo_lens = photo_camera.add_component<Camera>();
   level.photos = &photo_camera.add_component<ScreenshotHandler>();
+  swipe.Dog = &dog;
+  // The fur's coverage, counted once at creation and then only when a test publishes a count.
+  auto& fur_renderer = fur.add_component<MeshRenderer>();
+  fur_renderer.mesh = engine::make_sphere(0.35f);
+  auto fur_material = std::make_shared<Material>();
+  fur_material->set_main_texture(std::make_shared<Texture>(8, 8, glm::u8vec4(255)));
+  fur_renderer.shared_material = fur_material;
+  auto& paintable = fur.add_component<PaintableMesh>();
+  level.coverage = &fur.add_component<CoverageCounter>();
+  level.coverage->target = &paintable;
+  level.coverage->interval = 1e9f;
+  cut.pchannel = level.coverage;
+  level.shaver = &create_object("Shaver");
+  level.shaver->transform().set_position({0.0f, 0.5f, 2.0f});
+  cut.shaver = level.shaver;
+  GameObject& tuft = create_object("TuftTemplate");
+  tuft.set_active(false);
+  GameObject& pool_object = create_object("Pool");
+  level.pool = &pool_object.add_component<ObjectPool>();
+  level.pool->objectToPool = &tuft;
+  level.pool->amountToPool = 2;
   for (int i = 0; i < 3; ++i) {
     level.fur_pieces.push_back(&create_object("Tuft" + std::to_string(i), &fur));
     cut.cutlist.emplace_back(level.fur_pieces.back());
@@ -103,6 +128,7 @@ void LevelTest::build(bool tutorial) {
 
   // The screen.
   GameObject& canvas = create_object("Canvas");
+  level.canvas = &canvas;
   canvas.add_component<UICanvas>();
   level.flow = &canvas.add_component<UIController>();
   level.flow->sceneManagement = &scene_management;

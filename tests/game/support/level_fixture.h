@@ -20,8 +20,10 @@
 #include "game/services/audio_manager.h"
 #include "game/services/game_manager.h"
 #include "game/trimming/cut_checker.h"
+#include "game/trimming/object_pool.h"
 #include "platform/animation.h"
 #include "platform/camera_rigs.h"
+#include "platform/painting.h"
 #include "support/engine_fixture.h"
 
 namespace salon::test {
@@ -42,6 +44,13 @@ struct LevelObjects {
   std::vector<CameraRig*> rigs;
   std::vector<GameObject*> props;
   std::vector<GameObject*> fur_pieces;
+  CutChecker* cut = nullptr;
+  SwipeDetector* swipe = nullptr;
+  CoverageCounter* coverage = nullptr;  // counts only when a test asks (huge interval)
+  ObjectPool* pool = nullptr;           // two tufts
+  GameObject* shaver = nullptr;         // a plain object: where tufts drop
+  GameObject* main_camera = nullptr;    // at the origin, looking along +z
+  GameObject* canvas = nullptr;
   std::shared_ptr<Picture> selected, not_selected, album_placeholder;
 };
 
@@ -51,7 +60,7 @@ class LevelTest : public EngineTest {
   // frame, so the level has started in Menu.
   void start_level(bool tutorial = true);
   LevelObjects level;
-  // More of the level, built with it on every load (a test's own objects).
+  // Runs at the end of the level's build, for a test's own objects.
   std::function<void()> build_extra;
 
  private:

@@ -1,0 +1,151 @@
+#include "content/trimming_tools.h"
+
+#include <memory>
+
+#include "content/layers.h"
+#include "content/palette.h"
+#include "content/sounds/sound_bank.h"
+#include "content/uv_atlas.h"
+#include "game/camera/swipe_detector.h"
+#include "game/camera/turner.h"
+#include "game/services/audio_manager.h"
+#include "game/trimming/cut_checker.h"
+#include "game/trimming/cutable.h"
+#include "game/trimming/falling_piece.h"
+#include "game/trimming/object_pool.h"
+#include "game/trimming/shaver.h"
+#include "platform/audio.h"
+#include "platform/camera_rigs.h"
+#include "platform/painting.h"
+#include "platform/physics.h"
+#include "platform/renderers.h"
+
+namespace salon::content {
+namespace {
+
+constexpr int kFurTextureSize = 512;
+constexpr int kPooledTufts = 12;
+constexpr float kTurnDegreesPerFrame = 2.0f;
+// The clippers' cut: a flattened ball at the blade, reaching along the tool's up axis (the
+// surface normal once the tool has tilted) through the fur shell standing above the skin.
+constexpr float kCutRadius = 0.11f;
+constexpr glm::vec3 kCutShape{1.0f, 1.0f, 1.6f};
+
+// The coat is drawn from a texture whose alpha the shaver cuts; fragments with alpha below
+// one half are dropped, so a cut patch shows the shorn dog under it.
+void make_coat_cuttable(GameObject& with_fur) {
+  with_fur.set_layer(layers::kFurCoat);
+  auto& shell = *with_fur.get_component<SkinnedMeshRenderer>();
+  auto mesh = shell.mesh->copy();
+  lay_out_uv_atlas(*mesh, kFurTextureSize);
+  shell.mesh = mesh;
+  auto material = shell.shared_material->copy();
+  material->set_main_texture(
+      std::make_shared<Texture>(kFurTextureSize, kFurTextureSize, glm::u8vec4(255)));
+  material->set_float(material_property::kCutoff, 0.5f);
+  shell.shared_material = material;
+  auto& paintable = with_fur.add_component<PaintableMesh>();
+  auto& counter = with_fur.add_component<CoverageCounter>();
+  counter.target = &paintable;
+  counter.threshold = 0.5f;
+}
+
+// A loose tuft falls off when the shaver's collider brushes its trigger.
+void make_tufts_cutable(const std::vector<GameObject*>& tufts) {
+  for (GameObject* tuft : tufts) {
+    auto& trigger = tuft->add_component<SphereCollider>();
+    trigger.is_trigger = true;
+    trigger.radius = 0.6f;
+    tuft->add_component<Cutable>();
+  }
+}
+
+GameObject& falling_tuft_template(const MeshKit& kit, glm::vec4 fur) {
+  GameObject& tuft = create_object("FallingTuft");
+  tuft.set_active(false);
+  tuft.set_layer(layers::kFurPieces);
+  tuft.transform().set_local_scale(glm::vec3(0.05f));
+  MeshAssembly a;
+  a.add(kit.low_sphere(), place({0, 0, 0}, {}, glm::vec3(1.0f)), fur);
+  a.add(kit.low_sphere(), place({0.4f, 0.2f, 0}, {}, glm::vec3(0.7f)), fur * 0.94f);
+  auto& r = tuft.add_component<MeshRenderer>();
+  r.mesh = a.finish();
+  r.shared_material = std::make_shared<Material>(ShaderKind::ToonLit, palette::kWhite);
+  tuft.add_component<FallingPiece>();
+  return tuft;
+}
+
+void equip_shaver(GameObject& tool, GameObject& guide_line) {
+  auto& source = tool.add_component<AudioSource>();
+  source.clip = shaver_buzz();
+  source.loop = true;
+  auto& audio = tool.add_component<AudioManager>();
+  audio.clips = {shaver_buzz()};
+  auto& shaver = tool.add_component<Shaver>();
+  shaver.audio = &audio;
+  shaver.guide = guide_line.get_component<MeshRenderer>();
+  shaver.modelLayer = layers::mask(layers::kPet);
+  shaver.freeShaver = layers::mask(layers::kFreeSurface);
+  shaver.firstColor = glm::vec4(palette::kCoral.x, palette::kCoral.y, palette::kCoral.z, 0.25f);
+
+  // The blade: tagged "Shaver" (the tool object carries the tag) with a kinematic body so
+  // that it meets the tufts' static triggers.
+  auto& blade = tool.add_component<BoxCollider>();
+  blade.center = {0.0f, 0.12f, 0.0f};
+  blade.size = {0.16f, 0.1f, 0.1f};
+  tool.add_component<RigidBody>().kind = BodyKind::Kinematic;
+
+  auto& cut = tool.add_component<SphereBrush>();
+  cut.continuous = true;
+  cut.mode = BrushMode::Replace;
+  cut.channels = {false, false, false, true};
+  cut.color = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+  cut.radius = kCutRadius;
+  cut.scale = kCutShape;
+  cut.paint_layers = layers::mask(layers::kFurCoat);
+}
+
+void equip_turn_buttons(GameObject& turner_group) {
+  for (GameObject* child : turner_group.transform().children()) {
+    if (child->name() == "TurnLeftButton") child->add_component<Turner>().isLeft = true;
+    if (child->name() == "TurnRightButton") child->add_component<Turner>().isLeft = false;
+  }
+}
+
+}  // namespace
+
+void build_trimming_tools(const TrimmingScene& s) {
+  const DogParts& dog = *s.dog;
+  make_coat_cuttable(*dog.with_fur);
+  make_tufts_cutable(dog.tufts);
+
+  CutChecker& cuts = *s.cuts;
+  cuts.pchannel = dog.with_fur->get_component<CoverageCounter>();
+  cuts.shaver = s.props->shaver;
+
+  auto& pool = s.managers->add_component<ObjectPool>();
+  const auto* shell = dog.with_fur->get_component<SkinnedMeshRenderer>();
+  const glm::vec4 fur = shell->mesh->colors().empty() ? palette::kCream : shell->mesh->colors()[0];
+  pool.objectToPool = &falling_tuft_template(*s.kit, fur);
+  pool.amountToPool = kPooledTufts;
+
+  equip_shaver(*s.props->shaver, *s.props->guide_line);
+
+  s.swipe->Dog = dog.dog;
+  s.swipe->sens = kTurnDegreesPerFrame;
+  equip_turn_buttons(*s.turner);
+}
+
+CameraRig& build_turntable_rig(glm::vec3 pet_feet) {
+  GameObject& o = create_object("TurntableRig");
+  auto& rig = o.add_component<CameraRig>();
+  rig.set_priority(0);  // held by the turntable control; never the live view
+  rig.field_of_view = 44.0f;
+  const glm::vec3 c = pet_feet + glm::vec3(0.0f, 1.0f, 0.0f);
+  rig.set_track_body(TrackBody{{c + glm::vec3(-2.4f, 0.0f, 2.0f), c + glm::vec3(0.0f, 0.2f, 2.9f),
+                                c + glm::vec3(2.4f, 0.0f, 2.0f)},
+                               1.45f});
+  return rig;
+}
+
+}  // namespace salon::content

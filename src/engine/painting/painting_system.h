@@ -1,0 +1,88 @@
+#pragma once
+// Mesh painting in the frame: continuous brushes paint at each physics step, emitter brushes
+// at their emitter's collision points in the paint phase, and coverage counters publish their
+// count on schedule. Each paintable mesh gets its per-instance texture when its scene is
+// built (objects made later, on first use).
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/frame_system.h"
+#include "engine/painting/texel_atlas.h"
+#include "platform/painting.h"
+
+namespace salon::engine {
+
+class PaintingSystem : public FrameSystem {
+ public:
+  // One paintable mesh's painting data.
+  struct State {
+    Ref<PaintableMesh> owner;
+    std::shared_ptr<Texture> painted;  // null: nothing to paint (reported once)
+    std::shared_ptr<const Texture> original;
+    std::shared_ptr<const TexelAtlas> atlas;
+    // Texels inside the UV coverage whose alpha is at least min_alpha, one per threshold
+    // a counter asked about; kept up to date at every texel write.
+    struct Tally {
+      int min_alpha;
+      std::int64_t count;
+    };
+    std::vector<Tally> tallies;
+  };
+
+  // A paintable mesh as a brush meets it now: its placement and, when skinned, its pose.
+  struct Target {
+    State* state = nullptr;
+    std::uint32_t layer_bit = 0;
+    glm::mat4 local_to_world{1.0f};
+    std::vector<glm::mat4> pose;  // bind to posed, in the renderer's space
+    bool skinned = false;
+    const Mesh* mesh = nullptr;
+  };
+
+  // The installed system, or null when no engine runs one.
+  [[nodiscard]] static PaintingSystem* current();
+
+  void scene_built() override;
+  void physics_step(float step) override;
+  void paint(float dt) override;
+  void end_of_frame() override;
+
+  // Makes the per-instance copy if it has none yet; null when there is nothing to paint.
+  State* prepare(PaintableMesh& mesh);
+  // Every active, prepared paintable mesh in its current pose.
+  [[nodiscard]] std::vector<Target> collect_targets();
+  // Paints one splat of the brush at `centre` (world) with the ellipsoid's axes as the
+  // columns of `axes` (z: the surface normal or the brush's up). Returns the texels written.
+  std::size_t splat(std::span<const Target> targets, const SphereBrush& brush, glm::vec3 centre,
+                    const glm::mat3& axes);
+  // The exact ratio of covered texels with alpha at or above the threshold, now.
+  [[nodiscard]] float ratio(State& state, float threshold);
+  // Completes a count for the counter now (its created hook, and each interval); a counter
+  // with nothing to count keeps its reading.
+  void count_now(CoverageCounter& counter, bool report_problems = false);
+
+  // Axes with z along the normal (x and y any fixed pair across it).
+  [[nodiscard]] static glm::mat3 axes_along(glm::vec3 normal);
+
+ private:
+  std::size_t splat_target(const Target& target, const SphereBrush& brush, glm::vec3 centre,
+                           const glm::mat3& world_to_unit);
+  std::shared_ptr<const TexelAtlas> atlas_for(const std::shared_ptr<const Mesh>& mesh, int width,
+                                              int height);
+  void refresh_atlas(State& state, const std::shared_ptr<const Mesh>& mesh);
+
+  std::unordered_map<std::uint64_t, std::unique_ptr<State>> states_;
+  std::vector<std::shared_ptr<const TexelAtlas>> atlases_;
+  // Per splat: which texels it reached, each once with its strongest weight.
+  std::vector<std::uint32_t> stamp_;
+  std::vector<std::uint32_t> slot_;
+  std::vector<std::pair<std::uint32_t, float>> hits_;
+  std::uint32_t splat_id_ = 0;
+};
+
+}  // namespace salon::engine

@@ -1,0 +1,177 @@
+#include "engine/painting/texel_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace salon::engine {
+namespace {
+
+// Texels this far (in texels) outside a UV footprint are painted with their nearest surface
+// point, so bilinear filtering at an island's edge never blends in unpainted texels.
+constexpr float kRim = 1.0f;
+
+// The bone a vertex follows wholly, kUnbound, or kBlended.
+int vertex_binding(const Mesh& mesh, std::size_t v) {
+  if (!mesh.skinned() || v >= mesh.bone_weights().size()) return AtlasGroup::kUnbound;
+  const glm::vec4 w = mesh.bone_weights()[v];
+  const glm::u8vec4 b = mesh.bone_indices()[v];
+  const float total = w.x + w.y + w.z + w.w;
+  if (total <= 1e-6f) return AtlasGroup::kUnbound;
+  int best = 0;
+  for (int k = 1; k < Mesh::kMaxBoneInfluences; ++k)
+    if (w[k] > w[best]) best = k;
+  // Other influences on the same bone count towards it.
+  float on_best = 0.0f;
+  for (int k = 0; k < Mesh::kMaxBoneInfluences; ++k)
+    if (b[k] == b[best]) on_best += w[k];
+  return on_best >= total * 0.999f ? int{b[best]} : AtlasGroup::kBlended;
+}
+
+float cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Barycentric weights of q in the triangle (a, b, c), whose doubled signed area is `area`.
+glm::vec3 barycentric(glm::vec2 q, glm::vec2 a, glm::vec2 b, glm::vec2 c, float area) {
+  const float beta = cross2(q - a, c - a) / area;
+  const float gamma = cross2(b - a, q - a) / area;
+  return {1.0f - beta - gamma, beta, gamma};
+}
+
+// The nearest point to q on the triangle's edges (q lies outside it), and its squared distance.
+std::pair<glm::vec2, float> nearest_on_edges(glm::vec2 q, const glm::vec2 (&p)[3]) {
+  glm::vec2 best{0.0f};
+  float best_d2 = INFINITY;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec2 a = p[i], b = p[(i + 1) % 3];
+    const glm::vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const glm::vec2 on = a + ab * t;
+    const float d2 = glm::dot(q - on, q - on);
+    if (d2 < best_d2) {
+      best_d2 = d2;
+      best = on;
+    }
+  }
+  return {best, best_d2};
+}
+
+struct RawSample {
+  AtlasSample sample;
+  bool rim;
+};
+
+void build_grid(AtlasGroup& group, std::vector<RawSample>& raw,
+                const std::vector<std::uint8_t>& covered) {
+  // Rim samples of texels some triangle covers add nothing: that texel has its own point.
+  std::erase_if(raw, [&](const RawSample& r) { return r.rim && covered[r.sample.texel]; });
+  if (raw.empty()) return;
+  glm::vec3 lo(INFINITY), hi(-INFINITY);
+  for (const RawSample& r : raw) {
+    lo = glm::min(lo, r.sample.position);
+    hi = glm::max(hi, r.sample.position);
+  }
+  group.bounds = {lo, hi};
+  // Samples lie on a surface, so size the cells by its area: about eight samples to a cell.
+  const glm::vec3 size = hi - lo;
+  const float area = size.x * size.y + size.y * size.z + size.z * size.x;
+  const float target = std::max(1.0f, static_cast<float>(raw.size()) / 8.0f);
+  float edge = std::sqrt(area / target);
+  if (!(edge > 0.0f)) edge = std::max({size.x, size.y, size.z, 1e-3f});
+  for (int i = 0; i < 3; ++i) {
+    group.dims[i] = std::clamp(static_cast<int>(std::ceil(size[i] / edge)), 1, 256);
+    group.cell[i] = size[i] > 0.0f ? size[i] / static_cast<float>(group.dims[i]) : 1.0f;
+  }
+  const auto cell_of = [&](glm::vec3 p) {
+    const glm::ivec3 c =
+        glm::clamp(glm::ivec3((p - lo) / group.cell), glm::ivec3(0), group.dims - 1);
+    return static_cast<std::uint32_t>((c.z * group.dims.y + c.y) * group.dims.x + c.x);
+  };
+  const std::size_t cells = static_cast<std::size_t>(group.dims.x) * group.dims.y * group.dims.z;
+  group.cell_start.assign(cells + 1, 0);
+  for (const RawSample& r : raw) ++group.cell_start[cell_of(r.sample.position) + 1];
+  for (std::size_t i = 0; i < cells; ++i) group.cell_start[i + 1] += group.cell_start[i];
+  std::vector<std::uint32_t> next(group.cell_start.begin(), group.cell_start.end() - 1);
+  group.samples.resize(raw.size());
+  for (const RawSample& r : raw) group.samples[next[cell_of(r.sample.position)]++] = r.sample;
+}
+
+}  // namespace
+
+std::shared_ptr<const TexelAtlas> build_texel_atlas(const std::shared_ptr<const Mesh>& mesh,
+                                                    int width, int height) {
+  auto atlas = std::make_shared<TexelAtlas>();
+  atlas->width = width;
+  atlas->height = height;
+  atlas->mesh = mesh;
+  atlas->mesh_version = mesh->version();
+  atlas->covered.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const auto& positions = mesh->positions();
+  const auto& uvs = mesh->uvs();
+  const auto& indices = mesh->indices();
+  if (uvs.size() != positions.size() || width <= 0 || height <= 0) return atlas;
+
+  std::vector<int> binding(positions.size());
+  for (std::size_t v = 0; v < positions.size(); ++v) binding[v] = vertex_binding(*mesh, v);
+
+  std::unordered_map<int, std::size_t> group_of;  // binding -> index
+  std::vector<std::vector<RawSample>> raw;
+  const glm::vec2 texels(static_cast<float>(width), static_cast<float>(height));
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
+    if (i[0] >= positions.size() || i[1] >= positions.size() || i[2] >= positions.size()) continue;
+    const int bind = binding[i[0]] == binding[i[1]] && binding[i[1]] == binding[i[2]]
+                         ? binding[i[0]]
+                         : AtlasGroup::kBlended;
+    auto [it, added] = group_of.try_emplace(bind, atlas->groups.size());
+    if (added) {
+      atlas->groups.emplace_back().bone = bind;
+      raw.emplace_back();
+    }
+    AtlasGroup& group = atlas->groups[it->second];
+    std::vector<RawSample>& out = raw[it->second];
+    if (bind == AtlasGroup::kBlended)
+      group.vertices.insert(group.vertices.end(), std::begin(i), std::end(i));
+
+    const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
+    const float area = cross2(p[1] - p[0], p[2] - p[0]);
+    if (std::abs(area) < 1e-9f) continue;  // no footprint in the texture
+    const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])) - kRim;
+    const glm::vec2 hi = glm::max(p[0], glm::max(p[1], p[2])) + kRim;
+    const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x - 0.5f)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
+    const int x1 = std::min(width - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
+    const int y1 = std::min(height - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        glm::vec3 w = barycentric(q, p[0], p[1], p[2], area);
+        const bool inside = w.x >= -1e-5f && w.y >= -1e-5f && w.z >= -1e-5f;
+        if (!inside) {
+          const auto [on, d2] = nearest_on_edges(q, p);
+          if (d2 > kRim * kRim) continue;
+          w = glm::clamp(barycentric(on, p[0], p[1], p[2], area), 0.0f, 1.0f);
+          w /= w.x + w.y + w.z;
+        }
+        const auto texel = static_cast<std::uint32_t>(y * width + x);
+        if (inside && !atlas->covered[texel]) {
+          atlas->covered[texel] = 1;
+          ++atlas->covered_count;
+        }
+        const glm::vec3 at = positions[i[0]] * w.x + positions[i[1]] * w.y + positions[i[2]] * w.z;
+        out.push_back({{at, texel}, !inside});
+      }
+    }
+  }
+  for (std::size_t g = 0; g < atlas->groups.size(); ++g) {
+    AtlasGroup& group = atlas->groups[g];
+    std::sort(group.vertices.begin(), group.vertices.end());
+    group.vertices.erase(std::unique(group.vertices.begin(), group.vertices.end()),
+                         group.vertices.end());
+    build_grid(group, raw[g], atlas->covered);
+  }
+  std::erase_if(atlas->groups, [](const AtlasGroup& g) { return g.samples.empty(); });
+  return atlas;
+}
+
+}  // namespace salon::engine

@@ -1,0 +1,62 @@
+#pragma once
+// The paint spray can of the colouring station. The player picks a colour and a brush size,
+// presses on the can to pick it up, keeps holding to make it spray after a few frames, drags
+// it around the pet, and lets go to stop and send the can home. Each colour has its own
+// emitter whose particles carry a sphere brush; this chooses the live one and sizes them.
+
+#include <memory>
+#include <vector>
+
+#include "game/services/audio_manager.h"
+#include "platform/painting.h"
+#include "platform/particles.h"
+#include "platform/renderers.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace salon {
+
+class SprayController : public ComponentOf<SprayController> {
+ public:
+  static inline Ref<SprayController> instance;
+
+  Ref<AudioManager> audio;  // clip 0 when spraying starts, clip 1 on each choice
+  glm::vec3 mOffset{0.0f};
+  float mZCoord = 0.0f;
+  std::vector<Ref<ParticleEmitter>> sprayList;  // one per colour, by colour index
+  std::vector<Ref<PaintableMesh>> bodyParts;    // kept for the scene; not read
+  std::vector<glm::vec4> sprayColors;
+  glm::vec4 selectedColor{1.0f};
+  Ref<ParticleEmitter> spray;  // the live emitter
+  std::shared_ptr<Material> sprayMat;
+  Ref<Slider> slider;
+  std::uint32_t layerMask = 0;  // not read: the grab ray uses the default layers
+  Ref<MeshRenderer> selected;
+  Ref<Image> brushSize;
+  std::shared_ptr<Picture> big, small;
+  glm::vec3 colorSelectorStartPos{0.0f};
+  glm::vec3 firstPos{0.0f};
+  bool isSecond = false;
+  glm::vec3 Pos{0.0f};
+  bool SpraySize = false;  // the size the next ChangeSpraySize picks: true big, false small
+  float startTime = 0.0f;  // frames held on the can
+  float holdTime = 5.0f;   // held frames before spraying starts
+  bool isInMatch = false;  // spraying
+  bool isStateFinish = false;
+
+  void Awake() override { instance = this; }
+  void Start() override;
+  void Update() override;
+
+  void ChangeSprayColor(int index);
+  void ChangeSpraySize();
+
+  bool invoke(std::string_view operation, const OperationArg& arg) override;
+
+ private:
+  void on_grab();
+  void on_hold();
+  void on_release();
+};
+
+}  // namespace salon
