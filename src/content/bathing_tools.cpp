@@ -220,6 +220,7 @@ void wire_drying_station(BathingTools& t, GameObject& fan_props, glm::vec3 aim) 
   dryer.anim = t.reaction;
   dryer.modelLayer = e.collision_mask;
   dryer.water = &e;
+  dryer.waterScale = 0.1f;  // the drops' own scale, so the first does not jump
   t.fan = &dryer;
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kBubbleRadius = 0.045f;  // in the dog's local units, at full size
 constexpr float kBubbleTriggerRadius = 0.026f;
+constexpr float kDropScale = 0.1f;  // the drops' scale on the dog, and the fan's start value
 
 struct SurfacePoint {
   glm::vec3 position;
@@ -170,6 +171,8 @@ std::vector<ParticleEmitter*> build_water_drops(const MeshKit& kit, GameObject& 
   for (const SurfacePoint& at : surface_points(count, 0.2f, 0xD209u)) {
     GameObject& o = create_object("WaterDrop", &group);
     o.transform().set_local_position(at.position + at.normal * 0.02f);
+    // Built ten times over and shown at a tenth: the fan starts each drop at that scale.
+    o.transform().set_local_scale(glm::vec3(kDropScale));
     o.transform().set_local_euler_angles({90, 0, 0});  // forward axis down: the drips fall
     auto& r = o.add_component<MeshRenderer>();
     r.mesh = mesh;
@@ -179,10 +182,11 @@ std::vector<ParticleEmitter*> build_water_drops(const MeshKit& kit, GameObject& 
     e.local_space = true;  // the fan's shrinking shrinks the falling drips too
     e.rate = 1.5f;
     e.lifetime = 0.6f;
-    e.start_speed = 0.5f;
+    // Speed and size follow the drop's scale, so they are given at ten times.
+    e.start_speed = 0.5f / kDropScale;
     e.cone_degrees = 10.0f;
-    e.start_size = 0.035f;
-    e.gravity = {0, -2.0f, 0};
+    e.start_size = 0.035f / kDropScale;
+    e.gravity = {0, -2.0f / kDropScale, 0};
     e.color = drip;
     e.max_particles = 4;
     o.set_active(false);

@@ -222,6 +222,10 @@ TEST_F(ScriptVerbsTest, ARiseIsMeasuredFromTheNotedValue) {
             "earlier in the script");
   EXPECT_EQ(run("expect setting money +x\n"),
             "parse: script line 1: expect setting: '+x' is not a rise (+N)");
+  // An unset key notes the value the game reads meanwhile.
+  EXPECT_EQ(run("note setting Fresh 100\n"), std::nullopt);
+  settings::set_int("Fresh", 600);
+  EXPECT_EQ(run("expect setting Fresh +500\n"), std::nullopt);
 }
 
 }  // namespace

@@ -63,14 +63,15 @@ std::map<std::string, long>& noted() {
 
 class NoteSettingAction : public Action {
  public:
-  explicit NoteSettingAction(std::string key) : key_(std::move(key)) {}
+  NoteSettingAction(std::string key, long fallback) : key_(std::move(key)), fallback_(fallback) {}
   ActionResult run(FrameDriver&) override {
-    noted()[key_] = settings::get_int(key_, 0);
+    noted()[key_] = settings::has_key(key_) ? settings::get_int(key_, 0) : fallback_;
     return std::nullopt;
   }
 
  private:
   std::string key_;
+  long fallback_;  // what the game reads while nothing is stored (its scene value)
 };
 
 // The stored value rose by `by` since the script noted it (an unset key reads as 0).
@@ -83,7 +84,7 @@ class ExpectSettingRiseAction : public Action {
       return "setting \"" + key_ + "\" was never noted; add 'note setting " + key_ +
              "' earlier in the script";
     const long actual = settings::get_int(key_, 0);
-    if (actual - it->second != by_)
+    if (!settings::has_key(key_) || actual - it->second != by_)
       return "expected setting \"" + key_ + "\" to rise by " + std::to_string(by_) + " from " +
              std::to_string(it->second) + ", it is " + std::to_string(actual);
     return std::nullopt;
@@ -100,8 +101,16 @@ void add_core_verbs(VerbTable& verbs) {
   verbs.add("note setting",
             [](const std::vector<std::string>& args)
                 -> std::variant<std::unique_ptr<Action>, ParseError> {
-              if (args.size() != 1) return ParseError{"expected: note setting KEY"};
-              return std::make_unique<NoteSettingAction>(args[0]);
+              if (args.empty() || args.size() > 2)
+                return ParseError{"expected: note setting KEY [VALUE IF UNSET]"};
+              long fallback = 0;
+              if (args.size() == 2) {
+                auto v = parse_integer(args[1]);
+                if (!v || *v < INT32_MIN || *v > INT32_MAX)
+                  return ParseError{"'" + args[1] + "' is not a 32-bit integer"};
+                fallback = *v;
+              }
+              return std::make_unique<NoteSettingAction>(args[0], fallback);
             });
   verbs.add("wait",
             [](const std::vector<std::string>& args)

@@ -37,7 +37,7 @@ class FoamController : public ComponentOf<FoamController> {
  private:
   template <class Tool>
   friend void bathing::DragNozzle(Tool&);
-  [[nodiscard]] glm::vec3 GetMouseWorldPos() const { return bathing::PointerWorldPoint(mZCoord); }
+  [[nodiscard]] glm::vec3 GetMouseWorldPos() const { return pointer::mouse_world_pos(mZCoord); }
 };
 
 }  // namespace salon

@@ -3,8 +3,8 @@
 // holding over it drags it at screen depth 0.6 (a new 0.2 s tween each frame), and any
 // release stops the jet and sound and sends the nozzle home over 1 s.
 
-#include "game/bathing/pointer_local.h"
 #include "game/services/audio_manager.h"
+#include "game/services/pointer_rays.h"
 #include "platform/input.h"
 #include "platform/particles.h"
 #include "platform/tween.h"
@@ -20,13 +20,13 @@ template <class Tool>
 void DragNozzle(Tool& tool) {
   GameObject& self = tool.game_object();
   if (input::pointer_pressed()) {
-    if (!PointerGrabs(self)) return;
+    if (!pointer::grab_test(self)) return;
     tool.spray->play();
     tool.audio->Play();
     tool.mZCoord = kGrabDepth;
     tool.mOffset = self.transform().position() - tool.GetMouseWorldPos();
   } else if (input::pointer_held()) {
-    if (!PointerGrabs(self)) return;
+    if (!pointer::grab_test(self)) return;
     tool.startTime += 1.0f;
     tool.Pos = tool.GetMouseWorldPos();
     tween::move(self, tool.Pos + tool.mOffset, kFollowSeconds);

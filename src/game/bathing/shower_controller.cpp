@@ -1,10 +1,10 @@
 #include "game/bathing/shower_controller.h"
 
 #include "game/bathing/animation_controller.h"
-#include "game/bathing/pointer_local.h"
 #include "game/flow/done_button.h"
 #include "game/flow/tutorial_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/services/pointer_rays.h"
 #include "platform/tween.h"
 
 namespace salon {
@@ -20,7 +20,7 @@ void ShowerController::Update() {
     return;
   }
   // The reaction flag may be left over from a stroke that has left the dog; our own ray decides.
-  if (!bathing::RaisedPointerRay(modelLayer)) return;
+  if (!pointer::raised_ray_hit(modelLayer)) return;
   for (int n = 0; n < kBubblesPerFrame && bubbleindex < count; ++n) {
     if (!audio->IsPlaying()) audio->Play(0);
     GameObject* entry = bubbles[static_cast<std::size_t>(bubbleindex)].get();

@@ -1,13 +1,11 @@
 #include "game/bathing/soap_controller.h"
 
-#include "game/bathing/pointer_local.h"
 #include "game/bathing/ramp_tween.h"
 #include "game/flow/done_button.h"
 #include "game/flow/state_manager.h"
 #include "game/flow/tutorial_manager.h"
+#include "game/services/pointer_rays.h"
 #include "platform/input.h"
-#include "platform/math.h"
-#include "platform/time.h"
 #include "platform/tween.h"
 
 namespace salon {
@@ -25,16 +23,11 @@ void SoapController::FixedUpdate() {
     tween::move(self, firstPos, kHomeSeconds);
     return;
   }
-  if (const auto hit = bathing::RaisedPointerRay(modelLayer)) {
-    tween::move(self, hit->point, kGlideSeconds);
-    // Tilt onto the surface a step's share of the way, so the bar settles rather than snaps.
-    Transform& t = transform();
-    const glm::quat current = t.rotation();
-    const glm::quat target = math::from_to_rotation(t.up(), hit->normal) * current;
-    t.set_rotation(math::slerp(current, target, time::fixed_step()));
+  if (const auto hit = pointer::raised_ray_hit(modelLayer)) {
+    pointer::glide_onto(self, *hit);  // tilts onto the surface a step's share of the way
     return;
   }
-  if (const auto hit = bathing::RaisedPointerRay(freeShaver))
+  if (const auto hit = pointer::raised_ray_hit(freeShaver))
     tween::move(self, hit->point, kGlideSeconds);
 }
 

@@ -1,0 +1,63 @@
+// The built-in demo's whole level, played by the real binary with the pointer only: every
+// station printed as it is reached, the groomed dog's photo written, the reward stored; and a
+// second run on the same data numbering the photo on.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "run_binary.h"
+#include "support/temp_dir.h"
+
+namespace salon {
+namespace {
+
+// The demo's own lines, without its shots (they cost time and land in the working directory).
+std::string demo_without_shots() {
+  std::ifstream in(std::string(SALON_SOURCE_DIR) + "/src/content/scripts/demo.txt");
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.rfind("shot ", 0) != 0) out += line + "\n";
+  return out;
+}
+
+nlohmann::json stored(const std::filesystem::path& data) {
+  std::ifstream in(data / "settings.json");
+  return nlohmann::json::parse(in);
+}
+
+TEST(DemoRun, TheWholeLevelPlaysToTheShowroomAndASecondRunNumbersThePhotoOn) {
+  test::TempDir dir;
+  const auto script = dir.path() / "demo.txt";
+  std::ofstream(script) << demo_without_shots();
+  const auto data = dir.path() / "data";
+  const std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--script",
+                                         script.string()};
+
+  auto first = test::run_salon(args);
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  for (const char* station : {"Cutting", "Idle", "Shower", "Wash", "Fan", "Acc", "Showroom"})
+    EXPECT_NE(first.output.find(std::string("station: ") + station), std::string::npos)
+        << station << " was not printed:\n"
+        << first.output;
+  EXPECT_TRUE(std::filesystem::exists(data / "0 pic.png"));
+  EXPECT_FALSE(std::filesystem::exists(data / "1 pic.png"));
+  const auto after_first = stored(data);
+  EXPECT_EQ(after_first.value("money", -1), 600);
+  EXPECT_EQ(after_first.value("SavedPictureCount", -1), 1);
+  EXPECT_EQ(after_first.value("Level", -1), 2);
+
+  auto second = test::run_salon(args);
+  ASSERT_EQ(second.exit_code, 0) << second.output;
+  EXPECT_TRUE(std::filesystem::exists(data / "1 pic.png"));
+  const auto after_second = stored(data);
+  EXPECT_EQ(after_second.value("money", -1), 1100);
+  EXPECT_EQ(after_second.value("SavedPictureCount", -1), 2);
+}
+
+}  // namespace
+}  // namespace salon
