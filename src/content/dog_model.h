@@ -25,7 +25,7 @@ struct DogParts {
   GameObject* body = nullptr;
   GameObject* with_fur = nullptr;
   GameObject* without_fur = nullptr;
-  std::vector<GameObject*> tufts;             // the fur pieces the colouring station clears
+  std::vector<GameObject*> tufts;  // the fur pieces the colouring station clears
   AudioManager* audio = nullptr;
   Animator* animator = nullptr;
 };
