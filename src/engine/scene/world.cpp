@@ -238,7 +238,8 @@ World::ComponentList World::active_list() const {
     for (const auto& c : object->components())
       if (c->enabled()) list->push_back(c.get());
   }
-  all_active_ = {active_version_, std::move(list)};
+  all_active_.version = active_version_;
+  all_active_.items = std::move(list);
   return all_active_.items;
 }
 
@@ -248,9 +249,13 @@ World::ComponentList World::active_list(std::type_index key,
   if (cached.version == active_version_) return cached.items;
   const ComponentList all = active_list();
   auto list = std::make_shared<std::vector<Component*>>();
-  for (Component* c : *all)
-    if (matches(*c)) list->push_back(c);
-  cached = {active_version_, std::move(list)};
+  for (Component* c : *all) {
+    auto [it, fresh] = cached.belongs.try_emplace(&typeid(*c), false);
+    if (fresh) it->second = matches(*c);
+    if (it->second) list->push_back(c);
+  }
+  cached.version = active_version_;
+  cached.items = std::move(list);
   return cached.items;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,9 @@ class World {
   struct CachedList {
     std::uint64_t version = 0;
     ComponentList items;
+    // Whether each concrete component type seen so far belongs in the list: rebuilding after a
+    // burst of new objects then costs a lookup per component, not a cast per listed type.
+    std::unordered_map<const std::type_info*, bool> belongs;
   };
   // Something that can change which components are active and enabled happened.
   void active_set_changed() { ++active_version_; }
