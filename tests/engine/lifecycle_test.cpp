@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/world.h"
 #include "platform/scene_list.h"
 #include "support/engine_fixture.h"
 
@@ -31,6 +32,11 @@ class Recorder : public ComponentOf<Recorder> {
     g_log.push_back(label + ":ping");
     return true;
   }
+};
+
+class Tagged : public ComponentOf<Tagged> {
+ public:
+  std::string label = "t";
 };
 
 class LifecycleTest : public test::EngineTest {
@@ -313,6 +319,64 @@ TEST_F(LifecycleTest, ComponentLookupFindsTheFirstMatchOnThatObject) {
   EXPECT_EQ(o->get_component<Recorder>()->label, "first");
   EXPECT_EQ(o->transform().child(0).get_component<Recorder>(), nullptr);
   EXPECT_EQ(o->transform().child(0).get_component_in_children<Recorder>(), nullptr);
+}
+
+// Engine systems find their components through lists kept between frames: every change to what
+// is active must reach them, and they must never hand out an object that has gone.
+TEST_F(LifecycleTest, TypedVisitsFollowEveryActivationChangeInSceneOrder) {
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+  Recorder* rb = nullptr;
+  start_scene([&] {
+    a = &create_object("A");
+    a->add_component<Recorder>().label = "a";
+    b = &create_object("B");
+    b->add_component<Tagged>().label = "tb";
+    rb = &b->add_component<Recorder>();
+    rb->label = "b";
+    c = &create_object("C", a);
+    c->add_component<Recorder>().label = "c";
+  });
+  run_frames(1);
+  auto labels = [](auto visit_of) {
+    std::vector<std::string> seen;
+    visit_of([&](Component& x) {
+      if (auto* r = dynamic_cast<Recorder*>(&x)) seen.push_back(r->label);
+      if (auto* t = dynamic_cast<Tagged*>(&x)) seen.push_back(t->label);
+    });
+    return seen;
+  };
+  auto& world = engine::World::current();
+  auto recorders = [&] { return labels([&](auto f) { world.visit_active_of<Recorder>(f); }); };
+  using Labels = std::vector<std::string>;
+  EXPECT_EQ(recorders(), (Labels{"a", "b", "c"}));
+  EXPECT_EQ(labels([&](auto f) { world.visit_active_of<Tagged>(f); }), Labels{"tb"});
+  EXPECT_EQ(labels([&](auto f) { world.visit_active_of<Tagged, Recorder>(f); }),
+            (Labels{"a", "tb", "b", "c"}));
+
+  rb->set_enabled(false);
+  EXPECT_EQ(recorders(), (Labels{"a", "c"}));
+  a->set_active(false);  // hides its child too
+  EXPECT_EQ(recorders(), Labels{});
+  a->set_active(true);
+  EXPECT_EQ(recorders(), (Labels{"a", "c"}));
+  rb->set_enabled(true);
+  EXPECT_EQ(recorders(), (Labels{"a", "b", "c"}));
+  b->add_component<Recorder>().label = "b2";
+  EXPECT_EQ(recorders(), (Labels{"a", "b", "b2", "c"}));
+  instantiate(*b).get_component<Recorder>()->label = "copy";
+  EXPECT_EQ(recorders(), (Labels{"a", "b", "b2", "c", "copy", "b2"}));
+
+  // A visit that disables a later component: the same walk skips it.
+  Labels seen;
+  world.visit_active_of<Recorder>([&](Component& x) {
+    seen.push_back(static_cast<Recorder&>(x).label);
+    rb->set_enabled(false);
+  });
+  EXPECT_EQ(seen, (Labels{"a", "b2", "c", "copy", "b2"}));
+
+  destroy(*a);
+  run_frames(1);  // the object and its child are gone; the lists must not keep them
+  EXPECT_EQ(recorders(), (Labels{"b2", "copy", "b2"}));
 }
 
 }  // namespace

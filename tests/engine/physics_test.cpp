@@ -216,6 +216,32 @@ TEST_F(ContactTest, AKinematicToolEntersAStaticTriggerOnceAndAgainAfterLeaving) 
   EXPECT_TRUE(fur_log->collisions.empty());
 }
 
+// Foam bubbles pop in from nothing and swell: each size must reach casts and contacts at once.
+TEST_F(ContactTest, AScaledStaticSphereIsCastAtItsNewSizeAndEntersTheToolOnce) {
+  auto& bubble = collider<SphereCollider>("Bubble", {3, 0, 0});
+  bubble.radius = 0.5f;
+  bubble.is_trigger = true;
+  bubble.transform().set_local_scale(glm::vec3(0.0f));
+  auto& bubble_log = bubble.game_object().add_component<ContactLog>();
+  auto surface_z = [&] {
+    auto hit = physics::raycast(along_z(3.0f), 100.0f);
+    return hit && hit->object->name() == "Bubble" ? hit->point.z : 99.0f;
+  };
+  EXPECT_EQ(surface_z(), 99.0f) << "at scale zero the bubble is out";
+  for (float scale : {1.0f, 2.0f, 0.5f, 1.0f}) {
+    bubble.transform().set_local_scale(glm::vec3(scale));
+    EXPECT_NEAR(surface_z(), -0.5f * scale, 2e-3f) << "scale " << scale;
+  }
+  move_tool(1.8f);
+  EXPECT_TRUE(bubble_log.triggers.empty());
+  for (float scale : {3.0f, 4.0f, 4.2f, 4.4f}) {
+    bubble.transform().set_local_scale(glm::vec3(scale));
+    run_frames(2);
+  }
+  EXPECT_EQ(bubble_log.triggers, std::vector<std::string>{"Tool"}) << "grown onto the tool";
+  EXPECT_EQ(tool_log->triggers, std::vector<std::string>{"Bubble"});
+}
+
 TEST_F(ContactTest, WithoutABodyOnEitherSideNothingEnters) {
   auto& plain = collider<SphereCollider>("Plain", {5, 0, 0});
   auto& plain_log = plain.game_object().add_component<ContactLog>();

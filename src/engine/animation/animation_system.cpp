@@ -6,7 +6,7 @@
 namespace salon::engine {
 
 void AnimationSystem::animation(float dt) {
-  World::current().visit_active([dt](Component& c) {
+  World::current().visit_active_of<Animator, SimpleAnimation>([dt](Component& c) {
     if (auto* animator = dynamic_cast<Animator*>(&c)) {
       if (animator->machine) animator->machine(*animator, dt);
     } else if (auto* simple = dynamic_cast<SimpleAnimation*>(&c)) {

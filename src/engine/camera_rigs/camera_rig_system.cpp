@@ -9,7 +9,7 @@ void CameraRigSystem::camera_rigs(float dt) {
   World& world = World::current();
   live_rigs_.clear();
   brains_.clear();
-  world.visit_active([&](Component& c) {
+  world.visit_active_of<CameraRig, CameraBrain>([&](Component& c) {
     if (auto* rig = dynamic_cast<CameraRig*>(&c)) {
       live_rigs_.push_back(rig);
     } else if (auto* brain = dynamic_cast<CameraBrain*>(&c)) {

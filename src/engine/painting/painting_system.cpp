@@ -146,7 +146,7 @@ void PaintingSystem::refresh_atlas(State& state, const std::shared_ptr<const Mes
 
 std::vector<PaintingSystem::Target> PaintingSystem::collect_targets() {
   std::vector<PaintableMesh*> meshes;
-  World::current().visit_active([&](Component& c) {
+  World::current().visit_active_of<PaintableMesh>([&](Component& c) {
     if (auto* m = dynamic_cast<PaintableMesh*>(&c)) meshes.push_back(m);
   });
   std::vector<Target> targets;
@@ -305,7 +305,7 @@ std::size_t PaintingSystem::splat_target(const Target& target, const SphereBrush
 
 void PaintingSystem::physics_step(float /*step*/) {
   std::vector<SphereBrush*> brushes;
-  World::current().visit_active([&](Component& c) {
+  World::current().visit_active_of<SphereBrush>([&](Component& c) {
     if (auto* b = dynamic_cast<SphereBrush*>(&c); b && b->continuous) brushes.push_back(b);
   });
   if (brushes.empty()) return;
@@ -320,7 +320,7 @@ void PaintingSystem::paint(float /*dt*/) {
   std::vector<std::pair<SphereBrush*, ParticleEmitter*>> brushes;
   std::vector<CoverageCounter*> counters;
   std::vector<PaintableMesh*> fresh;
-  World::current().visit_active([&](Component& c) {
+  World::current().visit_active_of<SphereBrush, CoverageCounter, PaintableMesh>([&](Component& c) {
     if (auto* b = dynamic_cast<SphereBrush*>(&c); b && !b->continuous) {
       auto* emitter = b->game_object().get_component<ParticleEmitter>();
       if (emitter && emitter->enabled() && !emitter->collisions().empty())

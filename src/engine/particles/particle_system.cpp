@@ -38,7 +38,7 @@ void respond(ParticleEmitter& emitter, Particle& particle, const PathHit& hit,
 void ParticleSystem::particles(float dt) {
   pending_.clear();
   bool synced = false;
-  World::current().visit_active([&](Component& c) {
+  World::current().visit_active_of<ParticleEmitter>([&](Component& c) {
     auto* emitter = dynamic_cast<ParticleEmitter*>(&c);
     if (!emitter) return;
     emitter->simulate(dt);

@@ -20,7 +20,8 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, gl
     built->shape_ = std::move(shape);
   } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
     built->kind_ = Kind::Sphere;
-    built->radius_ = std::abs(sphere->radius) * std::max({scale.x, scale.y, scale.z});
+    built->unscaled_radius_ = std::abs(sphere->radius);
+    built->radius_ = built->unscaled_radius_ * std::max({scale.x, scale.y, scale.z});
     built->shape_ = std::make_unique<btSphereShape>(built->radius_);
   } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
     built->kind_ = Kind::Capsule;
@@ -73,9 +74,16 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, gl
   return built;
 }
 
-bool ColliderShape::rescale(glm::vec3 scale) {
-  if (kind_ != Kind::Mesh) return false;
-  shape_->setLocalScaling(btVector3(scale.x, scale.y, scale.z));
+bool ColliderShape::rescale(glm::vec3 scale, bool simulated) {
+  if (kind_ == Kind::Mesh) {
+    shape_->setLocalScaling(btVector3(scale.x, scale.y, scale.z));
+    return true;
+  }
+  // A growing or popping bubble takes its new radius in place instead of a new shape and
+  // body each frame; a simulated sphere is rebuilt, since its inertia follows its size.
+  if (kind_ != Kind::Sphere || simulated) return false;
+  radius_ = unscaled_radius_ * std::max({scale.x, scale.y, scale.z});
+  static_cast<btSphereShape&>(*shape_).setUnscaledRadius(radius_);
   return true;
 }
 

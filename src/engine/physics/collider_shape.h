@@ -22,14 +22,16 @@ class ColliderShape {
   // Whether a point in the shape's own space lies inside it (never for meshes).
   [[nodiscard]] bool contains(glm::vec3 local) const;
   // Takes a new scale without rebuilding; false when the shape must be built again. Meshes keep
-  // their triangle tree, so a scaled or squashed pet costs no rebuild.
-  bool rescale(glm::vec3 scale);
+  // their triangle tree, so a scaled or squashed pet costs no rebuild; spheres of bodies that
+  // are not simulated (`simulated` false) just take their new radius.
+  bool rescale(glm::vec3 scale, bool simulated);
 
  private:
   enum class Kind { Box, Sphere, Capsule, Mesh };
   Kind kind_ = Kind::Box;
   glm::vec3 half_extents_{0.0f};  // box
   float radius_ = 0.0f;           // sphere, capsule
+  float unscaled_radius_ = 0.0f;  // sphere: the collider's own radius
   float half_segment_ = 0.0f;     // capsule: half the distance between the cap centres
   int axis_ = 1;                  // capsule
   std::unique_ptr<btTriangleMesh> triangles_;

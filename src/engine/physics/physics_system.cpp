@@ -134,7 +134,7 @@ void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
     const glm::vec3 scale = transform.lossy_scale();
     record.degenerate = glm::any(glm::lessThan(scale, glm::vec3(kMinScale)));
     if (!record.degenerate && !reshaped && record.shape && !same_scale(scale, record.built_scale) &&
-        record.shape->rescale(scale)) {
+        record.shape->rescale(scale, motion == Motion::Dynamic)) {
       record.built_scale = scale;
     } else if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
       remove(record);

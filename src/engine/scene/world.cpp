@@ -34,6 +34,7 @@ World* World::current_or_null() { return g_current; }
 
 GameObject& World::create(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));
+  active_set_changed();
   GameObject& object = *objects_.back();
   if (parent) object.transform().set_parent(parent, false);
   refresh_activation(object);
@@ -130,6 +131,7 @@ void World::wake_subtree(GameObject& object) {
 }
 
 void World::on_component_attached(Component& component) {
+  active_set_changed();
   GameObject& object = component.game_object();
   if (object.active_in_hierarchy() && component.enabled()) activate_component(component);
 }
@@ -168,6 +170,7 @@ void World::refresh_activation(GameObject& object) {
   const bool now = object.active_self() && (parent == nullptr || parent->active_in_hierarchy());
   if (now == object.active_in_hierarchy()) return;
   SceneAccess::active_in_hierarchy(object) = now;
+  active_set_changed();
   // Parents before children: the created hooks of a subtree run top-down.
   if (now) {
     became_active(object);
@@ -179,6 +182,7 @@ void World::refresh_activation(GameObject& object) {
 }
 
 void World::on_component_enabled_changed(Component& component, bool enabled) {
+  active_set_changed();
   if (!component.game_object().active_in_hierarchy()) return;
   if (enabled) {
     activate_component(component);
@@ -223,14 +227,43 @@ void World::for_each_active(const std::function<void(Component&)>& hook) {
 }
 
 void World::visit_active(const std::function<void(Component&)>& visit) const {
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* object = objects_[i].get();
+  visit_list(active_list(), visit);
+}
+
+World::ComponentList World::active_list() const {
+  if (all_active_.version == active_version_) return all_active_.items;
+  auto list = std::make_shared<std::vector<Component*>>();
+  for (const auto& object : objects_) {
     if (!object->active_in_hierarchy()) continue;
-    const auto& components = object->components();
-    for (std::size_t k = 0; k < components.size(); ++k) {
-      if (components[k]->enabled() && object->active_in_hierarchy()) visit(*components[k]);
-    }
+    for (const auto& c : object->components())
+      if (c->enabled()) list->push_back(c.get());
   }
+  all_active_.version = active_version_;
+  all_active_.items = std::move(list);
+  return all_active_.items;
+}
+
+World::ComponentList World::active_list(std::type_index key,
+                                        bool (*matches)(const Component&)) const {
+  CachedList& cached = active_by_type_[key];
+  if (cached.version == active_version_) return cached.items;
+  const ComponentList all = active_list();
+  auto list = std::make_shared<std::vector<Component*>>();
+  for (Component* c : *all) {
+    auto [it, fresh] = cached.belongs.try_emplace(&typeid(*c), false);
+    if (fresh) it->second = matches(*c);
+    if (it->second) list->push_back(c);
+  }
+  cached.version = active_version_;
+  cached.items = std::move(list);
+  return cached.items;
+}
+
+void World::visit_list(const ComponentList& list, const std::function<void(Component&)>& visit) {
+  // The list is held for the walk, so a visit that changes the scene cannot pull it away; what
+  // a visit disables or hides is skipped from then on, as it would be on a fresh walk.
+  for (Component* c : *list)
+    if (c->enabled() && c->game_object().active_in_hierarchy()) visit(*c);
 }
 
 void World::fixed_update() {
@@ -279,6 +312,7 @@ void World::unload_scene() {
 }
 
 void World::remove_marked() {
+  active_set_changed();
   // Detach marked roots from surviving parents, then drop every marked object at once.
   for (auto& object : objects_) {
     if (!object->destroy_pending()) continue;

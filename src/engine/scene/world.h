@@ -3,10 +3,14 @@
 // lifecycle the frame relies on: created hooks at first activation, started hooks before the
 // first step or frame hook, deferred destruction and scene unloading.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene.h"
@@ -53,6 +57,14 @@ class World {
   // Every active and enabled component in scene order, without running started hooks: for
   // engine systems that look components up (emitters, renderers).
   void visit_active(const std::function<void(Component&)>& visit) const;
+  // The same walk limited to components of the listed types (or types derived from them),
+  // from lists kept between frames: a frame system looking for a few emitters or rigs does
+  // not test every component of the scene each frame.
+  template <class... Types>
+  void visit_active_of(const std::function<void(Component&)>& visit) const {
+    static_assert(sizeof...(Types) > 0, "name the component types to visit");
+    visit_list(active_list(typeid(TypeList<Types...>), &is_any_of<Types...>), visit);
+  }
   void fixed_update();
   void update();
 
@@ -73,11 +85,36 @@ class World {
   void run_destroyed_hooks(GameObject& object);
   void remove_marked();
 
+  template <class...>
+  struct TypeList {};
+  template <class... Types>
+  static bool is_any_of(const Component& c) {
+    return ((dynamic_cast<const Types*>(&c) != nullptr) || ...);
+  }
+  using ComponentList = std::shared_ptr<const std::vector<Component*>>;
+  struct CachedList {
+    std::uint64_t version = 0;
+    ComponentList items;
+    // Whether each concrete component type seen so far belongs in the list: rebuilding after a
+    // burst of new objects then costs a lookup per component, not a cast per listed type.
+    std::unordered_map<const std::type_info*, bool> belongs;
+  };
+  // Something that can change which components are active and enabled happened.
+  void active_set_changed() { ++active_version_; }
+  [[nodiscard]] ComponentList active_list() const;
+  [[nodiscard]] ComponentList active_list(std::type_index key,
+                                          bool (*matches)(const Component&)) const;
+  static void visit_list(const ComponentList& list, const std::function<void(Component&)>& visit);
+
   std::vector<std::unique_ptr<GameObject>> objects_;  // scene order; copies appended
   std::vector<Ref<Component>> pending_starts_;
   std::vector<Ref<GameObject>> destroy_queue_;
   int created_hooks_suspended_ = 0;
   World* previous_ = nullptr;
+  // Lists of active components in scene order, rebuilt when the version has moved on since.
+  std::uint64_t active_version_ = 1;
+  mutable CachedList all_active_;
+  mutable std::unordered_map<std::type_index, CachedList> active_by_type_;
 };
 
 }  // namespace salon::engine
