@@ -73,7 +73,7 @@ void BM_ReadPixels1024(benchmark::State& state) {
     const Material material(ShaderKind::ToonLit, {1.0f, 0.5f, 0.4f, 1.0f});
     View view;
     view.view = view_matrix(glm::vec3(0, 0, -3), glm::quat(1, 0, 0, 0));
-    view.items.push_back(DrawItem{sphere.get(), &material, glm::mat4(1.0f), {}});
+    view.items.push_back(DrawItem{sphere.get(), &material, glm::mat4(1.0f), {}, {}});
     renderer.render(view, target);
     Texture into;
     for (auto _ : state) {
