@@ -233,7 +233,7 @@ BathingTools build_bathing_tools(const MeshKit& kit, const StationProps& props, 
   t.reaction = dog.dog->get_component<AnimationController>();
   SALON_ASSERT(t.reaction, "give the dog its animation drivers before the bathing tools");
 
-  t.bubbles = build_foam_bubbles(kit, *dog.dog, bubble_count);
+  t.bubbles = build_foam_bubbles(*dog.dog, bubble_count);
   t.drops = build_water_drops(kit, *dog.dog, drop_count);
   std::vector<Ref<GameObject>> bubbles(t.bubbles.begin(), t.bubbles.end());
 

@@ -8,6 +8,8 @@
 
 #include "content/layers.h"
 #include "content/palette.h"
+#include "content/picture_canvas.h"
+#include "engine/render/mesh_builders.h"
 #include "platform/physics.h"
 #include "platform/renderers.h"
 
@@ -88,32 +90,46 @@ std::vector<SurfacePoint> surface_points(int count, float min_up, std::uint32_t 
   return points;
 }
 
-// A white bubble with a faint blue-grey rim: the rim is a slightly larger shell turned inside
-// out, so only its edge shows around the bubble whatever the view.
-std::shared_ptr<Mesh> bubble_mesh(const MeshKit& kit) {
-  MeshAssembly a;
-  const float d = 2.0f * kBubbleRadius;
-  a.add(kit.low_sphere(), place({0, 0, 0}, {}, glm::vec3(d)), palette::kWhite);
-  const std::size_t shell_start = a.mesh().indices().size();
-  a.add(kit.low_sphere(), place({0, 0, 0}, {}, glm::vec3(d * 1.12f)),
-        glm::mix(palette::kSky, palette::kSteel, 0.6f));
-  // A tiny highlight towards the light.
-  a.add(kit.low_sphere(), place({-0.3f * d, 0.3f * d, 0.2f * d}, {}, glm::vec3(d * 0.28f)),
-        palette::kWhite);
-  std::shared_ptr<Mesh> mesh = a.finish();
-  std::vector<std::uint32_t> indices = mesh->indices();
-  const std::size_t shell_end =
-      shell_start + (indices.size() - shell_start) / 2;  // both later parts are the same size
-  for (std::size_t t = shell_start; t + 2 < shell_end; t += 3)
-    std::swap(indices[t + 1], indices[t + 2]);
-  mesh->set_indices(std::move(indices));
+// The rim's outer edge, as a share of the bubble's size.
+constexpr float kRimScale = 1.12f;
+
+// A white bubble with a faint blue-grey rim and a hint of colour in it, lit from the upper
+// left like the rest of the salon. Painted once per process: every level's coat shares it.
+std::shared_ptr<Texture> bubble_texture() {
+  static const std::shared_ptr<Texture> texture = [] {
+    constexpr int kSize = 48;
+    PictureCanvas canvas(kSize, kSize);
+    const float half = 0.5f * kSize;
+    const glm::vec2 centre(half);
+    const float body = half / kRimScale;
+    canvas.circle(centre, half, glm::mix(palette::kSky, palette::kSteel, 0.6f));
+    canvas.arc(centre, 0.5f * (half + body), 0.6f * (half - body), -1.4f, -0.2f,
+               glm::vec4(glm::vec3(palette::kBlushDeep), 0.7f));
+    // The shadow side, then the lit side over it, kept inside the body so the rim stays whole.
+    canvas.circle(centre, body, glm::vec4(0.80f, 0.79f, 0.90f, 1.0f));
+    const glm::vec2 towards_light(-0.12f * half, 0.12f * half);
+    canvas.circle(centre + towards_light, body - glm::length(towards_light), palette::kWhite);
+    return canvas.to_texture();
+  }();
+  return texture;
+}
+
+// A sprite that faces the camera: 1,400 round bubbles as spheres cost a software GPU a whole
+// frame's time in vertices alone. It stands at the bubble's front, so the coat under it never
+// cuts into it.
+std::shared_ptr<Mesh> bubble_mesh() {
+  std::shared_ptr<Mesh> mesh = engine::make_quad(glm::vec2(2.0f * kBubbleRadius * kRimScale));
+  std::vector<glm::vec3> positions = mesh->positions();
+  for (glm::vec3& p : positions) p.z = kBubbleRadius;
+  mesh->set_positions(std::move(positions));
   return mesh;
 }
 
 std::shared_ptr<Material> foam_material() {
-  auto m = std::make_shared<Material>(ShaderKind::ToonLit, palette::kWhite);
-  m->set_float(material_property::kRampThreshold, 0.25f);
-  m->set_float(material_property::kRampSmooth, 0.08f);
+  auto m = std::make_shared<Material>(ShaderKind::Unlit, palette::kWhite);
+  m->set_main_texture(bubble_texture());
+  m->set_float(material_property::kCutoff, 0.5f);
+  m->set_billboard(true);
   return m;
 }
 
@@ -129,12 +145,12 @@ std::shared_ptr<Mesh> droplet_mesh(const MeshKit& kit) {
 
 }  // namespace
 
-std::vector<GameObject*> build_foam_bubbles(const MeshKit& kit, GameObject& dog, int count) {
+std::vector<GameObject*> build_foam_bubbles(GameObject& dog, int count) {
   std::vector<GameObject*> bubbles;
   if (count <= 0) return bubbles;
   // Not under the bones: a coat that shook with the dog would move 1,000 colliders a step.
   GameObject& coat = create_object("FoamBubbles", &dog);
-  const auto mesh = bubble_mesh(kit);
+  const auto mesh = bubble_mesh();
   const auto material = foam_material();
   std::vector<SurfacePoint> points = surface_points(count, -0.35f, 0x5A10Fu);
   std::stable_sort(points.begin(), points.end(), [](const SurfacePoint& a, const SurfacePoint& b) {

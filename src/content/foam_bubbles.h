@@ -17,8 +17,7 @@ inline constexpr float kBubbleStartScale = 0.06f;
 
 // `count` bubbles under `dog` (which stands at its origin, in its own units), listed from
 // the tail to the head, so the spreader and the washer seem to work along the dog.
-[[nodiscard]] std::vector<GameObject*> build_foam_bubbles(const MeshKit& kit, GameObject& dog,
-                                                          int count);
+[[nodiscard]] std::vector<GameObject*> build_foam_bubbles(GameObject& dog, int count);
 
 // `count` drops under `dog` on the top of its coat, switched off until the rinse.
 [[nodiscard]] std::vector<ParticleEmitter*> build_water_drops(const MeshKit& kit, GameObject& dog,

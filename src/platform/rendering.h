@@ -212,6 +212,11 @@ class Material : public Handled {
   // Both sides drawn and lit from the side seen (leaves, cards, the inside of a tub).
   [[nodiscard]] bool double_sided() const { return double_sided_; }
   void set_double_sided(bool on) { double_sided_ = on; }
+  // Turned to face the camera: the mesh's x and y lie along the screen's right and up and its
+  // z points at the camera, scaled by the object's scale; only the object's place and size
+  // count. A sprite in four vertices stands in for a round body made of hundreds.
+  [[nodiscard]] bool billboard() const { return billboard_; }
+  void set_billboard(bool on) { billboard_ = on; }
 
   void set_float(std::string_view name, float value);
   // The stored value, or fallback for a name never set.
@@ -226,6 +231,7 @@ class Material : public Handled {
   glm::vec4 color_;
   std::shared_ptr<Texture> main_texture_;
   bool double_sided_ = false;
+  bool billboard_ = false;
   std::vector<std::pair<std::string, float>> floats_;  // a handful per material
 };
 

@@ -111,3 +111,52 @@ TEST_F(InstanceRuns, LongRunsOfOneMeshAndMaterialBecomeOneItemInPlace) {
 
 }  // namespace
 }  // namespace salon::engine::testing
+
+namespace salon::engine::testing {
+namespace {
+
+class BillboardDraw : public RenderTest {};
+
+// However its object is turned, and drawn one by one or instanced, a billboard shows the
+// image a quad squarely facing the camera would.
+TEST_F(BillboardDraw, FacesTheCameraWhateverItsObjectsTurn) {
+  const auto quad = make_quad();
+  Material plain(ShaderKind::Unlit, {0.9f, 0.6f, 0.2f, 1.0f});
+  plain.set_double_sided(true);
+  Material sprite = plain;
+  sprite.set_billboard(true);
+
+  View facing = camera_at({0, 0, 0});
+  facing.items.push_back(item(*quad, plain, {0.5f, 0.2f, 4.0f}, glm::vec3(1.5f)));
+  const auto expected = draw(facing, 64);
+
+  const glm::mat4 turned =
+      glm::rotate(glm::scale(glm::translate(glm::mat4(1.0f), {0.5f, 0.2f, 4.0f}), glm::vec3(1.5f)),
+                  glm::radians(90.0f), glm::vec3(0, 1, 0));
+  const glm::mat4 tipped = glm::rotate(turned, glm::radians(60.0f), glm::vec3(1, 0, 0));
+  for (const glm::mat4& model : {turned, tipped}) {
+    View single = camera_at({0, 0, 0});
+    DrawItem d = item(*quad, sprite);
+    d.model = model;
+    single.items.push_back(d);
+    View instanced = camera_at({0, 0, 0});
+    DrawItem batch = item(*quad, sprite);
+    const std::vector<glm::mat4> one{model};
+    batch.instances = one;
+    instanced.items.push_back(batch);
+    for (const View* view : {&single, &instanced}) {
+      const auto actual = draw(*view, 64);
+      int differing = 0, covered = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+          if (!near_color(actual->pixel(x, y), expected->pixel(x, y), 1)) ++differing;
+          if (actual->pixel(x, y) == to_u8(plain.color())) ++covered;
+        }
+      EXPECT_EQ(differing, 0) << (view == &single ? "single" : "instanced");
+      EXPECT_GT(covered, 200) << "the sprite should show, not stand edge-on";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace salon::engine::testing

@@ -54,7 +54,8 @@ struct Renderer::State {
   bool reported_bones = false;
 
   void draw_view(const View& view, Surface surface);
-  void draw_item(const DrawItem& item, const glm::mat4& view_projection, const Lighting& light);
+  void draw_item(const DrawItem& item, const glm::mat4& view_projection,
+                 const glm::mat3& camera_axes, const Lighting& light);
   void draw_instanced(const GpuMesh& gpu, std::span<const glm::mat4> instances);
   void read(Surface surface, Texture& into);
 };
@@ -124,6 +125,8 @@ void Renderer::State::draw_view(const View& view, Surface surface) {
 
   const float aspect = static_cast<float>(rect.z) / static_cast<float>(rect.w);
   const glm::mat4 view_projection = projection_matrix(view.projection, aspect) * view.view;
+  // The view matrix's rows are the camera's axes in world space (it has no scale).
+  const glm::mat3 camera_axes = glm::transpose(glm::mat3(view.view));
 
   glDepthFunc(GL_LEQUAL);
   glActiveTexture(GL_TEXTURE0);
@@ -135,7 +138,8 @@ void Renderer::State::draw_view(const View& view, Surface surface) {
   for (const DrawItem& item : view.items) {
     SALON_ASSERT(item.mesh && item.material,
                  "a draw item needs a mesh and a material; skip renderers without them");
-    if (!is_blended(item.material->kind())) draw_item(item, view_projection, view.lighting);
+    if (!is_blended(item.material->kind()))
+      draw_item(item, view_projection, camera_axes, view.lighting);
   }
 
   // Blended pass, in submission order. Alpha adds as one, one-minus-source-alpha, so an
@@ -150,7 +154,7 @@ void Renderer::State::draw_view(const View& view, Surface surface) {
       glDisable(GL_DEPTH_TEST);
     else
       glEnable(GL_DEPTH_TEST);
-    draw_item(item, view_projection, view.lighting);
+    draw_item(item, view_projection, camera_axes, view.lighting);
   }
 
   glDepthMask(GL_TRUE);
@@ -163,7 +167,7 @@ void Renderer::State::draw_view(const View& view, Surface surface) {
 }
 
 void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_projection,
-                                const Lighting& light) {
+                                const glm::mat3& camera_axes, const Lighting& light) {
   const Mesh& mesh = *item.mesh;
   const Material& material = *item.material;
   const GpuMesh* gpu = cache.mesh(mesh);
@@ -186,7 +190,7 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
   GLuint texture = material.main_texture() ? cache.texture(*material.main_texture()) : 0;
   const float cutoff = material.get_float(material_property::kCutoff);
   const ShaderProgram& program =
-      shaders.get(ShaderVariant{lit, skinned, texture != 0, cutoff > 0.0f});
+      shaders.get(ShaderVariant{lit, skinned, texture != 0, cutoff > 0.0f, material.billboard()});
   glUseProgram(program.program.get());
 
   const glm::mat3 linear(item.model);
@@ -206,19 +210,22 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
     glUniform3fv(program.light_color, 1, glm::value_ptr(light.color));
     glUniform3fv(program.ambient, 1, glm::value_ptr(light.ambient));
   }
+  if (material.billboard())
+    glUniformMatrix3fv(program.camera_axes, 1, GL_FALSE, glm::value_ptr(camera_axes));
   if (skinned)
     glUniformMatrix4fv(program.bones, bone_count, GL_FALSE, glm::value_ptr(item.bones[0]));
 
   glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white.get());
 
-  // Front faces wind clockwise on screen; a mirroring model matrix turns them around.
-  if (kind == ShaderKind::UI || material.double_sided()) {
+  // Front faces wind clockwise on screen; a mirroring model matrix turns them around. A
+  // billboard always shows its front, whatever the model matrix.
+  if (kind == ShaderKind::UI || material.double_sided() || material.billboard()) {
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
   }
-  glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
+  glFrontFace(!material.billboard() && glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
 
   glBindVertexArray(gpu->vertex_array.get());
   if (item.instances.empty()) {

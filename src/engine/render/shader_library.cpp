@@ -24,6 +24,9 @@ uniform mat4 u_bones[MAX_BONES];
 uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
+#ifdef BILLBOARD
+uniform mat3 u_camera_axes;  // the camera's right, up and backward, in world space
+#endif
 #ifdef LIT
 uniform vec3 u_to_light;
 // The half-Lambert term of the front side, 0..1; the back side's is one minus it.
@@ -47,12 +50,22 @@ void main() {
     normal = mat3(skin) * normal;
   }
 #endif
+#ifdef BILLBOARD
+  mat4 placed = u_model * a_instance;
+  float size = length(placed[0].xyz);
+  gl_Position = u_view_projection * vec4(placed[3].xyz + u_camera_axes * (position.xyz * size), 1.0);
+#else
   position = a_instance * position;
   gl_Position = u_view_projection * (u_model * position);
+#endif
 #ifdef LIT
   // Per vertex: a software GPU pays for every pixel's lighting, and the ramp's edge comes
   // out the same on the flat faces the salon is made of.
+#ifdef BILLBOARD
+  vec3 n = u_camera_axes * normal;
+#else
   vec3 n = u_normal_matrix * (mat3(a_instance) * normal);
+#endif
   float len = length(n);
   n = len > 1e-6 ? n / len : u_to_light;
   v_term = dot(n, u_to_light) * 0.5 + 0.5;
@@ -122,6 +135,7 @@ ShaderProgram build(const ShaderVariant& v) {
   if (lit) header += "#define LIT 1\n";
   if (v.textured) header += "#define TEXTURED 1\n";
   if (v.cutoff) header += "#define CUTOFF 1\n";
+  if (v.billboard) header += "#define BILLBOARD 1\n";
   if (skinned) header += "#define SKINNED 1\n#define MAX_BONES " + std::to_string(kMaxBones) + "\n";
   const GlShader vertex = compile(GL_VERTEX_SHADER, header + kVertexSource);
   const GlShader fragment = compile(GL_FRAGMENT_SHADER, header + kFragmentSource);
@@ -153,6 +167,7 @@ ShaderProgram build(const ShaderVariant& v) {
   p.light_color = glGetUniformLocation(id, "u_light_color");
   p.ambient = glGetUniformLocation(id, "u_ambient");
   p.bones = glGetUniformLocation(id, "u_bones[0]");
+  p.camera_axes = glGetUniformLocation(id, "u_camera_axes");
   glUseProgram(id);
   glUniform1i(p.texture, 0);
   glUseProgram(0);
@@ -162,8 +177,8 @@ ShaderProgram build(const ShaderVariant& v) {
 }  // namespace
 
 const ShaderProgram& ShaderLibrary::get(const ShaderVariant& v) {
-  ShaderProgram& slot =
-      programs_[(v.lit ? 1 : 0) + (v.skinned ? 2 : 0) + (v.textured ? 4 : 0) + (v.cutoff ? 8 : 0)];
+  ShaderProgram& slot = programs_[(v.lit ? 1 : 0) + (v.skinned ? 2 : 0) + (v.textured ? 4 : 0) +
+                                  (v.cutoff ? 8 : 0) + (v.billboard ? 16 : 0)];
   if (!slot.program) slot = build(v);
   return slot;
 }

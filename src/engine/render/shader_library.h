@@ -1,8 +1,9 @@
 #pragma once
 // The renderer's GLSL ES programs: lit (toon ramp) or unlit, plain or skinned, with or
-// without a texture and an alpha cutoff. Every pixel pays for what its program does on a
-// software GPU, so each program does only what its material needs. Compiled on first use;
-// a compile failure is a bug in our sources, so it asserts with the GL log.
+// without a texture and an alpha cutoff, placed in the world or turned to face the camera. Every
+// pixel pays for what its program does on a software GPU, so each program does only what its
+// material needs. Compiled on first use; a compile failure is a bug in our sources, so it asserts
+// with the GL log.
 
 #include <array>
 
@@ -35,13 +36,15 @@ struct ShaderProgram {
   GLint light_color = -1;
   GLint ambient = -1;
   GLint bones = -1;
+  GLint camera_axes = -1;
 };
 
 struct ShaderVariant {
   bool lit = false;
   bool skinned = false;
-  bool textured = false;  // samples the main texture (else the material is plain colour)
-  bool cutoff = false;    // discards pixels under the alpha cutoff
+  bool textured = false;   // samples the main texture (else the material is plain colour)
+  bool cutoff = false;     // discards pixels under the alpha cutoff
+  bool billboard = false;  // turned to face the camera
 };
 
 class ShaderLibrary {
@@ -49,7 +52,7 @@ class ShaderLibrary {
   [[nodiscard]] const ShaderProgram& get(const ShaderVariant& variant);
 
  private:
-  std::array<ShaderProgram, 16> programs_;
+  std::array<ShaderProgram, 32> programs_;
 };
 
 }  // namespace salon::engine
