@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/background_jobs.h"
 #include "engine/core/services.h"
 #include "engine/files/atomic_write.h"
 #include "engine/settings/settings_store.h"
@@ -281,6 +282,47 @@ TEST_F(Settings, FailedWritesAreReportedOncePerStreakAndRetried) {
   store.flush();
   EXPECT_EQ(log.problems(), 2u);
   EXPECT_TRUE(store.dirty());
+}
+
+TEST_F(Settings, WritesOnTheWorkerGoOneAtATimeAndFailuresComeBackToBeRetried) {
+  engine::BackgroundJobs jobs;
+  const auto sub = dir_ / "sub";
+  const auto path = sub / "settings.json";
+  std::filesystem::create_directory(sub);
+  test::LogCapture log;
+  SettingsStore store(path);
+  store.write_on(&jobs);
+
+  store.set_int("money", 10);
+  store.flush();
+  EXPECT_TRUE(store.writing());
+  EXPECT_FALSE(store.dirty());
+  // A change while that write is out waits for it, then goes with the next flush.
+  store.set_int("money", 20);
+  store.flush();
+  EXPECT_TRUE(store.dirty());
+  jobs.drain();
+  EXPECT_FALSE(store.writing());
+  EXPECT_EQ(SettingsStore(path).get_int("money", 0), 10);
+  store.flush();
+  jobs.drain();
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(SettingsStore(path).get_int("money", 0), 20);
+
+  // A failed write is reported once and the changes are kept for the next try.
+  std::filesystem::remove_all(sub);
+  store.set_int("money", 30);
+  for (int frame = 0; frame < 3; ++frame) {
+    store.flush();
+    jobs.drain();
+  }
+  EXPECT_EQ(log.problems(), 1u);
+  EXPECT_TRUE(store.dirty());
+  std::filesystem::create_directory(sub);
+  store.flush();
+  jobs.drain();
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(SettingsStore(path).get_int("money", 0), 30);
 }
 
 TEST_F(Settings, ReadOnlyDirectoryFailsWithoutLosingTheOldFile) {

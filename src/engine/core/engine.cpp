@@ -27,6 +27,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   g_engine = this;
   remove_stale_temporaries(config_.data_dir);
   settings_ = std::make_unique<SettingsStore>(config_.data_dir / "settings.json");
+  settings_->write_on(&jobs_);
   analytics_ = std::make_unique<AnalyticsClient>(config_.data_dir / "analytics.jsonl");
   random_ = std::make_unique<RandomSource>(config_.seed);
   haptics_ = std::make_unique<Haptics>(!config_.headless && kPlatformHasHaptics);
@@ -53,6 +54,7 @@ Engine::~Engine() {
   systems_.clear();
   jobs_.drain();
   persist();
+  jobs_.drain();  // the last settings write
   analytics_->flush();
   services() = previous_services_;
   g_engine = previous_;
@@ -160,6 +162,7 @@ void Engine::frame(double dt_seconds) {
 void Engine::shutdown() {
   finish_background_work();
   persist();
+  finish_background_work();  // the settings write persist() handed over
 }
 
 void Engine::finish_background_work() {

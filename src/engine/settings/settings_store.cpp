@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/core/background_jobs.h"
 #include "engine/files/atomic_write.h"
 #include "engine/files/read_file.h"
 #include "engine/settings/utf8.h"
@@ -81,7 +82,11 @@ bool is_int32(const Json& value) {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
-SettingsStore::~SettingsStore() { flush(); }
+SettingsStore::~SettingsStore() {
+  // Last resort, in place: a write still out on a worker would race this one.
+  jobs_ = nullptr;
+  if (!writing_) flush();
+}
 
 void SettingsStore::load() {
   ReadOutcome read = read_file(file_);
@@ -178,22 +183,41 @@ void SettingsStore::set_int(std::string_view key, int value) {
   dirty_ = true;
 }
 
-void SettingsStore::flush() {
-  if (!dirty_) return;
+std::string SettingsStore::file_text() const {
   Json root = Json::object();
   for (const auto& [key, value] : values_) root[key] = value;
   // Keys were checked as UTF-8 when set or parsed, so the replacing handler never acts; it
   // only rules out an exception here.
   std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace);
   text += '\n';
-  const WriteOutcome outcome = write_file_atomically(
-      file_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return text;
+}
+
+void SettingsStore::flush() {
+  if (!dirty_ || writing_) return;
+  const auto bytes = [](const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  dirty_ = false;  // back on when the write fails
+  if (!jobs_) return written(write_file_atomically(file_, bytes(file_text())));
+  writing_ = true;
+  auto outcome = std::make_shared<WriteOutcome>();
+  jobs_->submit([file = file_, text = file_text(), outcome,
+                 bytes] { *outcome = write_file_atomically(file, bytes(text)); },
+                [this, alive = std::weak_ptr<const bool>(alive_), outcome] {
+                  if (alive.expired()) return;
+                  writing_ = false;
+                  written(*outcome);
+                });
+}
+
+void SettingsStore::written(const WriteOutcome& outcome) {
   if (outcome.ok) {
-    dirty_ = false;
     if (failing_) log::info("stored settings saved again to " + file_.string());
     failing_ = false;
     return;
   }
+  dirty_ = true;
   if (!failing_) {
     log::error("stored settings not saved (" + outcome.why + "); trying again every frame");
   }
