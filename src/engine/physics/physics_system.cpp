@@ -327,8 +327,21 @@ void PhysicsSystem::collider_disabled(Collider& collider) {
 
 void PhysicsSystem::physics_step(float step) { impl_->step(step); }
 
+void PhysicsSystem::scene_built() { scene_joining_ = true; }
+
 // Destroyed objects and unloaded scenes take their physics objects with them.
-void PhysicsSystem::end_of_frame() { impl_->prune_dead(); }
+void PhysicsSystem::end_of_frame() {
+  impl_->prune_dead();
+  if (scene_joining_) {
+    scene_joining_ = false;
+    // A new scene's colliders join the world in its load, with the pairs they start in: a
+    // coat of 1,400 bubble triggers takes some 10 ms to insert and pair, which would otherwise
+    // stall the scene's first frame of play. No contact is reported until the first step.
+    impl_->sync();
+    impl_->world.updateAabbs();
+    impl_->world.computeOverlappingPairs();
+  }
+}
 
 void PhysicsSystem::sync() { impl_->sync(); }
 

@@ -36,6 +36,7 @@ class PhysicsSystem : public FrameSystem {
   [[nodiscard]] static PhysicsSystem& current();
 
   void physics_step(float step) override;
+  void scene_built() override;
   void end_of_frame() override;
 
   // Pushes changed transforms, shapes, flags and memberships to the physics world.
@@ -64,6 +65,7 @@ class PhysicsSystem : public FrameSystem {
  private:
   std::unique_ptr<PhysicsSystemImpl> impl_;
   PhysicsSystem* previous_ = nullptr;
+  bool scene_joining_ = false;  // a scene was built this frame
 };
 
 }  // namespace salon::engine
