@@ -278,6 +278,24 @@ TEST_F(ContactTest, ADisabledTriggerLeavesContactsAndAFlagChangeInsideIsNoNewEnt
   EXPECT_TRUE(fur_log->collisions.empty()) << "a kinematic tool never begins a collision";
 }
 
+TEST_F(PhysicsTest, ALoadedScenesCollidersJoinInTheLoadAndTheirFirstContactComesOnce) {
+  ContactLog* fur_log = nullptr;
+  engine->scene_list().add("Overlapping", [&] {
+    auto& fur = collider<SphereCollider>("Fur", {0, 0, 0});
+    fur.is_trigger = true;
+    fur_log = &fur.game_object().add_component<ContactLog>();
+    auto& tool = collider<SphereCollider>("Tool", {0.2f, 0, 0});
+    tool.game_object().add_component<RigidBody>().kind = BodyKind::Kinematic;
+  });
+  ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
+  run_frames(1);  // the load happens at the end of this frame
+  EXPECT_EQ(engine::PhysicsSystem::current().collider_count(), 2u) << "joined in the load";
+  ASSERT_NE(fur_log, nullptr);
+  EXPECT_TRUE(fur_log->triggers.empty()) << "contacts wait for the first step";
+  run_frames(3);
+  EXPECT_EQ(fur_log->triggers, std::vector<std::string>{"Tool"});
+}
+
 TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOnce) {
   box("Floor", {0, -0.5f, 0}).size = {10, 1, 10};
   auto& floor_log = find_object("Floor")->add_component<ContactLog>();
