@@ -399,6 +399,21 @@ TEST_F(RenderSystemTest, AFrameThatBuildsASceneKeepsThatFramesImageOfTheOldScene
   EXPECT_TRUE(near(centre(*shot()), kBlue));
 }
 
+TEST_F(RenderSystemTest, ASceneGoesToTheGpuInItsLoadNotInItsFirstFrame) {
+  start_scene([] { camera("Main", {0, 0, 0}, kMint, true); });
+  engine->scene_list().add("Boxes", [] {
+    camera("Main", {0, 0, 0}, kSky, true);
+    box("Box", {0, 0, 5}, flat(kBlue));
+  });
+  run_frames(2);  // headless frames draw nothing until a shot
+  EXPECT_EQ(render->renderer().stats().meshes, 0);
+  ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
+  run_frames(1);
+  EXPECT_GE(render->renderer().stats().meshes, 1) << "the box uploaded in the load";
+  run_frames(1);
+  EXPECT_TRUE(near(centre(*shot()), kBlue)) << "and the screen shows the scene";
+}
+
 TEST(RenderSystemAbsent, CapturesAreNullWithoutARenderer) {
   test::TempDir dir;
   engine::EngineConfig config;
