@@ -78,6 +78,11 @@ namespace rendering {
 // row 0 at the bottom, rendered now if needed. Right after a frame that built a scene it is
 // the previous image, as on screen. Null when no renderer runs.
 [[nodiscard]] std::shared_ptr<Texture> capture_screen();
+// The same image without waiting for the GPU: the screen is drawn now if needed and copied
+// aside, and `ready` runs on the main thread within a few frames with the image (or null when
+// the GPU lost it), in order with the camera renders. False, and `ready` never runs, when no
+// renderer runs.
+bool capture_screen_async(std::function<void(const Texture*)> ready);
 
 // The same render without waiting for it: the texture comes back at once, width × height and
 // opaque black, and receives the image within a few frames (before anything reads the

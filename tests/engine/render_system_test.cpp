@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "engine/render/mesh_builders.h"
 #include "platform/camera.h"
@@ -412,6 +414,43 @@ TEST_F(RenderSystemTest, ASceneGoesToTheGpuInItsLoadNotInItsFirstFrame) {
   EXPECT_GE(render->renderer().stats().meshes, 1) << "the box uploaded in the load";
   run_frames(1);
   EXPECT_TRUE(near(centre(*shot()), kBlue)) << "and the screen shows the scene";
+}
+
+TEST_F(RenderSystemTest, AnAsyncScreenCaptureArrivesLaterWithThatFramesImage) {
+  Ref<GameObject> moving;
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    moving = &box("Box", {0, 0, 5}, flat(kCoral)).game_object();
+  });
+  engine->scene_list().add("Blue", [] {
+    camera("Main", {0, 0, 0}, kSky, true);
+    box("Box", {0, 0, 5}, flat(kBlue));
+  });
+  run_frames(1);
+  const auto capture_later = [&] {
+    auto image = std::make_shared<std::optional<Texture>>();
+    EXPECT_TRUE(rendering::capture_screen_async([image](const Texture* t) {
+      ASSERT_TRUE(t);
+      *image = *t;
+    }));
+    return image;
+  };
+  const auto expected = shot();
+  const auto image = capture_later();
+  moving->transform().set_position({0, 0, -5});  // after the request: not in the image
+  for (int i = 0; i < 10 && !image->has_value(); ++i) run_frames(1);
+  ASSERT_TRUE(image->has_value()) << "delivered within a few frames";
+  ASSERT_EQ((*image)->pixels().size(), expected->pixels().size());
+  EXPECT_TRUE(std::ranges::equal((*image)->pixels(), expected->pixels()))
+      << "the image of the frame it was asked in";
+
+  // Right after a load frame, the image that frame ended with: the old scene's.
+  ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
+  run_frames(1);
+  const auto held = capture_later();
+  for (int i = 0; i < 10 && !held->has_value(); ++i) run_frames(1);
+  ASSERT_TRUE(held->has_value());
+  EXPECT_TRUE(near(centre(**held), kMint));
 }
 
 TEST(RenderSystemAbsent, CapturesAreNullWithoutARenderer) {

@@ -214,18 +214,33 @@ class ExpectFlagAction : public Action {
   bool expected_;
 };
 
+// The screen as it stands when the line runs. The main thread never waits for the GPU or the
+// disk: the image arrives and is written over the next frames, which the line runs.
 class ShotAction : public Action {
  public:
   explicit ShotAction(std::filesystem::path file) : file_(std::move(file)) {}
-  ActionResult run(FrameDriver&) override {
-    const std::shared_ptr<Texture> image = rendering::capture_screen();
-    if (!image) return "no renderer is running, so there is no screen to shoot";
+  ActionResult run(FrameDriver& driver) override {
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::absolute(file_, ec);
     if (ec) return "cannot place the shot " + file_.string() + ": " + ec.message();
-    const std::vector<std::uint8_t> png = rendering::encode_png(*image);
-    const engine::WriteOutcome written = engine::write_file_atomically(path, png);
-    if (!written.ok) return "cannot write the shot " + path.string() + ": " + written.why;
+    enum class Stage { Capturing, Writing, Written, Failed };
+    auto stage = std::make_shared<Stage>(Stage::Capturing);
+    const bool started = rendering::capture_screen_async([stage, path](const Texture* image) {
+      if (!image) {
+        *stage = Stage::Failed;
+        return;
+      }
+      *stage = Stage::Writing;
+      rendering::save_png_async(*image, path, [stage](bool written) {
+        *stage = written ? Stage::Written : Stage::Failed;
+      });
+    });
+    if (!started) return "no renderer is running, so there is no screen to shoot";
+    while (*stage == Stage::Capturing || *stage == Stage::Writing) {
+      if (!driver.frame())
+        return "the run stopped before the shot " + path.string() + " was written";
+    }
+    if (*stage == Stage::Failed) return "cannot write the shot " + path.string() + " (see above)";
     return std::nullopt;
   }
 

@@ -83,20 +83,25 @@ void RenderSystem::prime_new_scene() {
 
 void RenderSystem::draw_screen() {
   if (!ready()) return;
+  draw_screen_image(nullptr);
+  screen_current_ = true;
+}
+
+void RenderSystem::draw_screen_image(const RenderTarget* into) {
   context_->make_current();
+  const auto render = [&] { into ? renderer_->render(view_, *into) : renderer_->render(view_); };
   if (const Camera* camera = World::current_or_null() ? Camera::main() : nullptr) {
     view_ = camera_view(*camera);
     scene_.build(*camera, view_);
   } else {
     view_ = View{};  // no main camera: an opaque black backdrop under the UI
   }
-  renderer_->render(view_);
+  render();
   if (World::current_or_null()) {
     ui_->build(context_->screen_size(), view_);
-    renderer_->render(view_);
+    render();
   }
   view_.items.clear();  // they point at this frame's assets
-  screen_current_ = true;
 }
 
 std::shared_ptr<Texture> RenderSystem::capture_screen() {
@@ -147,22 +152,47 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     return image;
   }
   context_->make_current();
-  // A target of the size that no capture still reads from, else a new one.
-  auto spare = std::find_if(spare_targets_.begin(), spare_targets_.end(), [&](const auto& t) {
-    return t->width() == width && t->height() == height;
-  });
-  if (spare != spare_targets_.end()) {
-    capture.target = std::move(*spare);
-    spare_targets_.erase(spare);
-  } else {
-    capture.target = std::make_shared<RenderTarget>(width, height);
-  }
+  capture.target = spare_target(width, height);
   View view = camera_view(camera);
   scene_.build(camera, view);
   renderer_->render(view, *capture.target);
   capture.read = renderer_->start_read(*capture.target);
   captures_.push_back(std::move(capture));
   return image;
+}
+
+std::shared_ptr<RenderTarget> RenderSystem::spare_target(int width, int height) {
+  auto spare = std::find_if(spare_targets_.begin(), spare_targets_.end(), [&](const auto& t) {
+    return t->width() == width && t->height() == height;
+  });
+  if (spare == spare_targets_.end()) return std::make_shared<RenderTarget>(width, height);
+  std::shared_ptr<RenderTarget> target = std::move(*spare);
+  spare_targets_.erase(spare);
+  return target;
+}
+
+bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> ready) {
+  if (!this->ready()) return false;
+  const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
+  deliver_captures(true);  // as capture_screen: the shot shows the photos taken before it
+  const glm::ivec2 size = context_->screen_size();
+  Capture capture{spare_target(size.x, size.y), nullptr,
+                  std::make_shared<Texture>(size.x, size.y, glm::u8vec4(0, 0, 0, 255)),
+                  std::move(ready)};
+  if (screen_current_) {
+    // The image this frame already shows (a window's, or the old scene's on a load frame):
+    // copied on the GPU, which waits for its draws.
+    context_->make_current();
+    renderer_->copy_screen(*capture.target);
+  } else {
+    // Drawn straight into the capture: a copy of a screen still being drawn would wait.
+    draw_screen_image(capture.target.get());
+  }
+  capture.read = renderer_->start_read(*capture.target);
+  captures_.push_back(std::move(capture));
+  if (auto* engine = Engine::current_or_null())
+    engine->frame_stats().charge_last(thread_cpu_ms() - cpu_start, wall_ms() - wall_start);
+  return true;
 }
 
 void RenderSystem::deliver_captures(bool wait) {

@@ -46,6 +46,8 @@ class RenderSystem : public FrameSystem {
   void draw_screen();
   // See rendering::capture_screen and rendering::render_camera.
   [[nodiscard]] std::shared_ptr<Texture> capture_screen();
+  // See rendering::capture_screen_async.
+  bool capture_screen_async(std::function<void(const Texture*)> ready);
   [[nodiscard]] std::shared_ptr<Texture> render_camera(const Camera& camera, int width, int height);
   // See rendering::render_camera_async.
   [[nodiscard]] std::shared_ptr<Texture> render_camera_async(
@@ -62,6 +64,10 @@ class RenderSystem : public FrameSystem {
 
  private:
   void prime_new_scene();
+  // The main view and the UI into `into`, or into the screen when null.
+  void draw_screen_image(const RenderTarget* into);
+  // A target of that size no capture reads from any more, else a new one.
+  [[nodiscard]] std::shared_ptr<RenderTarget> spare_target(int width, int height);
 
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<Renderer> renderer_;

@@ -275,6 +275,18 @@ void Renderer::read_pixels(const RenderTarget& target, Texture& into) {
   state_->read(Surface{fb->id(), {fb->width(), fb->height()}}, into);
 }
 
+void Renderer::copy_screen(const RenderTarget& target) {
+  const Framebuffer* fb = state_->cache.target(target);
+  if (!fb) return;  // reported by the cache; the read that follows fails
+  const glm::ivec2 size = state_->context.screen_size();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, state_->context.screen_framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb->id());
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  check_gl("copying the screen");
+}
+
 std::shared_ptr<Texture> Renderer::read_screen() {
   auto texture = std::make_shared<Texture>();
   read_screen(*texture);

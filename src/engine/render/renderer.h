@@ -65,6 +65,8 @@ class Renderer {
   // The image, row 0 at the bottom, into `into` (resized); waits for it when not ready yet.
   // False when the GPU lost it.
   bool finish_read(PendingRead& read, Texture& into);
+  // The screen's image into a target of the screen's size, queued behind the draws.
+  void copy_screen(const RenderTarget& target);
   // The current screen image at the screen's pixel size, row 0 at the bottom.
   [[nodiscard]] std::shared_ptr<Texture> read_screen();
   void read_screen(Texture& into);
