@@ -157,9 +157,18 @@ TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIs
   EXPECT_NEAR(front->normal.z, -1.0f, 1e-5f) << "the face normal, cross(b - a, c - a)";
   EXPECT_FALSE(physics::raycast(Ray{{0.2f, 0.1f, 3}, {0, 0, -1}}, 10.0f)) << "back face";
 
+  // The same triangles moved (a pose baked again): the tree is refitted in place.
   mesh.set_shared_mesh(quad(1.0f, {5, 0, 0}));
-  EXPECT_FALSE(physics::raycast(Ray{{0.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "rebuilt at once";
+  EXPECT_FALSE(physics::raycast(Ray{{0.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "refitted at once";
   EXPECT_TRUE(physics::raycast(Ray{{5.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f));
+  EXPECT_TRUE(physics::raycast(Ray{{5.9f, 0.9f, -3}, {0, 0, 1}}, 10.0f)) << "to its far corner";
+  // Other triangles over the same vertices: built anew.
+  auto flipped = quad(1.0f, {5, 0, 0});
+  flipped->set_indices({0, 2, 1, 0, 3, 2});
+  mesh.set_shared_mesh(flipped);
+  EXPECT_FALSE(physics::raycast(Ray{{5.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "now its back face";
+  EXPECT_TRUE(physics::raycast(Ray{{5.2f, 0.1f, 3}, {0, 0, -1}}, 10.0f));
+  mesh.set_shared_mesh(quad(1.0f, {5, 0, 0}));
 
   mesh.transform().set_local_scale({2, 2, 2});
   EXPECT_TRUE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "scaled vertices";

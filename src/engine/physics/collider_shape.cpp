@@ -45,24 +45,31 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, gl
     const Mesh* mesh = mesh_collider->shared_mesh().get();
     if (!mesh || mesh->triangle_count() == 0) return nullptr;
     const auto& positions = mesh->positions();
-    const auto& indices = mesh->indices();
-    built->triangles_ = std::make_unique<btTriangleMesh>(true, false);
-    auto vertex = [&](std::uint32_t i) {
-      const glm::vec3 p = positions[i];
-      return btVector3(p.x, p.y, p.z);
-    };
-    int added = 0;
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-      const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
-      if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
-      built->triangles_->addTriangle(vertex(a), vertex(b), vertex(c), false);
-      ++added;
+    for (std::size_t t = 0; t + 2 < mesh->indices().size(); t += 3) {
+      const std::uint32_t* corner = &mesh->indices()[t];
+      if (std::any_of(corner, corner + 3, [&](std::uint32_t i) { return i >= positions.size(); }))
+        continue;
+      built->triangle_indices_.insert(built->triangle_indices_.end(), corner, corner + 3);
     }
-    if (added == 0) {
+    if (built->triangle_indices_.empty()) {
       log::error("MeshCollider on \"" + collider.game_object().name() +
                  "\": its mesh's indices name no vertices; the collider stays out of physics");
       return nullptr;
     }
+    built->source_indices_ = mesh->indices();
+    built->copy_positions(*mesh);
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(built->triangle_indices_.size() / 3);
+    part.m_triangleIndexBase =
+        reinterpret_cast<const unsigned char*>(built->triangle_indices_.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = static_cast<int>(positions.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(built->vertices_.data());
+    part.m_vertexStride = 3 * sizeof(btScalar);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    built->triangles_ = std::make_unique<btTriangleIndexVertexArray>();
+    built->triangles_->addIndexedMesh(part, PHY_INTEGER);
     built->tree_ = std::make_unique<btBvhTriangleMeshShape>(built->triangles_.get(), true);
     built->shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(
         built->tree_.get(), btVector3(scale.x, scale.y, scale.z));
@@ -72,6 +79,29 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, gl
     return nullptr;
   }
   return built;
+}
+
+void ColliderShape::copy_positions(const Mesh& mesh) {
+  vertices_.resize(mesh.positions().size() * 3);
+  for (std::size_t i = 0; i < mesh.positions().size(); ++i) {
+    const glm::vec3 p = mesh.positions()[i];
+    vertices_[i * 3 + 0] = p.x;
+    vertices_[i * 3 + 1] = p.y;
+    vertices_[i * 3 + 2] = p.z;
+  }
+}
+
+bool ColliderShape::refit(const Collider& collider) {
+  const auto* mesh_collider = dynamic_cast<const MeshCollider*>(&collider);
+  const Mesh* mesh = mesh_collider ? mesh_collider->shared_mesh().get() : nullptr;
+  if (kind_ != Kind::Mesh || !mesh || mesh->positions().size() * 3 != vertices_.size() ||
+      mesh->indices() != source_indices_)
+    return false;
+  copy_positions(*mesh);
+  const Bounds bounds = mesh->bounds();
+  tree_->refitTree(btVector3(bounds.min.x, bounds.min.y, bounds.min.z),
+                   btVector3(bounds.max.x, bounds.max.y, bounds.max.z));
+  return true;
 }
 
 bool ColliderShape::rescale(glm::vec3 scale, bool simulated) {

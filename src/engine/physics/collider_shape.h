@@ -3,8 +3,10 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "platform/physics.h"
 
@@ -25,6 +27,10 @@ class ColliderShape {
   // their triangle tree, so a scaled or squashed pet costs no rebuild; spheres of bodies that
   // are not simulated (`simulated` false) just take their new radius.
   bool rescale(glm::vec3 scale, bool simulated);
+  // Takes the collider's new mesh in place when it has the same triangles over the same
+  // number of vertices (the pet's pose baked again): the tree is refitted, not built anew,
+  // which costs a fraction. False when the shape must be built again.
+  bool refit(const Collider& collider);
 
  private:
   enum class Kind { Box, Sphere, Capsule, Mesh };
@@ -34,7 +40,14 @@ class ColliderShape {
   float unscaled_radius_ = 0.0f;  // sphere: the collider's own radius
   float half_segment_ = 0.0f;     // capsule: half the distance between the cap centres
   int axis_ = 1;                  // capsule
-  std::unique_ptr<btTriangleMesh> triangles_;
+  void copy_positions(const Mesh& mesh);
+
+  // Meshes: the vertices and the valid triangles the tree reads, and the mesh's own index
+  // list, which a refit must match.
+  std::vector<btScalar> vertices_;
+  std::vector<int> triangle_indices_;
+  std::vector<std::uint32_t> source_indices_;
+  std::unique_ptr<btTriangleIndexVertexArray> triangles_;
   std::unique_ptr<btBvhTriangleMeshShape> tree_;  // meshes: unscaled; shape_ scales it
   std::unique_ptr<btCollisionShape> shape_;
 };

@@ -130,12 +130,17 @@ void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
   const bool moved = matrix != record.synced_matrix;
   const bool reshaped = record.shape_version != collider.shape_version();
   bool rebuilt = false;
+  bool refitted = false;
   if (moved || reshaped) {
     const glm::vec3 scale = transform.lossy_scale();
     record.degenerate = glm::any(glm::lessThan(scale, glm::vec3(kMinScale)));
     if (!record.degenerate && !reshaped && record.shape && !same_scale(scale, record.built_scale) &&
         record.shape->rescale(scale, motion == Motion::Dynamic)) {
       record.built_scale = scale;
+    } else if (!record.degenerate && reshaped && record.shape && record.body &&
+               same_scale(scale, record.built_scale) && record.shape->refit(collider)) {
+      record.shape_version = collider.shape_version();
+      refitted = true;
     } else if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
       remove(record);
       record.body.reset();
@@ -173,7 +178,7 @@ void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
     remove(record);
   } else if (!record.in_world) {
     add(record);
-  } else if (moved) {
+  } else if (moved || refitted) {
     world.updateSingleAabb(record.body.get());
   }
 }
