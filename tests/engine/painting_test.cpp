@@ -153,6 +153,32 @@ TEST_F(PaintingTest, EachInstancePaintsItsOwnCopyOfTheTextureFromTheStart) {
   EXPECT_EQ(copied->texture()->pixel(80, 80), glm::u8vec4(0, 0, 255, 255));
 }
 
+TEST_F(PaintingTest, AnEqualMeshBuiltAgainSharesItsAtlasAndAChangedOneGetsItsOwn) {
+  run_frames(1);
+  engine::PaintingSystem& painting = *engine::PaintingSystem::current();
+  const auto atlas_of = [&](PaintableMesh& m) { return painting.prepare(m)->atlas; };
+  const auto first = atlas_of(*paintable);
+  ASSERT_TRUE(first);
+  const auto card = [&](std::shared_ptr<Mesh> mesh) -> PaintableMesh& {
+    GameObject& o = create_object("Card again");
+    auto& r = o.add_component<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.shared_material = fur_material();
+    return o.add_component<PaintableMesh>();
+  };
+  EXPECT_EQ(atlas_of(card(engine::make_quad())), first) << "the same content, another mesh";
+  auto moved = engine::make_quad();
+  std::vector<glm::vec3> positions = moved->positions();
+  positions[0].z += 0.1f;
+  moved->set_positions(positions);
+  EXPECT_NE(atlas_of(card(moved)), first) << "bind-space points differ";
+  auto bigger = engine::make_quad();
+  PaintableMesh& big = card(bigger);
+  big.game_object().get_component<MeshRenderer>()->material().set_main_texture(
+      std::make_shared<Texture>(2 * kTexels, 2 * kTexels, kFur));
+  EXPECT_NE(atlas_of(big), first) << "another texture size";
+}
+
 TEST_F(PaintingTest, TheCounterReadsFullFurFromItsCreatedHookAndOnlyChangesWhenACountCompletes) {
   run_frames(1);
   EXPECT_EQ(probe->at_start, 1.0f) << "counted in the created hook, before any started hook";

@@ -117,19 +117,36 @@ PaintingSystem::State* PaintingSystem::prepare(PaintableMesh& mesh) {
 
 std::shared_ptr<const TexelAtlas> PaintingSystem::atlas_for(const std::shared_ptr<const Mesh>& mesh,
                                                             int width, int height) {
-  std::erase_if(atlases_, [](const auto& a) { return a->mesh.expired(); });
   for (const auto& a : atlases_)
     if (a->made_from(mesh, width, height)) return a;
+  // The same content in another mesh (the level built again) shares the atlas.
+  const std::uint64_t key = texel_atlas_key(*mesh, width, height);
+  for (const auto& a : atlases_)
+    if (a->content_key == key && a->width == width && a->height == height) return a;
   atlases_.push_back(build_texel_atlas(mesh, width, height));
-  if (atlases_.back()->covered_count == 0)
+  std::shared_ptr<const TexelAtlas> made = atlases_.back();
+  if (made->covered_count == 0)
     log::warn("a paintable mesh has no UV coverage on its texture; nothing of it can be painted");
-  return atlases_.back();
+  // Atlases of meshes gone are kept for a level built again, the oldest dropped first.
+  for (auto it = atlases_.begin(); atlases_.size() > kKeptAtlases && it != atlases_.end();) {
+    if ((*it)->mesh.expired() && *it != made) {
+      it = atlases_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return made;
 }
 
 void PaintingSystem::refresh_atlas(State& state, const std::shared_ptr<const Mesh>& mesh) {
   const int w = state.painted->width(), h = state.painted->height();
-  if (state.atlas && state.atlas->made_from(mesh, w, h)) return;
+  if (state.atlas && !state.atlas_mesh.expired() && state.atlas_mesh.lock() == mesh &&
+      state.atlas_mesh_version == mesh->version() && state.atlas->width == w &&
+      state.atlas->height == h)
+    return;
   state.atlas = atlas_for(mesh, w, h);
+  state.atlas_mesh = mesh;
+  state.atlas_mesh_version = mesh->version();
   const std::size_t texels = state.atlas->covered.size();
   if (stamp_.size() < texels) {
     stamp_.resize(texels, 0);

@@ -25,6 +25,10 @@ class PaintingSystem : public FrameSystem {
     std::shared_ptr<Texture> painted;  // null: nothing to paint (reported once)
     std::shared_ptr<const Texture> original;
     std::shared_ptr<const TexelAtlas> atlas;
+    // The mesh and version the atlas was matched to (the atlas may have been made from an
+    // equal mesh of an earlier level).
+    std::weak_ptr<const Mesh> atlas_mesh;
+    std::uint64_t atlas_mesh_version = 0;
     // Texels inside the UV coverage whose alpha is at least min_alpha, one per threshold
     // a counter asked about; kept up to date at every texel write.
     struct Tally {
@@ -78,6 +82,8 @@ class PaintingSystem : public FrameSystem {
 
   std::unordered_map<std::uint64_t, std::unique_ptr<State>> states_;
   std::vector<std::shared_ptr<const TexelAtlas>> atlases_;
+  // Atlases kept in all, those of live meshes included.
+  static constexpr std::size_t kKeptAtlases = 6;
   // Per splat: which texels it reached, each once with its strongest weight.
   std::vector<std::uint32_t> stamp_;
   std::vector<std::uint32_t> slot_;

@@ -98,6 +98,28 @@ void build_grid(AtlasGroup& group, std::vector<RawSample>& raw,
 
 }  // namespace
 
+std::uint64_t texel_atlas_key(const Mesh& mesh, int width, int height) {
+  // FNV-1a over the bytes, 64 bits: a few hundred kB for the pet, well under a millisecond.
+  std::uint64_t h = 14695981039346656037ull;
+  const auto add = [&h](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  const auto add_list = [&add](const auto& list) {
+    const std::uint64_t count = list.size();
+    add(&count, sizeof count);
+    add(list.data(), list.size() * sizeof(list[0]));
+  };
+  add(&width, sizeof width);
+  add(&height, sizeof height);
+  add_list(mesh.positions());
+  add_list(mesh.uvs());
+  add_list(mesh.indices());
+  add_list(mesh.bone_indices());
+  add_list(mesh.bone_weights());
+  return h;
+}
+
 std::shared_ptr<const TexelAtlas> build_texel_atlas(const std::shared_ptr<const Mesh>& mesh,
                                                     int width, int height) {
   auto atlas = std::make_shared<TexelAtlas>();
@@ -105,6 +127,7 @@ std::shared_ptr<const TexelAtlas> build_texel_atlas(const std::shared_ptr<const 
   atlas->height = height;
   atlas->mesh = mesh;
   atlas->mesh_version = mesh->version();
+  atlas->content_key = texel_atlas_key(*mesh, width, height);
   atlas->covered.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   const auto& positions = mesh->positions();
   const auto& uvs = mesh->uvs();

@@ -46,12 +46,18 @@ struct TexelAtlas {
   // What it was made from, to notice a replaced or edited mesh.
   std::weak_ptr<const Mesh> mesh;
   std::uint64_t mesh_version = 0;
+  // A digest of everything the atlas reads from the mesh, and the size: a level that builds
+  // the same mesh again finds its atlas without making it anew (some 50 ms for the pet).
+  std::uint64_t content_key = 0;
 
   [[nodiscard]] bool made_from(const std::shared_ptr<const Mesh>& m, int w, int h) const {
     return !mesh.expired() && mesh.lock() == m && m->version() == mesh_version && w == width &&
            h == height;
   }
 };
+
+// The content_key an atlas of this mesh at this size has.
+[[nodiscard]] std::uint64_t texel_atlas_key(const Mesh& mesh, int width, int height);
 
 // Rasterises every triangle's UV footprint into texels of a width × height texture.
 [[nodiscard]] std::shared_ptr<const TexelAtlas> build_texel_atlas(
