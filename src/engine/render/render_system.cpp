@@ -64,20 +64,20 @@ void RenderSystem::render(bool scene_just_built) {
 }
 
 void RenderSystem::prime_new_scene() {
-  // The new scene drawn once into a tiny target: its meshes and textures go to the GPU and a
-  // software GPU builds the machine code of each program it needs (some 10 ms each the first
-  // time, far more on a machine that has never run them), here in the load rather than in
-  // the scene's first frame of play.
+  // The new scene's meshes and textures go to the GPU, and each program it needs that was
+  // never drawn with is drawn once into a tiny target, so a software GPU builds its machine
+  // code (some 10 ms each the first time, far more on a machine that never ran it) here in
+  // the load rather than in the scene's first frame of play.
   if (!World::current_or_null()) return;
   context_->make_current();
   if (!prime_target_) prime_target_ = std::make_unique<RenderTarget>(8, 8);
   if (const Camera* camera = Camera::main()) {
     view_ = camera_view(*camera);
     scene_.build(*camera, view_);
-    renderer_->render(view_, *prime_target_);
+    renderer_->prepare(view_, *prime_target_);
   }
   ui_->build(context_->screen_size(), view_);
-  renderer_->render(view_, *prime_target_);
+  renderer_->prepare(view_, *prime_target_);
   view_.items.clear();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <set>
 #include <string>
 
 #include "engine/backend/gl_context.h"
@@ -51,6 +52,7 @@ struct Renderer::State {
   GlBuffer instance_buffer;  // the instance matrices of the current instanced draw
   int draw_calls = 0;
   int uploads = 0;
+  std::set<int> prepared;  // program and state keys drawn with by prepare()
   bool reported_bones = false;
 
   void draw_view(const View& view, Surface surface);
@@ -96,6 +98,23 @@ void Renderer::render(const View& view, const RenderTarget& target) {
 
 void Renderer::render_to_window(const View& view) {
   state_->draw_view(view, Surface{0, state_->context.drawable_size()});
+}
+
+void Renderer::prepare(const View& view, const RenderTarget& target) {
+  View fresh = view;
+  fresh.items.clear();
+  for (const DrawItem& item : view.items) {
+    (void)state_->cache.mesh(*item.mesh);
+    const std::shared_ptr<Texture>& texture = item.material->main_texture();
+    if (texture) (void)state_->cache.texture(*texture);
+    const Material& m = *item.material;
+    const int key = static_cast<int>(m.kind()) * 32 + (item.bones.empty() ? 0 : 1) +
+                    (texture && !texture->empty() ? 2 : 0) +
+                    (m.get_float(material_property::kCutoff) > 0.0f ? 4 : 0) +
+                    (m.billboard() ? 8 : 0) + (m.double_sided() ? 16 : 0);
+    if (state_->prepared.insert(key).second) fresh.items.push_back(item);
+  }
+  if (!fresh.items.empty()) render(fresh, target);
 }
 
 void Renderer::State::draw_view(const View& view, Surface surface) {

@@ -53,6 +53,9 @@ class Renderer {
   void render(const View& view, const RenderTarget& target);
   // Into the window's own framebuffer at its drawable size.
   void render_to_window(const View& view);
+  // Uploads the view's meshes and textures, and draws into `target` only the items whose
+  // program and blending were never drawn with, so their first real draw costs no build.
+  void prepare(const View& view, const RenderTarget& target);
 
   // The target's image, row 0 at the bottom: into a new texture, or into `into` (resized).
   [[nodiscard]] std::shared_ptr<Texture> read_pixels(const RenderTarget& target);
