@@ -37,7 +37,12 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 class GameDriver : public FrameDriver {
  public:
   GameDriver(engine::Engine& engine, engine::RenderSystem& render, const Options& options)
-      : engine_(engine), render_(render), options_(options) {}
+      : engine_(engine),
+        render_(render),
+        options_(options),
+        input_(glm::ivec2(options.width, options.height)) {
+    if (!options.headless) input_.fit_screen(*engine::PointerInput::current(), render.context());
+  }
 
   bool frame() override {
     if (stopped()) return false;

@@ -19,10 +19,16 @@ glm::vec2 touch_to_screen(const SDL_TouchFingerEvent& touch, const engine::GlCon
 
 }  // namespace
 
-glm::ivec2 screen_for_window(glm::ivec2 screen, glm::ivec2 drawable) {
-  if (drawable.x <= 0 || drawable.y <= 0) return screen;
-  const double width = static_cast<double>(screen.y) * drawable.x / drawable.y;
-  return {static_cast<int>(std::clamp(std::lround(width), 16L, 8192L)), screen.y};
+glm::ivec2 screen_for_window(glm::ivec2 requested, glm::ivec2 drawable) {
+  if (drawable.x <= 0 || drawable.y <= 0) return requested;
+  const long height = std::clamp(static_cast<long>(std::min(drawable.y, requested.y)), 16L, 8192L);
+  const double width = static_cast<double>(height) * drawable.x / drawable.y;
+  return {static_cast<int>(std::clamp(std::lround(width), 16L, 8192L)), static_cast<int>(height)};
+}
+
+void WindowInput::fit_screen(engine::PointerInput& pointer, engine::GlContext& context) const {
+  const glm::ivec2 size = screen_for_window(requested_, context.drawable_size());
+  if (context.set_screen_size(size)) pointer.set_screen_size(size);
 }
 
 bool WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
@@ -31,10 +37,7 @@ bool WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
     case SDL_QUIT:
       return true;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        const glm::ivec2 size = screen_for_window(context.screen_size(), context.drawable_size());
-        if (context.set_screen_size(size)) pointer.set_screen_size(size);
-      }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit_screen(pointer, context);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

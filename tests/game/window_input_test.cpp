@@ -121,14 +121,15 @@ TEST_F(WindowInputTest, AResizedWindowGivesTheGameAScreenOfItsShape) {
   resized.type = SDL_WINDOWEVENT;
   resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
   EXPECT_FALSE(input.handle(resized, pointer(), context));
-  // The hidden window is square: the screen keeps its height and becomes square too.
+  // The hidden window is 16 × 16: the screen takes its pixels.
   EXPECT_EQ(context.screen_size(), glm::ivec2(kSide, kSide));
   EXPECT_EQ(pointer().screen_size(), glm::ivec2(kSide, kSide));
 }
 
-TEST(ScreenForWindow, KeepsTheHeightAndTakesTheWindowsShape) {
-  EXPECT_EQ(app::screen_for_window({1080, 1920}, {540, 960}), glm::ivec2(1080, 1920));
-  EXPECT_EQ(app::screen_for_window({1080, 1920}, {1000, 500}), glm::ivec2(3840, 1920));
+TEST(ScreenForWindow, TakesTheWindowsPixelsUpToTheRequestedHeight) {
+  EXPECT_EQ(app::screen_for_window({1080, 1920}, {540, 960}), glm::ivec2(540, 960));
+  EXPECT_EQ(app::screen_for_window({1080, 1920}, {1000, 500}), glm::ivec2(1000, 500));
+  EXPECT_EQ(app::screen_for_window({1080, 1920}, {2160, 3840}), glm::ivec2(1080, 1920));
   EXPECT_EQ(app::screen_for_window({1080, 1920}, {1, 4000}), glm::ivec2(16, 1920));
   EXPECT_EQ(app::screen_for_window({1080, 1920}, {0, 0}), glm::ivec2(1080, 1920));
 }
