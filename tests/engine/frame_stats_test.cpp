@@ -44,6 +44,22 @@ TEST(FrameStats, TheSummaryNamesTheWorstFrameAndTheNinetyNinthPercentile) {
   EXPECT_FALSE(stats.summary(500));
 }
 
+TEST(FrameStats, TheWorstFromAnyFrameOnIsTheFirstSlowestAndKeptInBriefFramesCount) {
+  FrameStats stats;
+  const double times[] = {5, 9, 9, 2, 1};
+  for (int i = 0; i < 5; ++i) stats.add(frame(i + 1, times[i]));
+  stats.charge_last(0.0, 0.5);  // the newest frame, charged after it was added
+  const std::pair<std::int64_t, std::int64_t> from_and_worst[] = {{0, 2}, {3, 3}, {4, 4}, {5, 5}};
+  for (const auto& [from, worst] : from_and_worst) {
+    const auto s = stats.summary(from);
+    ASSERT_TRUE(s) << from;
+    EXPECT_EQ(s->worst.frame, worst) << "from frame " << from;
+    EXPECT_EQ(s->frames, 6 - std::max<std::int64_t>(from, 1)) << from;
+  }
+  EXPECT_DOUBLE_EQ(stats.summary(5)->worst.main_ms, 1.5);
+  EXPECT_DOUBLE_EQ(stats.summary(1)->median_ms, 5.0);
+}
+
 TEST(FrameStats, EachFrameIsOneJsonLineWithWorkChargedToItBetweenFrames) {
   test::TempDir dir;
   const auto path = dir.path() / "frames.jsonl";
@@ -75,11 +91,14 @@ TEST_F(EngineFrameStatsTest, EveryFrameIsRecordedWithTheGamesLabel) {
   engine->frame_stats().set_label_hook([&frames] { return "state" + std::to_string(frames); });
   start_scene([] {});
   for (; frames < 3; ++frames) run_frames(1);
-  const auto& recorded = engine->frame_stats().frames();
-  ASSERT_EQ(recorded.size(), 3u);
-  EXPECT_EQ(recorded[2].label, "state2");
-  EXPECT_EQ(recorded[2].frame, engine->clock().frame_count());
-  EXPECT_GE(recorded[2].main_ms, recorded[2].logic_ms);
+  const auto& last = engine->frame_stats().last();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->label, "state2");
+  EXPECT_EQ(last->frame, engine->clock().frame_count());
+  EXPECT_GE(last->main_ms, last->logic_ms);
+  const auto summary = engine->frame_stats().summary();
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->frames, 3);
 }
 
 TEST(BackgroundJobs, CompletionsRunOnTheCallersThreadInOrderOnceTheWorkIsDone) {

@@ -47,21 +47,29 @@ std::string FrameStats::to_json_line(const FrameTiming& t) {
 
 void FrameStats::add(FrameTiming timing) {
   write_last();
-  if (!keep_all_) frames_.clear();
-  frames_.push_back(std::move(timing));
+  if (last_ && keep_all_) keep(*last_);
+  last_ = std::move(timing);
   last_written_ = false;
 }
 
+void FrameStats::keep(const FrameTiming& timing) {
+  kept_.push_back({static_cast<std::int32_t>(timing.frame), static_cast<float>(timing.main_ms)});
+  // Earlier frames no slower than this one are never the worst from any frame on again (a
+  // tie keeps the earlier frame, as the first worst).
+  while (!slowest_.empty() && slowest_.back().main_ms < timing.main_ms) slowest_.pop_back();
+  slowest_.push_back(timing);
+}
+
 void FrameStats::charge_last(double draw_ms, double wall_ms) {
-  if (frames_.empty()) return;
-  frames_.back().draw_ms += draw_ms;
-  frames_.back().main_ms += wall_ms;
+  if (!last_) return;
+  last_->draw_ms += draw_ms;
+  last_->main_ms += wall_ms;
 }
 
 void FrameStats::write_last() {
-  if (last_written_ || frames_.empty()) return;
+  if (last_written_ || !last_) return;
   if (out_.is_open()) {
-    out_ << to_json_line(frames_.back()) << '\n';
+    out_ << to_json_line(*last_) << '\n';
     out_.flush();
   }
   last_written_ = true;
@@ -71,14 +79,19 @@ FrameStats::~FrameStats() { write_last(); }
 
 std::optional<FrameSummary> FrameStats::summary(std::int64_t from_frame) const {
   std::vector<double> times;
+  for (const Brief& b : kept_)
+    if (b.frame >= from_frame) times.push_back(b.main_ms);
   FrameSummary s;
-  for (const FrameTiming& t : frames_) {
-    if (t.frame < from_frame) continue;
-    times.push_back(t.main_ms);
-    if (s.frames == 0 || t.main_ms > s.worst.main_ms) s.worst = t;
-    ++s.frames;
+  const auto first_slowest =
+      std::find_if(slowest_.begin(), slowest_.end(),
+                   [&](const FrameTiming& t) { return t.frame >= from_frame; });
+  if (first_slowest != slowest_.end()) s.worst = *first_slowest;
+  if (last_ && last_->frame >= from_frame) {
+    times.push_back(last_->main_ms);
+    if (times.size() == 1 || last_->main_ms > s.worst.main_ms) s.worst = *last_;
   }
   if (times.empty()) return std::nullopt;
+  s.frames = static_cast<std::int64_t>(times.size());
   std::sort(times.begin(), times.end());
   const auto at = [&](double q) {
     const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size()))) - 1;

@@ -1,8 +1,8 @@
 #pragma once
 // Where each frame's time went: the CPU time of the main thread in the logic phases (clock
 // to scene load), the draw, the audio push and the persistence writes, and the main thread's
-// wall time of the whole frame. Kept for every frame so a run can say where its worst frame
-// was; optionally written as one JSON line per frame.
+// wall time of the whole frame. Kept, in brief, for every frame so a run can say where its
+// worst frame was; optionally written as one JSON line per frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -40,8 +40,9 @@ class FrameStats {
   // when the file cannot be opened.
   bool write_to(const std::filesystem::path& path);
 
-  // Whether every frame is kept for summary() (a windowed run that plays for hours keeps only
-  // the last one).
+  // Whether every frame counts for summary() (a windowed run that plays for hours keeps only
+  // the last one). Eight bytes a frame, and in full only the frames slower than all after
+  // them, so a headless run of hours stays small.
   void keep_all(bool keep) { keep_all_ = keep; }
   void add(FrameTiming timing);
   // Work done for the last frame between frames (a shot's draw and read-back) counts to it.
@@ -51,16 +52,27 @@ class FrameStats {
 
   // Frames from `from_frame` on (start-up excluded by passing its last frame + 1).
   [[nodiscard]] std::optional<FrameSummary> summary(std::int64_t from_frame = 0) const;
-  [[nodiscard]] const std::vector<FrameTiming>& frames() const { return frames_; }
+  // The newest frame, with the work charged to it so far.
+  [[nodiscard]] const std::optional<FrameTiming>& last() const { return last_; }
 
   // One line for the console: frames, median, p99 and the worst frame with its label.
   [[nodiscard]] static std::string describe(const FrameSummary& summary);
   [[nodiscard]] static std::string to_json_line(const FrameTiming& timing);
 
  private:
-  std::function<std::string()> label_;
-  std::vector<FrameTiming> frames_;
+  struct Brief {
+    std::int32_t frame;
+    float main_ms;
+  };
   void write_last();
+  void keep(const FrameTiming& timing);
+
+  std::function<std::string()> label_;
+  std::optional<FrameTiming> last_;  // not kept yet: work may still be charged to it
+  std::vector<Brief> kept_;
+  // Each kept frame slower than every kept frame after it, oldest first: the worst frame from
+  // any frame on is the first of these at or after it.
+  std::vector<FrameTiming> slowest_;
 
   std::ofstream out_;
   bool last_written_ = true;  // the last frame's line waits for work charged to it
