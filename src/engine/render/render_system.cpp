@@ -65,19 +65,23 @@ void RenderSystem::render(bool scene_just_built) {
 
 void RenderSystem::prime_new_scene() {
   // The new scene's meshes and textures go to the GPU, and each program it needs that was
-  // never drawn with is drawn once into a tiny target, so a software GPU builds its machine
+  // never drawn with is drawn once off screen, so a software GPU builds its machine
   // code (some 10 ms each the first time, far more on a machine that never ran it) here in
   // the load rather than in the scene's first frame of play.
   if (!World::current_or_null()) return;
   context_->make_current();
-  if (!prime_target_) prime_target_ = std::make_unique<RenderTarget>(8, 8);
+  // Into a target of the screen's size, kept for the next screen capture, whose memory is
+  // then first touched here rather than in the first shot.
+  const glm::ivec2 size = context_->screen_size();
+  std::shared_ptr<RenderTarget> target = spare_target(size.x, size.y);
   if (const Camera* camera = Camera::main()) {
     view_ = camera_view(*camera);
     scene_.build(*camera, view_);
-    renderer_->prepare(view_, *prime_target_);
+    renderer_->prepare(view_, *target);
   }
   ui_->build(context_->screen_size(), view_);
-  renderer_->prepare(view_, *prime_target_);
+  renderer_->prepare(view_, *target);
+  spare_targets_.push_back(std::move(target));
   view_.items.clear();
 }
 

@@ -76,7 +76,6 @@ class RenderSystem : public FrameSystem {
   std::unique_ptr<UIViewBuilder> ui_;
   View view_;  // reused between draws
   std::shared_ptr<RenderTarget> target_;
-  std::unique_ptr<RenderTarget> prime_target_;  // what a new scene is first drawn into
   struct Capture {
     std::shared_ptr<RenderTarget> target;
     std::unique_ptr<PendingRead> read;  // null when the render could not be made
