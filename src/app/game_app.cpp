@@ -41,7 +41,9 @@ class GameDriver : public FrameDriver {
         render_(render),
         options_(options),
         input_(glm::ivec2(options.width, options.height)) {
-    if (!options.headless) input_.fit_screen(*engine::PointerInput::current(), render.context());
+    // The screen takes the window's pixels from the first frame, as after a resize.
+    auto* pointer = engine::PointerInput::current();
+    if (!options.headless && pointer) input_.fit_screen(*pointer, render.context());
   }
 
   bool frame() override {
