@@ -223,8 +223,12 @@ TEST_F(ShopTest, PurchasesCycleThroughTheItemsAndTheLastPriceEndsAtMax) {
 TEST_F(ShopTest, AnUnaffordablePurchaseChangesNothing) {
   open_shop(90);
   ASSERT_FALSE(shop->furniture->interactable);
-  const std::string before =
-      nlohmann::json::parse(std::ifstream(data_dir / "settings.json")).dump();
+  // Settings are written on the worker: the file is read once its writes are done.
+  const auto stored = [&] {
+    engine->finish_background_work();
+    return nlohmann::json::parse(std::ifstream(data_dir / "settings.json")).dump();
+  };
+  const std::string before = stored();
   // A player's tap on the locked button, and a direct call.
   auto& pointer = *engine->system<engine::PointerInput>();
   pointer.press({200, 400});
@@ -238,7 +242,7 @@ TEST_F(ShopTest, AnUnaffordablePurchaseChangesNothing) {
   EXPECT_EQ(shop->furniturePriceText->text, "100");
   EXPECT_EQ(model_of(*items[0]), 0);
   EXPECT_EQ(items[0]->transform().local_scale(), glm::vec3(1.0f));
-  EXPECT_EQ(nlohmann::json::parse(std::ifstream(data_dir / "settings.json")).dump(), before);
+  EXPECT_EQ(stored(), before);
 
   // The decoration costs 80: the same tap on its button buys it.
   pointer.press({540, 400});
