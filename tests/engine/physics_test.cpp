@@ -11,6 +11,7 @@
 #include "engine/physics/physics_system.h"
 #include "platform/rendering.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 namespace salon {
 namespace {
@@ -185,6 +186,20 @@ TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIs
   EXPECT_NEAR(glm::dot(slanted->normal, expected), 1.0f, 1e-4f);
   mesh.set_shared_mesh(nullptr);
   EXPECT_FALSE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f));
+
+  // Triangles naming a vertex past the end are left out; with none left, so is the collider.
+  auto broken = quad(1.0f);
+  broken->set_indices({0, 1, 4, 0, 2, 3});
+  mesh.transform().set_local_scale({1, 1, 1});
+  mesh.set_shared_mesh(broken);
+  EXPECT_FALSE(physics::raycast(Ray{{-0.6f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "0, 1, 4 left out";
+  EXPECT_TRUE(physics::raycast(Ray{{0.6f, -0.1f, -3}, {0, 0, 1}}, 10.0f)) << "0, 2, 3 kept";
+  test::LogCapture log;
+  auto past_the_end = quad(1.0f);
+  past_the_end->set_indices({0, 1, 4});
+  mesh.set_shared_mesh(past_the_end);
+  EXPECT_FALSE(physics::raycast(Ray{{0.0f, 0.5f, -3}, {0, 0, 1}}, 10.0f));
+  EXPECT_EQ(log.problems(), 1u) << "its mesh names no vertices";
 }
 
 class ContactTest : public PhysicsTest {
