@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/level_scene.h"
+#include "engine/settings/json_excerpt.h"
 #include "platform/assert.h"
 #include "platform/log.h"
 
@@ -16,39 +17,8 @@ using nlohmann::json;
 constexpr int kFirstLevelBuildIndex = 2;
 constexpr std::size_t kExcerptChars = 60;
 
-// Appends a short printable form of value, walking no deeper than the excerpt can show (a
-// full dump recurses once per nesting level and a hostile file can nest a million deep).
-void append_excerpt(const json& value, std::string& out, std::size_t limit) {
-  if (out.size() >= limit) return;
-  if (value.is_structured()) {
-    const bool object = value.is_object();
-    out += object ? '{' : '[';
-    bool first = true;
-    for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
-      if (!first) out += ',';
-      first = false;
-      if (object)
-        out +=
-            json(it.key().substr(0, limit)).dump(-1, ' ', false, json::error_handler_t::replace) +
-            ':';
-      append_excerpt(*it, out, limit);
-    }
-    out += object ? '}' : ']';
-  } else if (value.is_string()) {
-    out += json(value.get_ref<const std::string&>().substr(0, limit))
-               .dump(-1, ' ', false, json::error_handler_t::replace);
-  } else {
-    out += value.dump(-1, ' ', false, json::error_handler_t::replace);
-  }
-}
-
 // At most kExcerptChars of a value or a key, for the console.
-std::string excerpt(const json& value) {
-  std::string text;
-  append_excerpt(value, text, kExcerptChars);
-  if (text.size() > kExcerptChars) text = text.substr(0, kExcerptChars - 3) + "...";
-  return text;
-}
+std::string excerpt(const json& value) { return engine::json_excerpt(value, kExcerptChars); }
 std::string excerpt(const std::string& key) {
   return key.size() <= kExcerptChars ? key : key.substr(0, kExcerptChars - 3) + "...";
 }

@@ -8,6 +8,7 @@
 #include "engine/core/background_jobs.h"
 #include "engine/files/atomic_write.h"
 #include "engine/files/read_file.h"
+#include "engine/settings/json_excerpt.h"
 #include "engine/settings/utf8.h"
 #include "platform/assert.h"
 #include "platform/log.h"
@@ -19,43 +20,8 @@ using Json = nlohmann::json;
 
 constexpr std::size_t kExcerptChars = 40;
 
-// Appends a short printable form of value to out, stopping once out holds limit characters.
-// Walks no deeper than the excerpt can show, so a value nested a million levels deep costs
-// no more than a flat one (a full dump would recurse once per level and overflow the stack).
-void append_excerpt(const Json& value, std::string& out, std::size_t limit) {
-  if (out.size() >= limit) return;
-  if (value.is_object() || value.is_array()) {
-    const bool object = value.is_object();
-    out += object ? '{' : '[';
-    bool first = true;
-    for (auto it = value.begin(); it != value.end() && out.size() < limit; ++it) {
-      if (!first) out += ',';
-      first = false;
-      if (object) {
-        out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace);
-        out += ':';
-      }
-      append_excerpt(*it, out, limit);
-    }
-    out += object ? '}' : ']';
-    return;
-  }
-  if (value.is_string()) {
-    // Quote only the part that can show.
-    const auto& text = value.get_ref<const std::string&>();
-    out += Json(text.substr(0, limit)).dump(-1, ' ', false, Json::error_handler_t::replace);
-    return;
-  }
-  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // A short printable form of a stored value for the console.
-std::string excerpt(const Json& value) {
-  std::string text;
-  append_excerpt(value, text, kExcerptChars);
-  if (text.size() > kExcerptChars) text = text.substr(0, kExcerptChars - 3) + "...";
-  return text;
-}
+std::string excerpt(const Json& value) { return json_excerpt(value, kExcerptChars); }
 
 // A key as the console shows it: quoted, and cut short when long.
 std::string quoted_key(const std::string& key) {
