@@ -1,24 +1,15 @@
 #include "game/bathing/hit_water.h"
 
+#include "game/bathing/bubble_hit.h"
 #include "game/bathing/ramp_tween.h"
 #include "game/flow/done_button.h"
-#include "game/flow/tutorial_manager.h"
-#include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 
 namespace salon {
 
 void HitWater::OnParticleCollision(GameObject& other) {
-  if (!other.compare_tag("Bubble")) return;
-  TutorialManager::instance->KillTutorial();
-  if (auto* collider = other.get_component<Collider>()) collider->set_enabled(false);
-  tween::scale(other, glm::vec3(0.0f), 0.5f);
-  ++hitCount;
-  if (!isWashed) {
-    bathing::StartRampTween(bathing::RigMaterial(), 1.0f, 1.0f);
-    isWashed = true;
-  }
+  if (!bathing::TakeBubbleHit(other, hitCount, isWashed, bathing::RigMaterial)) return;
   if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesLeftOnDog) RinseAll();
 }
 
