@@ -376,6 +376,7 @@ TEST_F(LevelSceneTest, TheButtonsTakeALevelFromTheMenuToTheShowroom) {
   EXPECT_EQ(MoneyController::instance->money, money + 500);
   EXPECT_EQ(named("MoneyText").get_component<Text>()->text, "$" + std::to_string(money + 500));
   if (render) {
+    engine->finish_background_work();  // the photo is counted once its file is written
     EXPECT_EQ(settings::get_int("SavedPictureCount", 0), 1);
     EXPECT_TRUE(files::read_all(files::persistent_path(ScreenshotHandler::photo_file_name(0))));
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/core/engine.h"
 #include "platform/settings.h"
 
 namespace salon::app {
@@ -37,10 +38,17 @@ class FramesAction : public Action {
   long count_;
 };
 
+// A stored value is checked once the work in flight has landed: a photo being written is
+// counted when its file is on disk, and a script must not race the writer in game time.
+void settle_background_work() {
+  if (auto* engine = engine::Engine::current_or_null()) engine->finish_background_work();
+}
+
 class ExpectSettingAction : public Action {
  public:
   ExpectSettingAction(std::string key, long value) : key_(std::move(key)), value_(value) {}
   ActionResult run(FrameDriver&) override {
+    settle_background_work();
     if (!settings::has_key(key_))
       return "expected setting \"" + key_ + "\" = " + std::to_string(value_) + ", it is not set";
     const int actual = settings::get_int(key_, 0);
@@ -79,6 +87,7 @@ class ExpectSettingRiseAction : public Action {
  public:
   ExpectSettingRiseAction(std::string key, long by) : key_(std::move(key)), by_(by) {}
   ActionResult run(FrameDriver&) override {
+    settle_background_work();
     const auto it = noted().find(key_);
     if (it == noted().end())
       return "setting \"" + key_ + "\" was never noted; add 'note setting " + key_ +
