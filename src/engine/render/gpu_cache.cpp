@@ -9,31 +9,70 @@
 namespace salon::engine {
 namespace {
 
+struct AttributeFormat {
+  GLuint slot;
+  GLint size;
+  GLenum type;
+  bool integer;
+};
+constexpr AttributeFormat kFormats[kMeshAttributes] = {
+    {attribute::kPosition, 3, GL_FLOAT, false},
+    {attribute::kNormal, 3, GL_FLOAT, false},
+    {attribute::kUv, 2, GL_FLOAT, false},
+    {attribute::kColor, 4, GL_FLOAT, false},
+    {attribute::kBoneIndices, 4, GL_UNSIGNED_BYTE, true},
+    {attribute::kBoneWeights, 4, GL_FLOAT, false},
+};
+
 template <class T>
-void upload_attribute(GlBuffer& buffer, GLuint slot, const std::vector<T>& data, GLint size,
-                      GLenum type, bool normalized, GLenum usage) {
-  if (data.empty()) {
-    // The slot then reads the context's constant default (set once by the renderer).
-    glDisableVertexAttribArray(slot);
-    return;
-  }
+void upload_attribute(GlBuffer& buffer, bool& present, const std::vector<T>& data, GLenum usage) {
+  present = !data.empty();
+  if (!present) return;
   if (!buffer) buffer = make_buffer();
   glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(),
                usage);
-  glEnableVertexAttribArray(slot);
-  if (type == GL_UNSIGNED_BYTE && !normalized)
-    glVertexAttribIPointer(slot, size, type, 0, nullptr);
-  else
-    glVertexAttribPointer(slot, size, type, normalized ? GL_TRUE : GL_FALSE, 0, nullptr);
+}
+
+// A changed entry that something still holds gets a fresh one; the holder keeps the old.
+template <class Entry>
+Entry& writable(std::shared_ptr<Entry>& slot) {
+  if (!slot) {
+    slot = std::make_shared<Entry>();
+  } else if (slot.use_count() > 1) {
+    auto fresh = std::make_shared<Entry>();
+    if constexpr (requires { fresh->uploads; }) fresh->uploads = slot->uploads;
+    slot = std::move(fresh);
+  }
+  return *slot;
 }
 
 }  // namespace
 
-const GpuMesh* GpuCache::mesh(const Mesh& mesh) {
-  GpuMesh& gpu = meshes_[key(mesh.handle_id())];
-  if (gpu.version != mesh.version()) upload(mesh, gpu);
-  return gpu.drawable ? &gpu : nullptr;
+void bind_mesh(const GpuMesh& gpu) {
+  for (int i = 0; i < kMeshAttributes; ++i) {
+    const AttributeFormat& f = kFormats[i];
+    if (!gpu.has_attribute[i]) {
+      // The slot then reads the context's constant default (set once by each draw pass).
+      glDisableVertexAttribArray(f.slot);
+      continue;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.attributes[i].get());
+    glEnableVertexAttribArray(f.slot);
+    if (f.integer)
+      glVertexAttribIPointer(f.slot, f.size, f.type, 0, nullptr);
+    else
+      glVertexAttribPointer(f.slot, f.size, f.type, GL_FALSE, 0, nullptr);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.index_buffer.get());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+std::shared_ptr<const GpuMesh> GpuCache::mesh(const Mesh& mesh) {
+  std::shared_ptr<GpuMesh>& slot = meshes_[key(mesh.handle_id())];
+  if (!slot || slot->version != mesh.version()) upload(mesh, writable(slot));
+  if (!slot->drawable) return nullptr;
+  return slot;
 }
 
 void GpuCache::upload(const Mesh& mesh, GpuMesh& gpu) {
@@ -48,20 +87,16 @@ void GpuCache::upload(const Mesh& mesh, GpuMesh& gpu) {
   ++uploads_;
   // A mesh that changes after its first upload (a deformer) is likely to change again.
   const GLenum usage = gpu.uploads++ > 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-  if (!gpu.vertex_array) gpu.vertex_array = make_vertex_array();
-  glBindVertexArray(gpu.vertex_array.get());
-  upload_attribute(gpu.attributes[0], attribute::kPosition, mesh.positions(), 3, GL_FLOAT, false,
-                   usage);
-  upload_attribute(gpu.attributes[1], attribute::kNormal, mesh.normals(), 3, GL_FLOAT, false,
-                   usage);
-  upload_attribute(gpu.attributes[2], attribute::kUv, mesh.uvs(), 2, GL_FLOAT, false, usage);
-  upload_attribute(gpu.attributes[3], attribute::kColor, mesh.colors(), 4, GL_FLOAT, false, usage);
-  upload_attribute(gpu.attributes[4], attribute::kBoneIndices, mesh.bone_indices(), 4,
-                   GL_UNSIGNED_BYTE, false, usage);
-  upload_attribute(gpu.attributes[5], attribute::kBoneWeights, mesh.bone_weights(), 4, GL_FLOAT,
-                   false, usage);
+  upload_attribute(gpu.attributes[0], gpu.has_attribute[0], mesh.positions(), usage);
+  upload_attribute(gpu.attributes[1], gpu.has_attribute[1], mesh.normals(), usage);
+  upload_attribute(gpu.attributes[2], gpu.has_attribute[2], mesh.uvs(), usage);
+  upload_attribute(gpu.attributes[3], gpu.has_attribute[3], mesh.colors(), usage);
+  upload_attribute(gpu.attributes[4], gpu.has_attribute[4], mesh.bone_indices(), usage);
+  upload_attribute(gpu.attributes[5], gpu.has_attribute[5], mesh.bone_weights(), usage);
 
   if (!gpu.index_buffer) gpu.index_buffer = make_buffer();
+  // The element binding belongs to the bound vertex array, so none is bound while filling it.
+  glBindVertexArray(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.index_buffer.get());
   const auto& indices = mesh.indices();
   if (mesh.index_format() == IndexFormat::UInt16) {
@@ -74,17 +109,20 @@ void GpuCache::upload(const Mesh& mesh, GpuMesh& gpu) {
                  indices.data(), usage);
     gpu.index_type = GL_UNSIGNED_INT;
   }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  if (!gpu.vertex_array) gpu.vertex_array = make_vertex_array();
+  glBindVertexArray(gpu.vertex_array.get());
+  bind_mesh(gpu);
   glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
   gpu.index_count = static_cast<GLsizei>(indices.size());
   gpu.drawable = true;
 }
 
-GLuint GpuCache::texture(const Texture& texture) {
-  if (texture.empty()) return 0;
-  GpuTexture& gpu = textures_[key(texture.handle_id())];
-  if (gpu.version != texture.version()) upload(texture, gpu);
-  return gpu.texture.get();
+std::shared_ptr<const GpuTexture> GpuCache::texture(const Texture& texture) {
+  if (texture.empty()) return nullptr;
+  std::shared_ptr<GpuTexture>& slot = textures_[key(texture.handle_id())];
+  if (!slot || slot->version != texture.version()) upload(texture, writable(slot));
+  return slot;
 }
 
 void GpuCache::upload(const Texture& texture, GpuTexture& gpu) {

@@ -1,9 +1,12 @@
 #pragma once
 // GL copies of CPU assets, keyed by the asset's handle. An entry is refreshed when its asset's
 // version moves on and dropped once the asset is gone, so assets never touch GL themselves
-// and may outlive the context.
+// and may outlive the context. A photo drawn on the worker's context pins the entries it
+// reads: a pinned entry is never changed in place, a change goes into new GL objects instead,
+// and the pinned ones are freed on this context once the photo lets go of them.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -13,9 +16,12 @@
 
 namespace salon::engine {
 
+inline constexpr int kMeshAttributes = 6;
+
 struct GpuMesh {
-  GlVertexArray vertex_array;
-  GlBuffer attributes[6];
+  GlVertexArray vertex_array;  // this context's; another context builds its own (bind_mesh)
+  GlBuffer attributes[kMeshAttributes];
+  bool has_attribute[kMeshAttributes] = {};  // else the slot reads the context's constant
   GlBuffer index_buffer;
   GLsizei index_count = 0;
   GLenum index_type = GL_UNSIGNED_SHORT;
@@ -38,12 +44,16 @@ struct GpuCacheStats {
   int uploads = 0;  // mesh and texture uploads since the counter was last reset
 };
 
+// Points the bound vertex array at the mesh's buffers (any context sharing them).
+void bind_mesh(const GpuMesh& gpu);
+
 class GpuCache {
  public:
-  // Up to date for drawing; null when the mesh cannot be drawn.
-  [[nodiscard]] const GpuMesh* mesh(const Mesh& mesh);
-  // An up-to-date GL texture; empty textures give 0 (the caller binds its white one).
-  [[nodiscard]] GLuint texture(const Texture& texture);
+  // Up to date for drawing; null when the mesh cannot be drawn. The entry stays valid until
+  // the asset next changes or goes, or for as long as it is held.
+  [[nodiscard]] std::shared_ptr<const GpuMesh> mesh(const Mesh& mesh);
+  // Up to date; null for empty textures (the caller binds its white one).
+  [[nodiscard]] std::shared_ptr<const GpuTexture> texture(const Texture& texture);
   // The target's framebuffer, made on first use; null if GL refused it.
   [[nodiscard]] const Framebuffer* target(const RenderTarget& target);
 
@@ -57,8 +67,8 @@ class GpuCache {
   void upload(const Mesh& mesh, GpuMesh& gpu);
   void upload(const Texture& texture, GpuTexture& gpu);
 
-  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
-  std::unordered_map<std::uint64_t, GpuTexture> textures_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<GpuMesh>> meshes_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<GpuTexture>> textures_;
   std::unordered_map<std::uint64_t, Framebuffer> targets_;
   int uploads_ = 0;
 };

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <glm/gtc/type_ptr.hpp>
 #include <set>
 #include <string>
 
 #include "engine/backend/gl_context.h"
+#include "engine/render/draw_pass.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/shader_library.h"
 #include "platform/assert.h"
@@ -22,11 +22,6 @@ bool is_blended(ShaderKind kind) {
 bool is_lit(ShaderKind kind) {
   return kind == ShaderKind::ToonLit || kind == ShaderKind::Transparent;
 }
-
-struct Surface {
-  GLuint framebuffer = 0;
-  glm::ivec2 size{0};
-};
 
 void check_gl(const char* where) {
 #ifndef NDEBUG
@@ -43,43 +38,25 @@ void check_gl(const char* where) {
 }  // namespace
 
 struct Renderer::State {
-  explicit State(GlContext& c) : context(c) {}
+  explicit State(GlContext& c) : context(c), pass(DrawPass::VertexArrays::FromCache) {}
 
   GlContext& context;
-  ShaderLibrary shaders;
   GpuCache cache;
-  GlTexture white;
-  GlBuffer instance_buffer;  // the instance matrices of the current instanced draw
+  DrawPass pass;
+  DrawList list;  // reused between draws
   int draw_calls = 0;
   int uploads = 0;
   std::set<int> prepared;  // program and state keys drawn with by prepare()
   bool reported_bones = false;
 
+  void resolve(const View& view, DrawList& into);
+  void resolve_item(const DrawItem& item, DrawList& into);
+  void draw(const DrawList& list, Surface surface);
   void draw_view(const View& view, Surface surface);
-  void draw_item(const DrawItem& item, const glm::mat4& view_projection,
-                 const glm::mat3& camera_axes, const Lighting& light);
-  void draw_instanced(const GpuMesh& gpu, std::span<const glm::mat4> instances);
   void read(Surface surface, Texture& into);
 };
 
 Renderer::Renderer(GlContext& context) : state_(std::make_unique<State>(context)) {
-  // Untextured materials sample plain white.
-  state_->white = make_texture();
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  glBindTexture(GL_TEXTURE_2D, state_->white.get());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  // What a mesh without that list reads (constant attributes are context state, not VAO).
-  glVertexAttrib3f(attribute::kNormal, 0.0f, 1.0f, 0.0f);
-  glVertexAttrib2f(attribute::kUv, 0.0f, 0.0f);
-  glVertexAttrib4f(attribute::kColor, 1.0f, 1.0f, 1.0f, 1.0f);
-  for (GLuint column = 0; column < 4; ++column)
-    glVertexAttrib4f(attribute::kInstance + column, column == 0 ? 1.0f : 0.0f,
-                     column == 1 ? 1.0f : 0.0f, column == 2 ? 1.0f : 0.0f,
-                     column == 3 ? 1.0f : 0.0f);
-  state_->instance_buffer = make_buffer();
   check_gl("setting up the renderer");
 }
 
@@ -98,6 +75,19 @@ void Renderer::render(const View& view, const RenderTarget& target) {
 
 void Renderer::render_to_window(const View& view) {
   state_->draw_view(view, Surface{0, state_->context.drawable_size()});
+}
+
+void Renderer::resolve(const View& view, DrawList& into) {
+  state_->cache.sweep();
+  state_->cache.reset_upload_count();
+  state_->resolve(view, into);
+  state_->uploads = state_->cache.stats().uploads;
+}
+
+void Renderer::render(const DrawList& list, const RenderTarget& target) {
+  const Framebuffer* fb = state_->cache.target(target);
+  if (!fb) return;  // reported by the cache
+  state_->draw(list, Surface{fb->id(), {fb->width(), fb->height()}});
 }
 
 void Renderer::prepare(const View& view, const RenderTarget& target) {
@@ -120,76 +110,40 @@ void Renderer::prepare(const View& view, const RenderTarget& target) {
 void Renderer::State::draw_view(const View& view, Surface surface) {
   cache.sweep();
   cache.reset_upload_count();
-  draw_calls = 0;
-
-  const glm::vec4 area = view.viewport * glm::vec4(surface.size, surface.size);
-  const glm::ivec4 rect(glm::round(area));
-  if (rect.z <= 0 || rect.w <= 0) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
-  glViewport(rect.x, rect.y, rect.z, rect.w);
-  glScissor(rect.x, rect.y, rect.z, rect.w);
-  glEnable(GL_SCISSOR_TEST);  // clears stay inside the view's part of the target
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  if (view.clear != ClearMode::Nothing) {
-    GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-    if (view.clear == ClearMode::ColorAndDepth) {
-      bits |= GL_COLOR_BUFFER_BIT;
-      // Opaque, so photos never come out see-through.
-      glClearColor(view.clear_color.x, view.clear_color.y, view.clear_color.z, 1.0f);
-    }
-    glClearDepthf(1.0f);
-    glClear(bits);
-  }
-
-  const float aspect = static_cast<float>(rect.z) / static_cast<float>(rect.w);
-  const glm::mat4 view_projection = projection_matrix(view.projection, aspect) * view.view;
-  // The view matrix's rows are the camera's axes in world space (it has no scale).
-  const glm::mat3 camera_axes = glm::transpose(glm::mat3(view.view));
-
-  glDepthFunc(GL_LEQUAL);
-  glActiveTexture(GL_TEXTURE0);
-
-  // Opaque pass.
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  for (const DrawItem& item : view.items) {
-    SALON_ASSERT(item.mesh && item.material,
-                 "a draw item needs a mesh and a material; skip renderers without them");
-    if (!is_blended(item.material->kind()))
-      draw_item(item, view_projection, camera_axes, view.lighting);
-  }
-
-  // Blended pass, in submission order. Alpha adds as one, one-minus-source-alpha, so an
-  // opaque target stays opaque.
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (const DrawItem& item : view.items) {
-    const ShaderKind kind = item.material->kind();
-    if (!is_blended(kind)) continue;
-    if (kind == ShaderKind::UI)
-      glDisable(GL_DEPTH_TEST);
-    else
-      glEnable(GL_DEPTH_TEST);
-    draw_item(item, view_projection, camera_axes, view.lighting);
-  }
-
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(0);
-  glUseProgram(0);
+  resolve(view, list);
   uploads = cache.stats().uploads;
+  draw(list, surface);
+  list.clear();  // the pass's copies are only held while drawing
+}
+
+void Renderer::State::draw(const DrawList& list, Surface surface) {
+  pass.draw(list, surface);
+  draw_calls = pass.draw_calls();
   check_gl("drawing a view");
 }
 
-void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_projection,
-                                const glm::mat3& camera_axes, const Lighting& light) {
+void Renderer::State::resolve(const View& view, DrawList& into) {
+  into.clear();
+  into.view = view.view;
+  into.projection = view.projection;
+  into.clear_mode = view.clear;
+  into.clear_color = view.clear_color;
+  into.viewport = view.viewport;
+  const float len = glm::length(view.lighting.direction);
+  into.to_light = len > 0.0f ? -view.lighting.direction / len : glm::vec3(0, 1, 0);
+  into.light_color = view.lighting.color;
+  into.ambient = view.lighting.ambient;
+  for (const DrawItem& item : view.items) {
+    SALON_ASSERT(item.mesh && item.material,
+                 "a draw item needs a mesh and a material; skip renderers without them");
+    resolve_item(item, into);
+  }
+}
+
+void Renderer::State::resolve_item(const DrawItem& item, DrawList& into) {
   const Mesh& mesh = *item.mesh;
   const Material& material = *item.material;
-  const GpuMesh* gpu = cache.mesh(mesh);
+  std::shared_ptr<const GpuMesh> gpu = cache.mesh(mesh);
   if (!gpu || gpu->index_count == 0) return;
 
   const int bone_count = static_cast<int>(item.bones.size());
@@ -204,79 +158,37 @@ void Renderer::State::draw_item(const DrawItem& item, const glm::mat4& view_proj
     skinned = false;
   }
 
+  DrawCall& call = into.calls.emplace_back();
+  call.mesh = std::move(gpu);
   const ShaderKind kind = material.kind();
-  const bool lit = is_lit(kind);
-  GLuint texture = material.main_texture() ? cache.texture(*material.main_texture()) : 0;
+  if (material.main_texture()) call.texture = cache.texture(*material.main_texture());
   const float cutoff = material.get_float(material_property::kCutoff);
-  const ShaderProgram& program =
-      shaders.get(ShaderVariant{lit, skinned, texture != 0, cutoff > 0.0f, material.billboard()});
-  glUseProgram(program.program.get());
-
-  const glm::mat3 linear(item.model);
-  const glm::mat3 normal_matrix = glm::transpose(glm::inverse(linear));
-  glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.model));
-  glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-  glUniformMatrix3fv(program.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-  glUniform4fv(program.color, 1, glm::value_ptr(material.color()));
+  call.variant = ShaderVariant{is_lit(kind), skinned, call.texture != nullptr, cutoff > 0.0f,
+                               material.billboard()};
+  call.blended = is_blended(kind);
+  call.depth_test = kind != ShaderKind::UI;
+  call.color = material.color();
   // smoothstep needs distinct edges, so the soft edge never closes completely.
   const float smooth = std::max(material.get_float(material_property::kRampSmooth), 1e-4f);
-  glUniform4f(program.ramp, material.get_float(material_property::kRampThreshold), smooth, cutoff,
-              is_blended(kind) ? 0.0f : 1.0f);
-  if (lit) {
-    const float len = glm::length(light.direction);
-    const glm::vec3 to_light = len > 0.0f ? -light.direction / len : glm::vec3(0, 1, 0);
-    glUniform3fv(program.to_light, 1, glm::value_ptr(to_light));
-    glUniform3fv(program.light_color, 1, glm::value_ptr(light.color));
-    glUniform3fv(program.ambient, 1, glm::value_ptr(light.ambient));
+  call.ramp = glm::vec4(material.get_float(material_property::kRampThreshold), smooth, cutoff,
+                        is_blended(kind) ? 0.0f : 1.0f);
+  call.model = item.model;
+  const glm::mat3 linear(item.model);
+  call.normal_matrix = glm::transpose(glm::inverse(linear));
+  // A billboard always shows its front, whatever the model matrix; a mirroring model matrix
+  // turns the front faces around.
+  call.cull = !(kind == ShaderKind::UI || material.double_sided() || material.billboard());
+  call.front_ccw = !material.billboard() && glm::determinant(linear) < 0.0f;
+  if (skinned) {
+    call.first_bone = static_cast<std::uint32_t>(into.bones.size());
+    call.bone_count = static_cast<std::uint32_t>(bone_count);
+    into.bones.insert(into.bones.end(), item.bones.begin(), item.bones.end());
   }
-  if (material.billboard())
-    glUniformMatrix3fv(program.camera_axes, 1, GL_FALSE, glm::value_ptr(camera_axes));
-  if (skinned)
-    glUniformMatrix4fv(program.bones, bone_count, GL_FALSE, glm::value_ptr(item.bones[0]));
-
-  glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white.get());
-
-  // Front faces wind clockwise on screen; a mirroring model matrix turns them around. A
-  // billboard always shows its front, whatever the model matrix.
-  if (kind == ShaderKind::UI || material.double_sided() || material.billboard()) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+  if (!item.instances.empty()) {
+    call.first_instance = static_cast<std::uint32_t>(into.instances.size());
+    call.instance_count = static_cast<std::uint32_t>(item.instances.size());
+    into.instances.insert(into.instances.end(), item.instances.begin(), item.instances.end());
   }
-  glFrontFace(!material.billboard() && glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
-
-  glBindVertexArray(gpu->vertex_array.get());
-  if (item.instances.empty()) {
-    glDrawElements(GL_TRIANGLES, gpu->index_count, gpu->index_type, nullptr);
-  } else {
-    draw_instanced(*gpu, item.instances);
-  }
-  ++draw_calls;
-}
-
-void Renderer::State::draw_instanced(const GpuMesh& gpu, std::span<const glm::mat4> instances) {
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer.get());
-  // Orphaned each draw, so the driver never waits for the previous batch.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size_bytes()), nullptr,
-               GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size_bytes()),
-                  instances.data());
-  for (GLuint column = 0; column < 4; ++column) {
-    const GLuint slot = attribute::kInstance + column;
-    glEnableVertexAttribArray(slot);
-    glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                          reinterpret_cast<const void*>(sizeof(glm::vec4) * column));
-    glVertexAttribDivisor(slot, 1);
-  }
-  glDrawElementsInstanced(GL_TRIANGLES, gpu.index_count, gpu.index_type, nullptr,
-                          static_cast<GLsizei>(instances.size()));
-  // The mesh's other draws read the identity again.
-  for (GLuint column = 0; column < 4; ++column) {
-    glVertexAttribDivisor(attribute::kInstance + column, 0);
-    glDisableVertexAttribArray(attribute::kInstance + column);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 std::shared_ptr<Texture> Renderer::read_pixels(const RenderTarget& target) {

@@ -13,6 +13,7 @@
 namespace salon::engine {
 
 class GlContext;
+struct DrawList;
 
 // A read-back of a target queued behind its draws: a fence says when the draws are done, so
 // the main thread never waits for them, and the pixels are copied out after.
@@ -56,6 +57,11 @@ class Renderer {
   // Uploads the view's meshes and textures, and draws into `target` only the items whose
   // program and blending were never drawn with, so their first real draw costs no build.
   void prepare(const View& view, const RenderTarget& target);
+  // The view's items with their GL copies made up to date and held, for drawing later or on
+  // another context (see DrawList).
+  void resolve(const View& view, DrawList& into);
+  // A resolved list into an off-screen target.
+  void render(const DrawList& list, const RenderTarget& target);
 
   // The target's image, row 0 at the bottom: into a new texture, or into `into` (resized).
   [[nodiscard]] std::shared_ptr<Texture> read_pixels(const RenderTarget& target);
