@@ -83,6 +83,8 @@ namespace rendering {
 // the GPU lost it), in order with the camera renders. False, and `ready` never runs, when no
 // renderer runs.
 bool capture_screen_async(std::function<void(const Texture*)> ready);
+// Camera renders and screen captures asked for whose image has not been handed over yet.
+[[nodiscard]] std::size_t renders_in_flight();
 
 // The same render without waiting for it: the texture comes back at once, width × height and
 // opaque black, and receives the image within a few frames (before anything reads the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 
@@ -117,8 +118,11 @@ TEST_F(PhotoSavingTest, PhotosInARowAreWrittenWholeAndTheCountIsNeverAheadOfTheF
     level.states->UpdateGameState(GameState::Menu);
     level.states->UpdateGameState(GameState::Showroom);
   }
-  // Frame by frame: whatever the count says is on disk in full.
-  for (int frame = 0; frame < 600 && settings::get_int("SavedPictureCount", 0) < 3; ++frame) {
+  // Frame by frame: whatever the count says is on disk in full. Bounded in real time, as the
+  // photos are drawn and written on other threads.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (settings::get_int("SavedPictureCount", 0) < 3 &&
+         std::chrono::steady_clock::now() < deadline) {
     run_frames(1);
     const int count = settings::get_int("SavedPictureCount", 0);
     for (int n = 0; n < count; ++n) {

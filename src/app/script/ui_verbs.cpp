@@ -223,6 +223,11 @@ class ShotAction : public Action {
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::absolute(file_, ec);
     if (ec) return "cannot place the shot " + file_.string() + ": " + ec.message();
+    // A shot shows the photos taken before it. They arrive within frames, so the frames run
+    // here rather than one frame waiting for them.
+    while (rendering::renders_in_flight() > 0) {
+      if (!driver.frame()) return "the run stopped before the shot " + path.string() + " was taken";
+    }
     enum class Stage { Capturing, Writing, Written, Failed };
     auto stage = std::make_shared<Stage>(Stage::Capturing);
     const bool started = rendering::capture_screen_async([stage, path](const Texture* image) {

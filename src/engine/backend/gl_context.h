@@ -17,6 +17,9 @@ struct GlContextOptions {
   glm::ivec2 screen_size{1080, 1920};  // the game's screen, in pixels
   bool headless = false;               // SDL's offscreen driver, no window shown
   bool vsync = true;
+  // Camera renders (photos) drawn on a second context on a worker thread, where the driver
+  // allows it; else on the main thread.
+  bool photo_thread = true;
   std::string title = "Salon";
 };
 

@@ -12,7 +12,8 @@ namespace {
 RenderSystem* g_current = nullptr;
 }
 
-RenderSystem::RenderSystem(const GlContextOptions& options) : previous_(g_current) {
+RenderSystem::RenderSystem(const GlContextOptions& options)
+    : photo_thread_(options.photo_thread), previous_(g_current) {
   g_current = this;
   context_ = GlContext::create(options, &error_);
   if (!context_) return;
@@ -26,6 +27,7 @@ RenderSystem::RenderSystem(const GlContextOptions& options) : previous_(g_curren
 RenderSystem::~RenderSystem() {
   if (g_current == this) g_current = previous_;
   if (context_) context_->make_current();
+  photos_.reset();    // stops the photo thread; what it drew is handed back
   captures_.clear();  // their GL names die while the context is current
   ui_.reset();
   renderer_.reset();
@@ -70,6 +72,7 @@ void RenderSystem::prime_new_scene() {
   // the load rather than in the scene's first frame of play.
   if (!World::current_or_null()) return;
   context_->make_current();
+  (void)photo_worker();  // makes its context while the scene plays, before the first photo
   // Into a target of the screen's size, kept for the next screen capture, whose memory is
   // then first touched here rather than in the first shot.
   const glm::ivec2 size = context_->screen_size();
@@ -93,17 +96,22 @@ void RenderSystem::draw_screen() {
 
 void RenderSystem::draw_screen_image(const RenderTarget* into) {
   context_->make_current();
-  const auto render = [&] { into ? renderer_->render(view_, *into) : renderer_->render(view_); };
+  for_each_screen_view(
+      [&](const View& view) { into ? renderer_->render(view, *into) : renderer_->render(view); });
+}
+
+template <class Draw>
+void RenderSystem::for_each_screen_view(Draw draw) {
   if (const Camera* camera = World::current_or_null() ? Camera::main() : nullptr) {
     view_ = camera_view(*camera);
     scene_.build(*camera, view_);
   } else {
     view_ = View{};  // no main camera: an opaque black backdrop under the UI
   }
-  render();
+  draw(view_);
   if (World::current_or_null()) {
     ui_->build(context_->screen_size(), view_);
-    render();
+    draw(view_);
   }
   view_.items.clear();  // they point at this frame's assets
 }
@@ -148,7 +156,7 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
   if (!this->ready()) return nullptr;
   auto image = std::make_shared<Texture>(width > 0 ? width : 0, height > 0 ? height : 0,
                                          glm::u8vec4(0, 0, 0, 255));
-  Capture capture{nullptr, nullptr, image, std::move(ready)};
+  Capture capture{nullptr, nullptr, image, std::move(ready), nullptr};
   if (width <= 0 || height <= 0 || width > Texture::kMaxSize || height > Texture::kMaxSize) {
     log::error("render_camera: a " + std::to_string(width) + "x" + std::to_string(height) +
                " target is not drawable (1.." + std::to_string(Texture::kMaxSize) + " per side)");
@@ -156,13 +164,51 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     return image;
   }
   context_->make_current();
-  capture.target = spare_target(width, height);
   View view = camera_view(camera);
   scene_.build(camera, view);
-  renderer_->render(view, *capture.target);
-  capture.read = renderer_->start_read(*capture.target);
+  if (PhotoWorker* worker = photo_worker()) {
+    capture.job = std::make_shared<PhotoWorker::Job>();
+    capture.job->width = width;
+    capture.job->height = height;
+    renderer_->resolve(view, capture.job->lists.emplace_back());
+    worker->submit(capture.job);
+  } else {
+    capture.target = spare_target(width, height);
+    renderer_->render(view, *capture.target);
+    capture.read = renderer_->start_read(*capture.target);
+  }
   captures_.push_back(std::move(capture));
   return image;
+}
+
+PhotoWorker* RenderSystem::photo_worker() {
+  if (!photo_thread_) return nullptr;
+  if (!photos_) {
+    const SharedContextSource source = current_context_source();
+    if (!source.valid()) {
+      photo_thread_ = false;
+      return nullptr;
+    }
+    photos_ = std::make_unique<PhotoWorker>(source);
+  }
+  return photos_->failed() ? nullptr : photos_.get();
+}
+
+bool RenderSystem::finish_job(PhotoWorker::Job& job, Texture& image) {
+  if (job.rendered) {
+    image.assign(job.width, job.height, std::move(job.pixels));
+    return true;
+  }
+  if (!reported_photo_thread_) log::warn("photos are drawn on the main thread: " + job.error);
+  reported_photo_thread_ = true;
+  // The lists still hold what the scene looked like when the image was asked for.
+  context_->make_current();
+  PhotoWorker::discard_fence(job);
+  std::shared_ptr<RenderTarget> target = spare_target(job.width, job.height);
+  for (const DrawList& list : job.lists) renderer_->render(list, *target);
+  renderer_->read_pixels(*target, image);
+  spare_targets_.push_back(std::move(target));
+  return true;
 }
 
 std::shared_ptr<RenderTarget> RenderSystem::spare_target(int width, int height) {
@@ -180,19 +226,27 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
   const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
   deliver_captures(true);  // as capture_screen: the shot shows the photos taken before it
   const glm::ivec2 size = context_->screen_size();
-  Capture capture{spare_target(size.x, size.y), nullptr,
-                  std::make_shared<Texture>(size.x, size.y, glm::u8vec4(0, 0, 0, 255)),
-                  std::move(ready)};
+  Capture capture{nullptr, nullptr, std::make_shared<Texture>(), std::move(ready), nullptr};
+  context_->make_current();
   if (screen_current_) {
     // The image this frame already shows (a window's, or the old scene's on a load frame):
     // copied on the GPU, which waits for its draws.
-    context_->make_current();
+    capture.target = spare_target(size.x, size.y);
     renderer_->copy_screen(*capture.target);
+    capture.read = renderer_->start_read(*capture.target);
+  } else if (PhotoWorker* worker = photo_worker()) {
+    capture.job = std::make_shared<PhotoWorker::Job>();
+    capture.job->width = size.x;
+    capture.job->height = size.y;
+    for_each_screen_view(
+        [&](const View& view) { renderer_->resolve(view, capture.job->lists.emplace_back()); });
+    worker->submit(capture.job);
   } else {
     // Drawn straight into the capture: a copy of a screen still being drawn would wait.
+    capture.target = spare_target(size.x, size.y);
     draw_screen_image(capture.target.get());
+    capture.read = renderer_->start_read(*capture.target);
   }
-  capture.read = renderer_->start_read(*capture.target);
   captures_.push_back(std::move(capture));
   if (auto* engine = Engine::current_or_null())
     engine->frame_stats().charge_last(thread_cpu_ms() - cpu_start, wall_ms() - wall_start);
@@ -203,10 +257,19 @@ void RenderSystem::deliver_captures(bool wait) {
   while (!captures_.empty()) {
     Capture& front = captures_.front();
     if (front.read && !wait && !renderer_->read_ready(*front.read)) return;
+    if (front.job) {
+      if (!wait && !photos_->done(*front.job)) return;
+      photos_->wait(*front.job);
+    }
     Capture capture = std::move(front);
     captures_.pop_front();
     bool ok = false;
-    if (capture.read) {
+    if (capture.job) {
+      ok = finish_job(*capture.job, *capture.image);
+      context_->make_current();  // the list's GL copies go on this context
+      capture.job.reset();
+      photos_->collect();
+    } else if (capture.read) {
       context_->make_current();
       ok = renderer_->finish_read(*capture.read, *capture.image);
       capture.read.reset();

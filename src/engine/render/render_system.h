@@ -13,6 +13,7 @@
 
 #include "engine/backend/gl_context.h"
 #include "engine/core/frame_system.h"
+#include "engine/render/photo_worker.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/ui_view.h"
@@ -52,6 +53,8 @@ class RenderSystem : public FrameSystem {
   // See rendering::render_camera_async.
   [[nodiscard]] std::shared_ptr<Texture> render_camera_async(
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
+  // Whether camera renders are drawn on the photo thread (false once it could not start).
+  [[nodiscard]] bool photos_on_worker() const { return photos_ && !photos_->failed(); }
   // Renders whose image has not been handed over yet.
   [[nodiscard]] std::size_t captures_in_flight() const { return captures_.size(); }
   // Hands over the images that have arrived, oldest first; with wait, every one.
@@ -64,8 +67,15 @@ class RenderSystem : public FrameSystem {
 
  private:
   void prime_new_scene();
+  // The photo thread, started on first need; null when photos are drawn here.
+  [[nodiscard]] PhotoWorker* photo_worker();
+  // A job's image into the capture's texture; drawn here when the worker could not.
+  [[nodiscard]] bool finish_job(PhotoWorker::Job& job, Texture& image);
   // The main view and the UI into `into`, or into the screen when null.
   void draw_screen_image(const RenderTarget* into);
+  // The screen's views in drawing order: the main camera's (or a black backdrop), the UI.
+  template <class Draw>
+  void for_each_screen_view(Draw draw);
   // A target of that size no capture reads from any more, else a new one.
   [[nodiscard]] std::shared_ptr<RenderTarget> spare_target(int width, int height);
 
@@ -81,9 +91,14 @@ class RenderSystem : public FrameSystem {
     std::unique_ptr<PendingRead> read;  // null when the render could not be made
     std::shared_ptr<Texture> image;
     std::function<void(const Texture*)> ready;
+    std::shared_ptr<PhotoWorker::Job> job;  // drawn on the photo thread instead of `read`
   };
   std::deque<Capture> captures_;
   std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
+  bool photo_thread_ = true;
+  bool reported_photo_thread_ = false;
+  // Last, so it stops first: its jobs hold GL copies let go of on this context.
+  std::unique_ptr<PhotoWorker> photos_;
   // The screen shows the scene as it stands now (drawn since the frame began).
   bool screen_current_ = false;
   // Between begin_frame and render: a scene unloading now ends a frame (not start-up or exit).

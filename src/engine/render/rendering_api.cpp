@@ -59,6 +59,11 @@ std::shared_ptr<Texture> render_camera_async(const Camera& camera, int width, in
   return system ? system->render_camera_async(camera, width, height, std::move(ready)) : nullptr;
 }
 
+std::size_t renders_in_flight() {
+  const engine::RenderSystem* system = engine::RenderSystem::current();
+  return system ? system->captures_in_flight() : 0;
+}
+
 bool capture_screen_async(std::function<void(const Texture*)> ready) {
   engine::RenderSystem* system = engine::RenderSystem::current();
   return system && system->capture_screen_async(std::move(ready));

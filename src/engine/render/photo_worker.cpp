@@ -1,0 +1,139 @@
+#include "engine/render/photo_worker.h"
+
+#include <GLES3/gl3.h>
+
+#include <optional>
+
+#include "engine/backend/framebuffer.h"
+#include "engine/render/draw_pass.h"
+
+namespace salon::engine {
+namespace {
+
+// Photos and screen captures alternate, so a target of each size is kept.
+Framebuffer* target_for(std::vector<Framebuffer>& targets, int width, int height,
+                        std::string& error) {
+  for (Framebuffer& t : targets)
+    if (t.width() == width && t.height() == height) return &t;
+  if (targets.size() >= 2) targets.erase(targets.begin());
+  Framebuffer made = Framebuffer::create(width, height, error);
+  if (!made.valid()) return nullptr;
+  targets.push_back(std::move(made));
+  return &targets.back();
+}
+
+void render(PhotoWorker::Job& job, DrawPass& pass, std::vector<Framebuffer>& targets) {
+  const Framebuffer* target = target_for(targets, job.width, job.height, job.error);
+  if (!target) return;
+  for (const DrawList& list : job.lists)
+    pass.draw(list, Surface{target->id(), {job.width, job.height}});
+  job.pixels.resize(static_cast<std::size_t>(job.width) * job.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target->id());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, job.width, job.height, GL_RGBA, GL_UNSIGNED_BYTE, job.pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  pass.release_vertex_arrays();
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    job.error = "GL error " + std::to_string(e) + " drawing on the photo thread";
+    return;
+  }
+  job.rendered = true;
+}
+
+}  // namespace
+
+PhotoWorker::PhotoWorker(const SharedContextSource& source)
+    : thread_([this, source] { run(source); }) {}
+
+PhotoWorker::~PhotoWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  collect();
+}
+
+void PhotoWorker::submit(std::shared_ptr<Job> job) {
+  // The worker's context sees the uploads once this fence has passed.
+  job->uploaded = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+bool PhotoWorker::done(const Job& job) const {
+  std::lock_guard lock(mutex_);
+  return job.done;
+}
+
+void PhotoWorker::wait(const Job& job) {
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return job.done; });
+}
+
+void PhotoWorker::discard_fence(Job& job) {
+  if (job.uploaded) glDeleteSync(static_cast<GLsync>(job.uploaded));
+  job.uploaded = nullptr;
+}
+
+bool PhotoWorker::failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
+}
+
+void PhotoWorker::collect() {
+  std::vector<std::shared_ptr<Job>> finished;
+  {
+    std::lock_guard lock(mutex_);
+    finished.swap(handed_back_);
+  }
+  // Destroyed here, outside the lock: the lists' GL copies go on this thread's context.
+}
+
+void PhotoWorker::run(SharedContextSource source) {
+  std::string context_error;
+  std::unique_ptr<WorkerGlContext> context = WorkerGlContext::create(source, context_error);
+  {
+    std::lock_guard lock(mutex_);
+    failed_ = context == nullptr;
+  }
+  // Made and destroyed while the worker's context is current.
+  std::optional<DrawPass> pass;
+  std::vector<Framebuffer> targets;
+  if (context) pass.emplace(DrawPass::VertexArrays::Own);
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) break;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    if (context) {
+      // Waits for the main thread's uploads, then the fence is done with.
+      glClientWaitSync(static_cast<GLsync>(job->uploaded), GL_SYNC_FLUSH_COMMANDS_BIT,
+                       GL_TIMEOUT_IGNORED);
+      glDeleteSync(static_cast<GLsync>(job->uploaded));
+      job->uploaded = nullptr;
+      render(*job, *pass, targets);
+    } else {
+      job->error = "the photo thread has no GL context: " + context_error;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      job->done = true;
+      handed_back_.push_back(std::move(job));
+    }
+    finished_.notify_all();
+  }
+  targets.clear();
+  pass.reset();
+}
+
+}  // namespace salon::engine

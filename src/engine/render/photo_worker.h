@@ -1,0 +1,73 @@
+#pragma once
+// Draws camera renders (photos) and screen captures on a thread of its own, through a second
+// GL context that shares the main one's buffers and textures. The main thread only resolves
+// the views into held draw lists; the worker waits for the uploads, draws, and reads the
+// image back, one job at a time in the order asked. A software GPU shades vertices on the
+// thread that issues the draws, so a photo of the whole pet would otherwise cost a frame's
+// worth of the main thread.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/backend/worker_gl_context.h"
+#include "engine/render/draw_list.h"
+
+namespace salon::engine {
+
+class PhotoWorker {
+ public:
+  struct Job {
+    // Drawn in order into one target; their GL copies are only let go of on the main thread.
+    std::vector<DrawList> lists;
+    int width = 0;
+    int height = 0;
+    // Set by the worker once done (read through done()):
+    std::vector<std::uint8_t> pixels;  // RGBA, bottom row first
+    bool rendered = false;
+    std::string error;  // why not, when not rendered
+
+   private:
+    friend class PhotoWorker;
+    void* uploaded = nullptr;  // a GLsync behind the main thread's uploads for the list
+    bool done = false;
+  };
+
+  // Starts the thread, which makes its context from `source` there.
+  explicit PhotoWorker(const SharedContextSource& source);
+  // Draws what is queued, then stops. On the main thread, with its context current.
+  ~PhotoWorker();
+  PhotoWorker(const PhotoWorker&) = delete;
+  PhotoWorker& operator=(const PhotoWorker&) = delete;
+
+  // On the main thread with its context current, after the lists were resolved.
+  void submit(std::shared_ptr<Job> job);
+  [[nodiscard]] bool done(const Job& job) const;
+  void wait(const Job& job);
+  // A job the worker could not draw (no context): its upload fence, deleted here on the main
+  // thread, before the caller draws the list itself.
+  static void discard_fence(Job& job);
+  // The worker could not make its context; later jobs should be drawn on the main thread.
+  [[nodiscard]] bool failed() const;
+  // Lets go of the jobs the worker has finished with. On the main thread, context current.
+  void collect();
+
+ private:
+  void run(SharedContextSource source);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  std::vector<std::shared_ptr<Job>> handed_back_;  // the worker's references, dropped by collect
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;
+};
+
+}  // namespace salon::engine
