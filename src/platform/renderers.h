@@ -78,17 +78,19 @@ namespace rendering {
 // row 0 at the bottom, rendered now if needed. Right after a frame that built a scene it is
 // the previous image, as on screen. Null when no renderer runs.
 [[nodiscard]] std::shared_ptr<Texture> capture_screen();
-// The same image without waiting for the GPU: the screen is drawn now if needed and copied
-// aside, and `ready` runs on the main thread within a few frames with the image (or null when
-// the GPU lost it), in order with the camera renders. False, and `ready` never runs, when no
-// renderer runs.
+// The same image without waiting for the GPU: the screen's views are taken as they stand now
+// (drawn on the photo thread, or copied aside when this frame already drew them), and `ready`
+// runs on the main thread a few frames later with the image (or null when the GPU lost it),
+// in order with the camera renders. False, and `ready` never runs, when no renderer runs.
 bool capture_screen_async(std::function<void(const Texture*)> ready);
 // Camera renders and screen captures asked for whose image has not been handed over yet.
 [[nodiscard]] std::size_t renders_in_flight();
 
-// The same render without waiting for it: the texture comes back at once, width × height and
-// opaque black, and receives the image within a few frames (before anything reads the
-// screen, and before the engine shuts down). `ready` then runs on the main thread with that
+// The same render without waiting for it: the scene is taken as it stands now and drawn on
+// the photo thread (on the main thread where the driver cannot share a context). The
+// texture comes back at once, width × height and opaque black, and receives the image a few
+// frames later (at the latest before anything reads the screen, and before the engine shuts
+// down). `ready` then runs on the main thread with that
 // texture, or with null when the render failed (the texture stays black). Renders are handed
 // over in the order they were asked for. Null, and `ready` never runs, when no renderer runs.
 [[nodiscard]] std::shared_ptr<Texture> render_camera_async(

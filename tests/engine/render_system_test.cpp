@@ -438,8 +438,7 @@ TEST_F(RenderSystemTest, AnAsyncScreenCaptureArrivesLaterWithThatFramesImage) {
   const auto expected = shot();
   const auto image = capture_later();
   moving->transform().set_position({0, 0, -5});  // after the request: not in the image
-  for (int i = 0; i < 10 && !image->has_value(); ++i) run_frames(1);
-  ASSERT_TRUE(image->has_value()) << "delivered within a few frames";
+  ASSERT_TRUE(run_frames_while([&] { return !image->has_value(); })) << "delivered later";
   ASSERT_EQ((*image)->pixels().size(), expected->pixels().size());
   EXPECT_TRUE(std::ranges::equal((*image)->pixels(), expected->pixels()))
       << "the image of the frame it was asked in";
@@ -448,9 +447,77 @@ TEST_F(RenderSystemTest, AnAsyncScreenCaptureArrivesLaterWithThatFramesImage) {
   ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
   run_frames(1);
   const auto held = capture_later();
-  for (int i = 0; i < 10 && !held->has_value(); ++i) run_frames(1);
-  ASSERT_TRUE(held->has_value());
+  ASSERT_TRUE(run_frames_while([&] { return !held->has_value(); }));
   EXPECT_TRUE(near(centre(**held), kMint));
+}
+
+// A camera render asked for without waiting: the image once it has arrived.
+std::shared_ptr<Texture> photo_later(const Camera& camera, int size) {
+  return rendering::render_camera_async(camera, size, size,
+                                        [](const Texture* t) { ASSERT_TRUE(t); });
+}
+
+TEST_F(RenderSystemTest, ThePhotoThreadDrawsWhatTheMainThreadDraws) {
+  Rig rig;
+  Camera* main = nullptr;
+  start_scene([&] {
+    main = &camera("Main", {0, 0, 0}, kMint, true);
+    auto checks = std::make_shared<Texture>(4, 4, u8(kGold));
+    for (int i = 0; i < 4; ++i) checks->set_pixel(i, i, u8(kBlue));
+    auto textured = std::make_shared<Material>(ShaderKind::ToonLit, glm::vec4(1.0f));
+    textured->set_main_texture(checks);
+    box("Textured", {-1.2f, 0.8f, 5}, textured);
+    box("Glass", {0.4f, 0.5f, 4},
+        std::make_shared<Material>(ShaderKind::Transparent, glm::vec4(0.2f, 0.9f, 0.3f, 0.5f)));
+    auto sprite = flat(kCoral);
+    sprite->set_billboard(true);
+    box("Sprite", {1.2f, -1.0f, 6}, sprite)
+        .game_object()
+        .transform()
+        .set_local_rotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 0))));
+    rig = build_rig(std::make_shared<Material>(ShaderKind::ToonLit, kCoral));
+  });
+  rig.upper_bone->transform().set_local_rotation(
+      glm::angleAxis(glm::radians(60.0f), glm::vec3(0, 0, 1)));
+  run_frames(1);
+  const auto later = photo_later(*main, 128);
+  const auto now = rendering::render_camera(*main, 128, 128);
+  ASSERT_TRUE(now);
+  render->deliver_captures(true);
+  ASSERT_TRUE(render->photos_on_worker()) << "this driver shares contexts, so photos go there";
+  ASSERT_EQ(later->pixels().size(), now->pixels().size());
+  EXPECT_TRUE(std::ranges::equal(later->pixels(), now->pixels()));
+  int drawn = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) drawn += !near(now->pixel(x, y), kMint);
+  EXPECT_GT(drawn, 2000) << "the scene is really in the picture";
+}
+
+TEST_F(RenderSystemTest, APhotoShowsTheSceneAsItWasAskedForAfterChangesAndAnUnload) {
+  Camera* main = nullptr;
+  MeshRenderer* subject = nullptr;
+  auto paint = std::make_shared<Texture>(2, 2, u8(kGold));
+  start_scene([&] {
+    main = &camera("Main", {0, 0, 0}, kMint, true);
+    auto material = flat(glm::vec4(1.0f));
+    material->set_main_texture(paint);
+    subject = &box("Subject", {0, 0, 5}, material);
+  });
+  engine->scene_list().add("Empty", [] { camera("Main", {0, 0, 0}, kSky, true); });
+  run_frames(1);
+  const auto photo = photo_later(*main, 64);
+  // Changed in the same frame, and drawn (so uploaded) before the photo is handed over.
+  paint->fill(u8(kBlue));
+  std::vector<glm::vec3> moved = subject->mesh->positions();
+  for (glm::vec3& p : moved) p.x += 3.0f;
+  auto mesh = std::make_shared<Mesh>(*subject->mesh);
+  mesh->set_positions(moved);
+  subject->mesh = mesh;
+  EXPECT_TRUE(near(centre(*shot()), kMint)) << "the screen has the box moved away";
+  ASSERT_TRUE(engine->request_load(engine->scene_list().count() - 1));
+  run_frames(2);
+  render->deliver_captures(true);
+  EXPECT_TRUE(near(centre(*photo), kGold)) << "the photo has the box as it was, in gold";
 }
 
 TEST(RenderSystemAbsent, CapturesAreNullWithoutARenderer) {

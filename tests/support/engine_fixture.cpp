@@ -1,5 +1,7 @@
 #include "support/engine_fixture.h"
 
+#include <chrono>
+
 namespace salon::test {
 
 void EngineTest::SetUp() {
@@ -28,6 +30,17 @@ void EngineTest::run_frames(int count) {
 
 void EngineTest::run_until(float clock_seconds) {
   while (engine->clock().now() < clock_seconds) engine->frame(1.0 / 60.0);
+}
+
+bool EngineTest::run_frames_while(const std::function<bool()>& pending, double real_seconds) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(real_seconds));
+  while (pending()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    engine->frame(1.0 / 60.0);
+  }
+  return true;
 }
 
 }  // namespace salon::test

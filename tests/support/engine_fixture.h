@@ -23,6 +23,9 @@ class EngineTest : public ::testing::Test {
   void run_frames(int count);
   // Runs frames until the clock reaches the given reading.
   void run_until(float clock_seconds);
+  // Runs frames while `pending` holds, for at most that long in real time (work on other
+  // threads, such as photos, takes real time rather than frames); false if still pending.
+  bool run_frames_while(const std::function<bool()>& pending, double real_seconds = 30.0);
   [[nodiscard]] float now() const { return engine->clock().now(); }
 
   virtual void configure(engine::EngineConfig& /*config*/) {}

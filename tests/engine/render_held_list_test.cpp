@@ -1,0 +1,89 @@
+// Resolved draw lists: what a held list draws stays as it was when resolved, and the photo
+// thread draws a list as the main thread does, or hands it back undrawn when it has no context.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/backend/worker_gl_context.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/photo_worker.h"
+#include "render_fixture.h"
+
+namespace salon::engine::testing {
+namespace {
+
+constexpr glm::u8vec4 kGold{255, 200, 60, 255};
+constexpr glm::u8vec4 kBlue{30, 50, 230, 255};
+
+class HeldListTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    paint = std::make_shared<Texture>(2, 2, kGold);
+    material = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.0f));
+    material->set_main_texture(paint);
+    quad = make_quad();
+    view = camera_at({0, 0, -3});
+    view.items.push_back(item(*quad, *material));
+  }
+
+  std::shared_ptr<Texture> paint;
+  std::shared_ptr<Material> material;
+  std::shared_ptr<Mesh> quad;
+  View view;
+};
+
+TEST_F(HeldListTest, AHeldListKeepsTheTextureAndMeshItWasResolvedWith) {
+  DrawList held;
+  renderer().resolve(view, held);
+  paint->fill(kBlue);
+  std::vector<glm::vec3> moved = quad->positions();
+  for (glm::vec3& p : moved) p.y += 5.0f;  // out of sight
+  quad->set_positions(moved);
+  const auto now = draw(view);  // uploads both changes
+  EXPECT_TRUE(near_color(now->pixel(32, 32), to_u8(view.clear_color)));
+
+  RenderTarget target(64, 64);
+  renderer().render(held, target);
+  EXPECT_TRUE(near_color(renderer().read_pixels(target)->pixel(32, 32), kGold))
+      << "the held copies were not changed in place";
+  held.clear();
+  // Once let go of, the next resolve draws the changes.
+  paint->fill(kGold);
+  EXPECT_TRUE(near_color(draw(view)->pixel(32, 32), to_u8(view.clear_color)));
+}
+
+TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {
+  PhotoWorker worker(current_context_source());
+  auto job = std::make_shared<PhotoWorker::Job>();
+  job->width = job->height = 64;
+  renderer().resolve(view, job->lists.emplace_back());
+  worker.submit(job);
+  worker.wait(*job);
+  ASSERT_TRUE(job->rendered) << job->error;
+  const auto here = draw(view);
+  EXPECT_TRUE(std::ranges::equal(job->pixels, here->pixels()));
+  EXPECT_TRUE(near_color(here->pixel(32, 32), kGold));
+  context().make_current();
+  job.reset();
+  worker.collect();
+}
+
+TEST_F(HeldListTest, WithoutASharedContextTheJobComesBackUndrawnWithTheReason) {
+  PhotoWorker worker(SharedContextSource{});
+  auto job = std::make_shared<PhotoWorker::Job>();
+  job->width = job->height = 8;
+  renderer().resolve(view, job->lists.emplace_back());
+  worker.submit(job);
+  worker.wait(*job);
+  EXPECT_FALSE(job->rendered);
+  EXPECT_NE(job->error.find("no GL context"), std::string::npos) << job->error;
+  EXPECT_TRUE(worker.failed());
+  PhotoWorker::discard_fence(*job);
+  job.reset();
+  worker.collect();
+}
+
+}  // namespace
+}  // namespace salon::engine::testing
