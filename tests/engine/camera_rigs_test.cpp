@@ -1,7 +1,6 @@
 // Camera rigs: which rig drives the main camera, how the camera blends between rigs, and where
 // each kind of body and aim puts it.
 
-#include "platform/math.h"
 #include "platform/camera_rigs.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "engine/camera_rigs/camera_rig_system.h"
 #include "engine/camera_rigs/rotation.h"
 #include "platform/camera.h"
+#include "platform/math.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 

@@ -1,8 +1,9 @@
 // Emitters: play, stop and "is playing" as the tools rely on them.
 
+#include "platform/particles.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/particles.h"
 #include "support/engine_fixture.h"
 
 namespace salon {

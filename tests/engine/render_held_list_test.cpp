@@ -58,6 +58,7 @@ TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {
   PhotoWorker worker(current_context_source());
   auto job = std::make_shared<PhotoWorker::Job>();
   job->width = job->height = 64;
+  job->blank_for_next = true;
   renderer().resolve(view, job->lists.emplace_back());
   worker.submit(job);
   worker.wait(*job);
@@ -65,6 +66,14 @@ TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {
   const auto here = draw(view);
   EXPECT_TRUE(std::ranges::equal(job->pixels, here->pixels()));
   EXPECT_TRUE(near_color(here->pixel(32, 32), kGold));
+
+  // The next photo's placeholder, once, and only at that size.
+  EXPECT_TRUE(worker.take_blank(32, 64).empty());
+  const std::vector<std::uint8_t> blank = worker.take_blank(64, 64);
+  ASSERT_EQ(blank.size(), 64u * 64u * 4u);
+  for (std::size_t i = 0; i < blank.size(); ++i)
+    ASSERT_EQ(blank[i], i % 4 == 3 ? 255 : 0) << "opaque black, byte " << i;
+  EXPECT_TRUE(worker.take_blank(64, 64).empty());
   context().make_current();
   job.reset();
   worker.collect();

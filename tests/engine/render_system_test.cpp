@@ -484,6 +484,13 @@ TEST_F(RenderSystemTest, ThePhotoThreadDrawsWhatTheMainThreadDraws) {
   const auto now = rendering::render_camera(*main, 128, 128);
   ASSERT_TRUE(now);
   render->deliver_captures(true);
+  // The next one stands in opaque black, at its size, until it arrives.
+  const auto next = photo_later(*main, 128);
+  ASSERT_EQ(next->width(), 128);
+  for (int y = 0; y < 128; y += 9)
+    for (int x = 0; x < 128; x += 7) ASSERT_EQ(next->pixel(x, y), glm::u8vec4(0, 0, 0, 255));
+  render->deliver_captures(true);
+  EXPECT_TRUE(std::ranges::equal(next->pixels(), now->pixels()));
   ASSERT_TRUE(render->photos_on_worker()) << "this driver shares contexts, so photos go there";
   ASSERT_EQ(later->pixels().size(), now->pixels().size());
   EXPECT_TRUE(std::ranges::equal(later->pixels(), now->pixels()));

@@ -81,6 +81,13 @@ void PhotoWorker::discard_fence(Job& job) {
   job.uploaded = nullptr;
 }
 
+std::vector<std::uint8_t> PhotoWorker::take_blank(int width, int height) {
+  std::lock_guard lock(mutex_);
+  if (blank_width_ != width || blank_height_ != height) return {};
+  blank_width_ = blank_height_ = 0;
+  return std::move(blank_);
+}
+
 bool PhotoWorker::failed() const {
   std::lock_guard lock(mutex_);
   return failed_;
@@ -125,8 +132,18 @@ void PhotoWorker::run(SharedContextSource source) {
     } else {
       job->error = "the photo thread has no GL context: " + context_error;
     }
+    std::vector<std::uint8_t> blank;
+    if (job->blank_for_next) {
+      blank.assign(static_cast<std::size_t>(job->width) * job->height * 4, 0);
+      for (std::size_t alpha = 3; alpha < blank.size(); alpha += 4) blank[alpha] = 255;
+    }
     {
       std::lock_guard lock(mutex_);
+      if (!blank.empty()) {
+        blank_ = std::move(blank);
+        blank_width_ = job->width;
+        blank_height_ = job->height;
+      }
       job->done = true;
       handed_back_.push_back(std::move(job));
     }

@@ -27,6 +27,9 @@ class PhotoWorker {
     std::vector<DrawList> lists;
     int width = 0;
     int height = 0;
+    // The worker then makes an opaque black image of this size for the next photo's
+    // placeholder (see take_blank).
+    bool blank_for_next = false;
     // Set by the worker once done (read through done()):
     std::vector<std::uint8_t> pixels;  // RGBA, bottom row first
     bool rendered = false;
@@ -52,6 +55,10 @@ class PhotoWorker {
   // A job the worker could not draw (no context): its upload fence, deleted here on the main
   // thread, before the caller draws the list itself.
   static void discard_fence(Job& job);
+  // Opaque black RGBA of that size, made off this thread after the last photo of that size;
+  // empty when none is ready. Filling 4 MiB of fresh memory costs the main thread a
+  // millisecond.
+  [[nodiscard]] std::vector<std::uint8_t> take_blank(int width, int height);
   // The worker could not make its context; later jobs should be drawn on the main thread.
   [[nodiscard]] bool failed() const;
   // Lets go of the jobs the worker has finished with. On the main thread, context current.
@@ -65,6 +72,9 @@ class PhotoWorker {
   std::condition_variable finished_;
   std::deque<std::shared_ptr<Job>> queue_;
   std::vector<std::shared_ptr<Job>> handed_back_;  // the worker's references, dropped by collect
+  std::vector<std::uint8_t> blank_;
+  int blank_width_ = 0;
+  int blank_height_ = 0;
   bool stopping_ = false;
   bool failed_ = false;
   std::thread thread_;

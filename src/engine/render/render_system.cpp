@@ -154,15 +154,16 @@ namespace salon::engine {
 std::shared_ptr<Texture> RenderSystem::render_camera_async(
     const Camera& camera, int width, int height, std::function<void(const Texture*)> ready) {
   if (!this->ready()) return nullptr;
-  auto image = std::make_shared<Texture>(width > 0 ? width : 0, height > 0 ? height : 0,
-                                         glm::u8vec4(0, 0, 0, 255));
-  Capture capture{nullptr, nullptr, image, std::move(ready), nullptr};
   if (width <= 0 || height <= 0 || width > Texture::kMaxSize || height > Texture::kMaxSize) {
     log::error("render_camera: a " + std::to_string(width) + "x" + std::to_string(height) +
                " target is not drawable (1.." + std::to_string(Texture::kMaxSize) + " per side)");
-    captures_.push_back(std::move(capture));  // reported as failed, in order
-    return image;
+    auto image = std::make_shared<Texture>(std::max(width, 0), std::max(height, 0),
+                                           glm::u8vec4(0, 0, 0, 255));
+    captures_.push_back(Capture{nullptr, nullptr, image, std::move(ready), nullptr});
+    return image;  // reported as failed, in order
   }
+  std::shared_ptr<Texture> image = photo_placeholder(width, height);
+  Capture capture{nullptr, nullptr, image, std::move(ready), nullptr};
   context_->make_current();
   View view = camera_view(camera);
   scene_.build(camera, view);
@@ -170,6 +171,7 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     capture.job = std::make_shared<PhotoWorker::Job>();
     capture.job->width = width;
     capture.job->height = height;
+    capture.job->blank_for_next = true;
     renderer_->resolve(view, capture.job->lists.emplace_back());
     worker->submit(capture.job);
   } else {
@@ -178,6 +180,15 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     capture.read = renderer_->start_read(*capture.target);
   }
   captures_.push_back(std::move(capture));
+  return image;
+}
+
+std::shared_ptr<Texture> RenderSystem::photo_placeholder(int width, int height) {
+  std::vector<std::uint8_t> blank;
+  if (photos_) blank = photos_->take_blank(width, height);
+  if (blank.empty()) return std::make_shared<Texture>(width, height, glm::u8vec4(0, 0, 0, 255));
+  auto image = std::make_shared<Texture>();
+  image->assign(width, height, std::move(blank));
   return image;
 }
 

@@ -69,6 +69,8 @@ class RenderSystem : public FrameSystem {
   void prime_new_scene();
   // The photo thread, started on first need; null when photos are drawn here.
   [[nodiscard]] PhotoWorker* photo_worker();
+  // What a camera render shows until its image arrives: opaque black.
+  [[nodiscard]] std::shared_ptr<Texture> photo_placeholder(int width, int height);
   // A job's image into the capture's texture; drawn here when the worker could not.
   [[nodiscard]] bool finish_job(PhotoWorker::Job& job, Texture& image);
   // The main view and the UI into `into`, or into the screen when null.
