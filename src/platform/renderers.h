@@ -96,6 +96,10 @@ bool capture_screen_async(std::function<void(const Texture*)> ready);
 [[nodiscard]] std::shared_ptr<Texture> render_camera_async(
     const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
 
+// Says that asynchronous camera renders of this size will follow, so what they need (the
+// photo thread, the black stand-in image) is made ahead, off the main thread.
+void expect_camera_renders(int width, int height);
+
 // 8-bit RGBA PNG, top row first.
 [[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
 // Any PNG into RGBA8 (texture resized, rows bottom-up); false leaves the texture untouched.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/backend/worker_gl_context.h"
 #include "engine/render/draw_list.h"
@@ -58,7 +60,6 @@ TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {
   PhotoWorker worker(current_context_source());
   auto job = std::make_shared<PhotoWorker::Job>();
   job->width = job->height = 64;
-  job->blank_for_next = true;
   renderer().resolve(view, job->lists.emplace_back());
   worker.submit(job);
   worker.wait(*job);
@@ -67,16 +68,31 @@ TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {
   EXPECT_TRUE(std::ranges::equal(job->pixels, here->pixels()));
   EXPECT_TRUE(near_color(here->pixel(32, 32), kGold));
 
-  // The next photo's placeholder, once, and only at that size.
-  EXPECT_TRUE(worker.take_blank(32, 64).empty());
-  const std::vector<std::uint8_t> blank = worker.take_blank(64, 64);
-  ASSERT_EQ(blank.size(), 64u * 64u * 4u);
-  for (std::size_t i = 0; i < blank.size(); ++i)
-    ASSERT_EQ(blank[i], i % 4 == 3 ? 255 : 0) << "opaque black, byte " << i;
-  EXPECT_TRUE(worker.take_blank(64, 64).empty());
   context().make_current();
   job.reset();
   worker.collect();
+}
+
+// What the worker has ready, within a few seconds.
+std::vector<std::uint8_t> blank_when_ready(PhotoWorker& worker, int width, int height) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    std::vector<std::uint8_t> blank = worker.take_blank(width, height);
+    if (!blank.empty() || std::chrono::steady_clock::now() > deadline) return blank;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TEST(PhotoPlaceholder, TheWorkerKeepsAnOpaqueBlackImageOfTheAskedSizeReady) {
+  PhotoWorker worker(SharedContextSource{});  // blanks need no context
+  worker.prepare_blank(64, 48);
+  const std::vector<std::uint8_t> blank = blank_when_ready(worker, 64, 48);
+  ASSERT_EQ(blank.size(), 64u * 48u * 4u);
+  for (std::size_t i = 0; i < blank.size(); ++i)
+    ASSERT_EQ(blank[i], i % 4 == 3 ? 255 : 0) << "opaque black, byte " << i;
+  EXPECT_EQ(blank_when_ready(worker, 64, 48).size(), blank.size()) << "and the next one";
+  EXPECT_TRUE(worker.take_blank(48, 64).empty()) << "none of a size never asked for";
+  EXPECT_EQ(blank_when_ready(worker, 48, 64).size(), blank.size()) << "until asked";
 }
 
 TEST_F(HeldListTest, WithoutASharedContextTheJobComesBackUndrawnWithTheReason) {

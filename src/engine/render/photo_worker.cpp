@@ -81,11 +81,27 @@ void PhotoWorker::discard_fence(Job& job) {
   job.uploaded = nullptr;
 }
 
+void PhotoWorker::prepare_blank(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  {
+    std::lock_guard lock(mutex_);
+    blank_wanted_ = {width, height};
+  }
+  wake_.notify_one();
+}
+
 std::vector<std::uint8_t> PhotoWorker::take_blank(int width, int height) {
-  std::lock_guard lock(mutex_);
-  if (blank_width_ != width || blank_height_ != height) return {};
-  blank_width_ = blank_height_ = 0;
-  return std::move(blank_);
+  std::vector<std::uint8_t> blank;
+  {
+    std::lock_guard lock(mutex_);
+    if (blank_size_ == glm::ivec2(width, height)) {
+      blank = std::move(blank_);
+      blank_.clear();
+      blank_size_ = glm::ivec2(0);
+    }
+  }
+  prepare_blank(width, height);  // the next one of that size
+  return blank;
 }
 
 bool PhotoWorker::failed() const {
@@ -115,12 +131,26 @@ void PhotoWorker::run(SharedContextSource source) {
   if (context) pass.emplace(DrawPass::VertexArrays::Own);
   for (;;) {
     std::shared_ptr<Job> job;
+    glm::ivec2 blank_size{0};
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) break;
-      job = std::move(queue_.front());
-      queue_.pop_front();
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || blank_missing(); });
+      if (!queue_.empty()) {
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      } else if (stopping_) {
+        break;
+      } else {
+        blank_size = blank_wanted_;
+      }
+    }
+    if (!job) {
+      std::vector<std::uint8_t> blank(static_cast<std::size_t>(blank_size.x) * blank_size.y * 4, 0);
+      for (std::size_t alpha = 3; alpha < blank.size(); alpha += 4) blank[alpha] = 255;
+      std::lock_guard lock(mutex_);
+      blank_ = std::move(blank);
+      blank_size_ = blank_size;
+      continue;
     }
     if (context) {
       // Waits for the main thread's uploads, then the fence is done with.
@@ -132,18 +162,8 @@ void PhotoWorker::run(SharedContextSource source) {
     } else {
       job->error = "the photo thread has no GL context: " + context_error;
     }
-    std::vector<std::uint8_t> blank;
-    if (job->blank_for_next) {
-      blank.assign(static_cast<std::size_t>(job->width) * job->height * 4, 0);
-      for (std::size_t alpha = 3; alpha < blank.size(); alpha += 4) blank[alpha] = 255;
-    }
     {
       std::lock_guard lock(mutex_);
-      if (!blank.empty()) {
-        blank_ = std::move(blank);
-        blank_width_ = job->width;
-        blank_height_ = job->height;
-      }
       job->done = true;
       handed_back_.push_back(std::move(job));
     }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <glm/glm.hpp>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,9 +28,6 @@ class PhotoWorker {
     std::vector<DrawList> lists;
     int width = 0;
     int height = 0;
-    // The worker then makes an opaque black image of this size for the next photo's
-    // placeholder (see take_blank).
-    bool blank_for_next = false;
     // Set by the worker once done (read through done()):
     std::vector<std::uint8_t> pixels;  // RGBA, bottom row first
     bool rendered = false;
@@ -55,9 +53,11 @@ class PhotoWorker {
   // A job the worker could not draw (no context): its upload fence, deleted here on the main
   // thread, before the caller draws the list itself.
   static void discard_fence(Job& job);
-  // Opaque black RGBA of that size, made off this thread after the last photo of that size;
-  // empty when none is ready. Filling 4 MiB of fresh memory costs the main thread a
-  // millisecond.
+  // Photos stand in opaque black until their image arrives, and filling 4 MiB of fresh memory
+  // costs the main thread a few milliseconds, so the worker keeps one ready: of the size last
+  // asked for here or taken.
+  void prepare_blank(int width, int height);
+  // Opaque black RGBA of that size, or empty when none is ready; the worker makes the next.
   [[nodiscard]] std::vector<std::uint8_t> take_blank(int width, int height);
   // The worker could not make its context; later jobs should be drawn on the main thread.
   [[nodiscard]] bool failed() const;
@@ -72,9 +72,12 @@ class PhotoWorker {
   std::condition_variable finished_;
   std::deque<std::shared_ptr<Job>> queue_;
   std::vector<std::shared_ptr<Job>> handed_back_;  // the worker's references, dropped by collect
+  [[nodiscard]] bool blank_missing() const {
+    return blank_wanted_ != glm::ivec2(0) && blank_size_ != blank_wanted_;
+  }
   std::vector<std::uint8_t> blank_;
-  int blank_width_ = 0;
-  int blank_height_ = 0;
+  glm::ivec2 blank_size_{0};  // of blank_; 0 when there is none
+  glm::ivec2 blank_wanted_{0};
   bool stopping_ = false;
   bool failed_ = false;
   std::thread thread_;

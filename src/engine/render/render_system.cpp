@@ -171,7 +171,6 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     capture.job = std::make_shared<PhotoWorker::Job>();
     capture.job->width = width;
     capture.job->height = height;
-    capture.job->blank_for_next = true;
     renderer_->resolve(view, capture.job->lists.emplace_back());
     worker->submit(capture.job);
   } else {
@@ -181,6 +180,12 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
   }
   captures_.push_back(std::move(capture));
   return image;
+}
+
+void RenderSystem::expect_camera_renders(int width, int height) {
+  if (!ready()) return;
+  context_->make_current();
+  if (PhotoWorker* worker = photo_worker()) worker->prepare_blank(width, height);
 }
 
 std::shared_ptr<Texture> RenderSystem::photo_placeholder(int width, int height) {

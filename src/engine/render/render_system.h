@@ -53,6 +53,8 @@ class RenderSystem : public FrameSystem {
   // See rendering::render_camera_async.
   [[nodiscard]] std::shared_ptr<Texture> render_camera_async(
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
+  // See rendering::expect_camera_renders.
+  void expect_camera_renders(int width, int height);
   // Whether camera renders are drawn on the photo thread (false once it could not start).
   [[nodiscard]] bool photos_on_worker() const { return photos_ && !photos_->failed(); }
   // Renders whose image has not been handed over yet.

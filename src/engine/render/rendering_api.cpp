@@ -59,6 +59,10 @@ std::shared_ptr<Texture> render_camera_async(const Camera& camera, int width, in
   return system ? system->render_camera_async(camera, width, height, std::move(ready)) : nullptr;
 }
 
+void expect_camera_renders(int width, int height) {
+  if (auto* system = engine::RenderSystem::current()) system->expect_camera_renders(width, height);
+}
+
 std::size_t renders_in_flight() {
   const engine::RenderSystem* system = engine::RenderSystem::current();
   return system ? system->captures_in_flight() : 0;

@@ -12,6 +12,7 @@ namespace salon {
 void ScreenshotHandler::Awake() {
   instance = this;
   myCamera = game_object().get_component<Camera>();
+  rendering::expect_camera_renders(width, height);
   SavedPictureCount = settings::get_int("SavedPictureCount", 0);
   if (SavedPictureCount < 0) {
     // Photo numbers have no sign.
