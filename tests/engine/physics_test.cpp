@@ -170,9 +170,12 @@ TEST_F(PhysicsTest, TriangleMeshesAreHitOnTheirFrontFacesAndRebuildWhenTheMeshIs
   EXPECT_FALSE(physics::raycast(Ray{{5.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "now its back face";
   EXPECT_TRUE(physics::raycast(Ray{{5.2f, 0.1f, 3}, {0, 0, -1}}, 10.0f));
   mesh.set_shared_mesh(quad(1.0f, {5, 0, 0}));
+  EXPECT_TRUE(physics::raycast(Ray{{5.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f));
 
+  // Scaled alone (the pet squashed in a bounce): the same tree at the new scale.
   mesh.transform().set_local_scale({2, 2, 2});
   EXPECT_TRUE(physics::raycast(Ray{{10.5f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "scaled vertices";
+  EXPECT_FALSE(physics::raycast(Ray{{5.2f, 0.1f, -3}, {0, 0, 1}}, 10.0f)) << "not where it was";
   // A slope z = x, stretched along x to z = x / 2: the face normal follows the stretch.
   auto slope = std::make_shared<Mesh>();
   slope->set_positions({{-1, -1, -1}, {-1, 1, -1}, {1, 1, 1}, {1, -1, 1}});
