@@ -33,6 +33,11 @@ void render(PhotoWorker::Job& job, DrawPass& pass, std::vector<Framebuffer>& tar
   glReadPixels(0, 0, job.width, job.height, GL_RGBA, GL_UNSIGNED_BYTE, job.pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   pass.release_vertex_arrays();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // The driver lets go of what this context still holds of textures the main context has
+  // deleted since (a level's, at its unload) when this context finishes its work; the
+  // read-back alone did not, and a long run kept some 2.5 MB a level.
+  glFinish();
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     job.error = "GL error " + std::to_string(e) + " drawing on the photo thread";
     return;
