@@ -95,10 +95,19 @@ TEST_F(RenderMaterial, TexturesAreSampledAndReuploadedOnlyAfterAChange) {
   EXPECT_EQ(renderer().stats().uploads, 1);
   EXPECT_EQ(image->pixel(10, 10), glm::u8vec4(255, 255, 255, 255));
 
-  texture->resize(4, 4);  // transparent black, a new size
-  texture->fill({10, 20, 30, 255});
-  image = draw(view);
-  EXPECT_EQ(image->pixel(50, 50), glm::u8vec4(10, 20, 30, 255));
+  // A new size (transparent black), one side at a time.
+  const struct {
+    glm::ivec2 size;
+    glm::u8vec4 fill;
+  } sizes[] = {{{2, 4}, {10, 20, 30, 255}}, {{4, 4}, {30, 20, 10, 255}}};
+  for (const auto& c : sizes) {
+    texture->resize(c.size.x, c.size.y);
+    texture->fill(c.fill);
+    texture->set_pixel(c.size.x - 1, c.size.y - 1, {250, 250, 0, 255});  // top right
+    image = draw(view);
+    EXPECT_EQ(image->pixel(10, 10), c.fill) << c.size.x << "x" << c.size.y;
+    EXPECT_EQ(image->pixel(62, 62), glm::u8vec4(250, 250, 0, 255)) << c.size.x << "x" << c.size.y;
+  }
 }
 
 TEST_F(RenderMaterial, EditedMeshesAreReuploaded) {
