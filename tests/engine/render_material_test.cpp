@@ -1,6 +1,7 @@
 // Materials: the toon ramp, textures and their re-upload, vertex colours, properties, cutoff.
 
 #include "render_fixture.h"
+#include "support/log_capture.h"
 
 namespace salon::engine::testing {
 namespace {
@@ -123,6 +124,18 @@ TEST_F(RenderMaterial, EditedMeshesAreReuploaded) {
   const auto image = draw(view);
   EXPECT_TRUE(near_color(image->pixel(32, 32), to_u8(view.clear_color)));
   EXPECT_EQ(image->pixel(50, 32), glm::u8vec4(255));
+
+  // Turned bad (an index past the end): not drawn, said once, drawn again once mended.
+  const std::vector<std::uint32_t> good = box->indices();
+  std::vector<std::uint32_t> bad = good;
+  bad[0] = static_cast<std::uint32_t>(box->vertex_count());
+  test::LogCapture log;
+  box->set_indices(bad);
+  EXPECT_TRUE(near_color(draw(view)->pixel(50, 32), to_u8(view.clear_color)));
+  EXPECT_TRUE(near_color(draw(view)->pixel(50, 32), to_u8(view.clear_color)));
+  EXPECT_EQ(log.problems(), 1u);
+  box->set_indices(good);
+  EXPECT_EQ(draw(view)->pixel(50, 32), glm::u8vec4(255));
 }
 
 TEST_F(RenderMaterial, VertexColoursTintAndCutoffDiscards) {
