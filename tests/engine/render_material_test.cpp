@@ -87,6 +87,12 @@ TEST_F(RenderMaterial, TexturesAreSampledAndReuploadedOnlyAfterAChange) {
   EXPECT_EQ(image->pixel(10, 10), glm::u8vec4(200, 40, 40, 255));
   EXPECT_EQ(image->pixel(50, 50), glm::u8vec4(40, 200, 40, 255));
   EXPECT_EQ(image->pixel(50, 10), glm::u8vec4(200, 40, 40, 255));
+  EXPECT_EQ(image->pixel(31, 31), glm::u8vec4(200, 40, 40, 255)) << "point: no blend at a seam";
+  texture->set_filter(TextureFilter::Bilinear);
+  const glm::u8vec4 blended = draw(view)->pixel(31, 31);
+  EXPECT_GT(blended.y, 60) << "bilinear: the seam blends in the neighbours";
+  texture->set_filter(TextureFilter::Point);
+  image = draw(view);  // sends the filter back
 
   image = draw(view);
   EXPECT_EQ(renderer().stats().uploads, 0) << "nothing changed, nothing to send";
@@ -109,6 +115,36 @@ TEST_F(RenderMaterial, TexturesAreSampledAndReuploadedOnlyAfterAChange) {
     EXPECT_EQ(image->pixel(10, 10), c.fill) << c.size.x << "x" << c.size.y;
     EXPECT_EQ(image->pixel(62, 62), glm::u8vec4(250, 250, 0, 255)) << c.size.x << "x" << c.size.y;
   }
+}
+
+TEST_F(RenderMaterial, RepeatingTexturesTileAndClampedOnesStretchTheirEdge) {
+  const auto quad = make_quad({2, 2});
+  std::vector<glm::vec2> twice = quad->uvs();
+  for (glm::vec2& uv : twice) uv *= 2.0f;  // 0..2 across the quad
+  quad->set_uvs(twice);
+  auto texture = std::make_shared<Texture>(2, 1, glm::u8vec4(200, 40, 40, 255));
+  texture->set_filter(TextureFilter::Point);
+  texture->set_pixel(1, 0, {40, 200, 40, 255});  // red left, green right
+  Material material(ShaderKind::Unlit);
+  material.set_main_texture(texture);
+  View view = camera_at({0, 0, 0});
+  view.projection.orthographic = true;
+  view.projection.half_height = 1.0f;
+  view.items.push_back(item(*quad, material, {0, 0, 2}));
+  const glm::u8vec4 red{200, 40, 40, 255}, green{40, 200, 40, 255};
+
+  texture->set_wrap(TextureWrap::Repeat);
+  auto image = draw(view);
+  EXPECT_EQ(image->pixel(8, 32), red);
+  EXPECT_EQ(image->pixel(24, 32), green);
+  EXPECT_EQ(image->pixel(40, 32), red) << "the second copy";
+  EXPECT_EQ(image->pixel(56, 32), green);
+
+  texture->set_wrap(TextureWrap::Clamp);
+  image = draw(view);
+  EXPECT_EQ(image->pixel(8, 32), red);
+  EXPECT_EQ(image->pixel(40, 32), green) << "past the edge: the edge texel";
+  EXPECT_EQ(image->pixel(56, 32), green);
 }
 
 TEST_F(RenderMaterial, EditedMeshesAreReuploaded) {
