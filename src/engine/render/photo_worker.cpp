@@ -140,13 +140,15 @@ void PhotoWorker::run(SharedContextSource source) {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || blank_missing(); });
-      if (!queue_.empty()) {
+      // A stand-in first: it was asked for before the photo it goes with, and the next
+      // photo must find one ready.
+      if (blank_missing() && !stopping_) {
+        blank_size = blank_wanted_;
+      } else if (!queue_.empty()) {
         job = std::move(queue_.front());
         queue_.pop_front();
-      } else if (stopping_) {
-        break;
       } else {
-        blank_size = blank_wanted_;
+        break;  // stopping, with nothing left to draw
       }
     }
     if (!job) {
