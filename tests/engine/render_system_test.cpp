@@ -451,6 +451,38 @@ TEST_F(RenderSystemTest, AnAsyncScreenCaptureArrivesLaterWithThatFramesImage) {
   EXPECT_TRUE(near(centre(**held), kMint));
 }
 
+TEST_F(RenderSystemTest, ImagesOfOneShapeShareAQuadAndOneResizedLeavesTheOthers) {
+  std::vector<Ref<GameObject>> coins;
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    GameObject& canvas = create_object("Canvas");
+    canvas.add_component<UICanvas>();
+    for (int i = 0; i < 30; ++i) {  // a burst of coins in a row, 80 reference pixels each
+      GameObject& o = create_object("Coin", &canvas);
+      auto& rect = o.add_component<RectElement>();
+      rect.size = {80, 80};
+      rect.anchored_position = {-400.0f + 30.0f * static_cast<float>(i), 0.0f};
+      o.add_component<Image>().color = kGold;
+      coins.emplace_back(&o);
+    }
+  });
+  run_frames(1);
+  const auto before = shot();
+  EXPECT_EQ(render->renderer().stats().meshes, 1) << "one quad for thirty coins";
+
+  coins.back()->get_component<RectElement>()->size = {400, 400};
+  run_frames(1);
+  const auto after = shot();
+  EXPECT_EQ(render->renderer().stats().meshes, 2);
+  // The last coin sits at 470 reference pixels right of the centre (a quarter on this screen).
+  const glm::ivec2 last{135 + 470 / 4, 240};
+  EXPECT_TRUE(near(before->pixel(last.x, last.y + 30), kMint));
+  EXPECT_TRUE(near(after->pixel(last.x, last.y + 30), kGold)) << "the grown coin";
+  for (int y = 220; y < 260; ++y)
+    for (int x = 20; x < 60; ++x)
+      ASSERT_EQ(after->pixel(x, y), before->pixel(x, y)) << "the first coins stay as they were";
+}
+
 // A camera render asked for without waiting: the image once it has arrived.
 std::shared_ptr<Texture> photo_later(const Camera& camera, int size) {
   return rendering::render_camera_async(camera, size, size,

@@ -60,6 +60,7 @@ void UIViewBuilder::build(glm::ivec2 screen_size, View& view) {
     view.items.push_back(item);
   }
   std::erase_if(shapes_, [](const auto& entry) { return !entry.second.used; });
+  std::erase_if(quads_, [](const auto& entry) { return entry.second.expired(); });
 }
 
 const Mesh& UIViewBuilder::image_mesh(const UIDrawCommand& command) {
@@ -71,14 +72,29 @@ const Mesh& UIViewBuilder::image_mesh(const UIDrawCommand& command) {
     uv = {r.x, r.y, r.x + r.width, r.y + r.height};
   }
   uv.z = uv.x + (uv.z - uv.x) * command.fill;  // the fill crops the picture as it crops the rect
-  if (!shape.mesh || shape.local_min != command.local_min || shape.local_max != command.local_max ||
-      shape.uv != uv) {
-    if (!shape.mesh) shape.mesh = std::make_shared<Mesh>();
-    set_quad(*shape.mesh, command.local_min, command.local_max, uv);
-    shape.local_min = command.local_min;
-    shape.local_max = command.local_max;
-    shape.uv = uv;
+  if (shape.mesh && shape.local_min == command.local_min && shape.local_max == command.local_max &&
+      shape.uv == uv)
+    return *shape.mesh;
+
+  const auto quad_key = [](glm::vec2 lo, glm::vec2 hi, glm::vec4 crop) {
+    return QuadKey{lo.x, lo.y, hi.x, hi.y, crop.x, crop.y, crop.z, crop.w};
+  };
+  if (shape.mesh && shape.mesh.use_count() == 1) {
+    // Its own quad is changed in place below, so it no longer stands for the old shape.
+    quads_.erase(quad_key(shape.local_min, shape.local_max, shape.uv));
   }
+  shape.local_min = command.local_min;
+  shape.local_max = command.local_max;
+  shape.uv = uv;
+  std::weak_ptr<Mesh>& same = quads_[quad_key(command.local_min, command.local_max, uv)];
+  if (std::shared_ptr<Mesh> shared = same.lock()) {
+    shape.mesh = std::move(shared);
+    return *shape.mesh;
+  }
+  // A quad another image shares is never changed under it.
+  if (!shape.mesh || shape.mesh.use_count() > 1) shape.mesh = std::make_shared<Mesh>();
+  set_quad(*shape.mesh, command.local_min, command.local_max, uv);
+  same = shape.mesh;
   return *shape.mesh;
 }
 

@@ -2,9 +2,12 @@
 // The UI as a View for the renderer: an orthographic camera over the canvas (one world unit
 // per reference pixel, scaled to fit the screen and centred), clearing depth only, with each
 // image and text of the draw list in order. Quads and label meshes are kept per element and
-// rebuilt only when their rectangle, crop or text changes.
+// rebuilt only when their rectangle, crop or text changes. Images of the same rectangle and
+// crop share one quad, so a burst of a hundred coins sends one mesh to the GPU, not a hundred.
 
+#include <array>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +40,7 @@ class UIViewBuilder {
     bool used = false;
   };
 
+  using QuadKey = std::array<float, 8>;  // the rectangle's corners and the crop
   const Mesh& image_mesh(const UIDrawCommand& command);
   const Mesh* text_mesh(const UIDrawCommand& command);
   Material& next_material();
@@ -45,6 +49,7 @@ class UIViewBuilder {
   std::vector<UINode> nodes_;
   std::vector<UIDrawCommand> commands_;
   std::unordered_map<std::uint64_t, Shape> shapes_;  // by the Image or Text's handle
+  std::map<QuadKey, std::weak_ptr<Mesh>> quads_;     // the image quads alive, by shape
   std::deque<Material> materials_;                   // reused; stable addresses
   std::size_t materials_used_ = 0;
 };
