@@ -35,7 +35,7 @@ class PhotoWorker {
 
    private:
     friend class PhotoWorker;
-    void* uploaded = nullptr;  // a GLsync behind the main thread's uploads for the list
+    void* uploaded = nullptr;  // a GLsync behind the main thread's uploads for the lists
     bool done = false;
   };
 
@@ -66,15 +66,15 @@ class PhotoWorker {
 
  private:
   void run(SharedContextSource source);
+  [[nodiscard]] bool blank_missing() const {
+    return blank_wanted_ != glm::ivec2(0) && blank_size_ != blank_wanted_;
+  }
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;
   std::deque<std::shared_ptr<Job>> queue_;
   std::vector<std::shared_ptr<Job>> handed_back_;  // the worker's references, dropped by collect
-  [[nodiscard]] bool blank_missing() const {
-    return blank_wanted_ != glm::ivec2(0) && blank_size_ != blank_wanted_;
-  }
   std::vector<std::uint8_t> blank_;
   glm::ivec2 blank_size_{0};  // of blank_; 0 when there is none
   glm::ivec2 blank_wanted_{0};
