@@ -49,6 +49,7 @@ struct Renderer::State {
   std::set<int> prepared;  // program and state keys drawn with by prepare()
   bool reported_bones = false;
 
+  // Sweeps the cache and counts the uploads the view needed.
   void resolve(const View& view, DrawList& into);
   void resolve_item(const DrawItem& item, DrawList& into);
   void draw(const DrawList& list, Surface surface);
@@ -77,12 +78,7 @@ void Renderer::render_to_window(const View& view) {
   state_->draw_view(view, Surface{0, state_->context.drawable_size()});
 }
 
-void Renderer::resolve(const View& view, DrawList& into) {
-  state_->cache.sweep();
-  state_->cache.reset_upload_count();
-  state_->resolve(view, into);
-  state_->uploads = state_->cache.stats().uploads;
-}
+void Renderer::resolve(const View& view, DrawList& into) { state_->resolve(view, into); }
 
 void Renderer::render(const DrawList& list, const RenderTarget& target) {
   const Framebuffer* fb = state_->cache.target(target);
@@ -108,10 +104,7 @@ void Renderer::prepare(const View& view, const RenderTarget& target) {
 }
 
 void Renderer::State::draw_view(const View& view, Surface surface) {
-  cache.sweep();
-  cache.reset_upload_count();
   resolve(view, list);
-  uploads = cache.stats().uploads;
   draw(list, surface);
   list.clear();  // the pass's copies are only held while drawing
 }
@@ -123,6 +116,8 @@ void Renderer::State::draw(const DrawList& list, Surface surface) {
 }
 
 void Renderer::State::resolve(const View& view, DrawList& into) {
+  cache.sweep();
+  cache.reset_upload_count();
   into.clear();
   into.view = view.view;
   into.projection = view.projection;
@@ -138,6 +133,7 @@ void Renderer::State::resolve(const View& view, DrawList& into) {
                  "a draw item needs a mesh and a material; skip renderers without them");
     resolve_item(item, into);
   }
+  uploads = cache.stats().uploads;
 }
 
 void Renderer::State::resolve_item(const DrawItem& item, DrawList& into) {
