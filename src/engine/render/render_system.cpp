@@ -73,19 +73,12 @@ void RenderSystem::prime_new_scene() {
   if (!World::current_or_null()) return;
   context_->make_current();
   (void)photo_worker();  // makes its context while the scene plays, before the first photo
-  // Into a target of the screen's size, kept for the next screen capture, whose memory is
-  // then first touched here rather than in the first shot.
+  // Into a target of the screen's size, kept for the next capture drawn on this thread (a
+  // window's shot copies into one), whose memory is then first touched here.
   const glm::ivec2 size = context_->screen_size();
   std::shared_ptr<RenderTarget> target = spare_target(size.x, size.y);
-  if (const Camera* camera = Camera::main()) {
-    view_ = camera_view(*camera);
-    scene_.build(*camera, view_);
-    renderer_->prepare(view_, *target);
-  }
-  ui_->build(context_->screen_size(), view_);
-  renderer_->prepare(view_, *target);
+  for_each_screen_view([&](const View& view) { renderer_->prepare(view, *target); });
   spare_targets_.push_back(std::move(target));
-  view_.items.clear();
 }
 
 void RenderSystem::draw_screen() {
