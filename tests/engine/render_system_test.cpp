@@ -103,6 +103,21 @@ class RenderSystemTest : public test::EngineTest {
     return image ? image : std::make_shared<Texture>(1, 1);
   }
 
+  // A coral box before a mint backdrop, and a scene of a blue box before the sky to load
+  // next (the last in the list); the coral box is returned.
+  Ref<GameObject> start_coral_then_blue() {
+    Ref<GameObject> coral;
+    start_scene([&] {
+      camera("Main", {0, 0, 0}, kMint, true);
+      coral = &box("Box", {0, 0, 5}, flat(kCoral)).game_object();
+    });
+    engine->scene_list().add("Blue", [] {
+      camera("Main", {0, 0, 0}, kSky, true);
+      box("Box", {0, 0, 5}, flat(kBlue));
+    });
+    return coral;
+  }
+
   engine::RenderSystem* render = nullptr;
 };
 
@@ -378,15 +393,7 @@ TEST_F(RenderSystemTest, BakeMeshGivesThePosedPositionsAndMatchesTheScreen) {
 }
 
 TEST_F(RenderSystemTest, AFrameThatBuildsASceneKeepsThatFramesImageOfTheOldScene) {
-  Ref<GameObject> old_box;
-  start_scene([&] {
-    camera("Main", {0, 0, 0}, kMint, true);
-    old_box = &box("Box", {0, 0, 5}, flat(kCoral)).game_object();
-  });
-  engine->scene_list().add("Blue", [] {
-    camera("Main", {0, 0, 0}, kSky, true);
-    box("Box", {0, 0, 5}, flat(kBlue));
-  });
+  const Ref<GameObject> old_box = start_coral_then_blue();
   run_frames(1);
   EXPECT_TRUE(near(centre(*shot()), kCoral));
   // The old scene changes in frames nobody shoots; the load frame's image must show that.
@@ -417,15 +424,7 @@ TEST_F(RenderSystemTest, ASceneGoesToTheGpuInItsLoadNotInItsFirstFrame) {
 }
 
 TEST_F(RenderSystemTest, AnAsyncScreenCaptureArrivesLaterWithThatFramesImage) {
-  Ref<GameObject> moving;
-  start_scene([&] {
-    camera("Main", {0, 0, 0}, kMint, true);
-    moving = &box("Box", {0, 0, 5}, flat(kCoral)).game_object();
-  });
-  engine->scene_list().add("Blue", [] {
-    camera("Main", {0, 0, 0}, kSky, true);
-    box("Box", {0, 0, 5}, flat(kBlue));
-  });
+  const Ref<GameObject> moving = start_coral_then_blue();
   run_frames(1);
   const auto capture_later = [&] {
     auto image = std::make_shared<std::optional<Texture>>();
