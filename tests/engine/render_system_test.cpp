@@ -92,10 +92,11 @@ class RenderSystemTest : public test::EngineTest {
   }
   void SetUp() override {
     EngineTest::SetUp();
-    render = test::install_render_system(*engine);
+    render = test::install_render_system(*engine, photo_thread());
     ASSERT_TRUE(render);
   }
   [[nodiscard]] virtual glm::ivec2 screen() const { return {270, 480}; }
+  [[nodiscard]] virtual bool photo_thread() const { return true; }
 
   std::shared_ptr<Texture> shot() {
     auto image = rendering::capture_screen();
@@ -556,6 +557,36 @@ TEST_F(RenderSystemTest, APhotoShowsTheSceneAsItWasAskedForAfterChangesAndAnUnlo
   run_frames(2);
   render->deliver_captures(true);
   EXPECT_TRUE(near(centre(*photo), kGold)) << "the photo has the box as it was, in gold";
+}
+
+class MainThreadPhotoTest : public RenderSystemTest {
+ protected:
+  [[nodiscard]] bool photo_thread() const override { return false; }
+};
+
+TEST_F(MainThreadPhotoTest, PhotosAndShotsStillArriveLaterWithTheImageAskedFor) {
+  Camera* main = nullptr;
+  MeshRenderer* subject = nullptr;
+  start_scene([&] {
+    main = &camera("Main", {0, 0, 0}, kMint, true);
+    subject = &box("Subject", {0, 0, 5}, flat(kCoral));
+  });
+  run_frames(1);
+  const auto expected_photo = rendering::render_camera(*main, 64, 64);
+  const auto expected_screen = shot();
+  const auto photo = photo_later(*main, 64);
+  auto screen = std::make_shared<std::optional<Texture>>();
+  ASSERT_TRUE(rendering::capture_screen_async([screen](const Texture* t) {
+    ASSERT_TRUE(t);
+    *screen = *t;
+  }));
+  subject->game_object().transform().set_position({0, 0, -5});  // after both were asked for
+  ASSERT_TRUE(run_frames_while([&] { return !screen->has_value(); }));
+  EXPECT_FALSE(render->photos_on_worker());
+  ASSERT_TRUE(expected_photo);
+  EXPECT_TRUE(std::ranges::equal(photo->pixels(), expected_photo->pixels()));
+  EXPECT_TRUE(std::ranges::equal((*screen)->pixels(), expected_screen->pixels()));
+  EXPECT_TRUE(near(centre(*photo), kCoral));
 }
 
 TEST(RenderSystemAbsent, CapturesAreNullWithoutARenderer) {

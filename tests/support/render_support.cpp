@@ -4,8 +4,9 @@
 
 namespace salon::test {
 
-engine::RenderSystem* install_render_system(engine::Engine& engine) {
+engine::RenderSystem* install_render_system(engine::Engine& engine, bool photo_thread) {
   engine::GlContextOptions options;
+  options.photo_thread = photo_thread;
   options.screen_size = {engine.config().screen_width, engine.config().screen_height};
   options.headless = true;
   auto& system = engine.add_system<engine::RenderSystem>(options);

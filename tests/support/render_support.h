@@ -7,7 +7,8 @@
 
 namespace salon::test {
 
-// Null, with a test failure that says why, when no GL context can be had.
-engine::RenderSystem* install_render_system(engine::Engine& engine);
+// Null, with a test failure that says why, when no GL context can be had. Without the photo
+// thread, camera renders are drawn on the main thread.
+engine::RenderSystem* install_render_system(engine::Engine& engine, bool photo_thread = true);
 
 }  // namespace salon::test
