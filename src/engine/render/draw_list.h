@@ -15,7 +15,7 @@ namespace salon::engine {
 
 struct DrawCall {
   std::shared_ptr<const GpuMesh> mesh;
-  std::shared_ptr<const GpuTexture> texture;  // null: plain white
+  std::shared_ptr<const GpuTexture> texture;  // null: untextured (a program that samples nothing)
   ShaderVariant variant;
   bool blended = false;  // drawn in the second pass, in order
   bool depth_test = true;

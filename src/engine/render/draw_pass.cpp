@@ -5,14 +5,6 @@
 namespace salon::engine {
 
 DrawPass::DrawPass(VertexArrays arrays) : arrays_(arrays) {
-  // Untextured materials sample plain white.
-  white_ = make_texture();
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  glBindTexture(GL_TEXTURE_2D, white_.get());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, 0);
   // What a mesh without that list reads (constant attributes are context state, not VAO).
   glVertexAttrib3f(attribute::kNormal, 0.0f, 1.0f, 0.0f);
   glVertexAttrib2f(attribute::kUv, 0.0f, 0.0f);
@@ -115,7 +107,8 @@ void DrawPass::draw_call(const DrawList& list, const DrawCall& call,
     glUniformMatrix4fv(program.bones, static_cast<GLsizei>(call.bone_count), GL_FALSE,
                        glm::value_ptr(list.bones[call.first_bone]));
 
-  glBindTexture(GL_TEXTURE_2D, call.texture ? call.texture->texture.get() : white_.get());
+  // Untextured programs sample nothing.
+  glBindTexture(GL_TEXTURE_2D, call.texture ? call.texture->texture.get() : 0);
   if (call.cull) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

@@ -1,7 +1,7 @@
 #pragma once
 // Draws resolved lists with one context's own GL state. Contexts that share objects still
 // each need their own programs (uniform values live in the program, which sharing would
-// share), vertex arrays, constant attributes, white texture and instance buffer. Opaque calls
+// share), vertex arrays, constant attributes and instance buffer. Opaque calls
 // go first (depth tested); then the blended ones in order, alpha blended with destination
 // alpha kept (depth tested without writing depth unless they are UI).
 
@@ -41,7 +41,6 @@ class DrawPass {
 
   VertexArrays arrays_;
   ShaderLibrary shaders_;
-  GlTexture white_;
   GlBuffer instance_buffer_;  // the instance matrices of the current instanced draw
   std::unordered_map<const GpuMesh*, GlVertexArray> own_arrays_;
   int draw_calls_ = 0;

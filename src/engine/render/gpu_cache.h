@@ -52,7 +52,7 @@ class GpuCache {
   // Up to date for drawing; null when the mesh cannot be drawn. The entry stays valid until
   // the asset next changes or goes, or for as long as it is held.
   [[nodiscard]] std::shared_ptr<const GpuMesh> mesh(const Mesh& mesh);
-  // Up to date; null for empty textures (the caller binds its white one).
+  // Up to date; null for empty textures (drawn untextured).
   [[nodiscard]] std::shared_ptr<const GpuTexture> texture(const Texture& texture);
   // The target's framebuffer, made on first use; null if GL refused it.
   [[nodiscard]] const Framebuffer* target(const RenderTarget& target);
