@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/scene_view.h"
 #include "platform/renderers.h"
 #include "render_fixture.h"
@@ -69,6 +71,37 @@ TEST_F(InstancedDraw, OneCallMatchesSeparateDrawsPixelForPixel) {
   const auto with_batch = draw(after, 96);
   const auto single_only = draw(alone, 96);
   EXPECT_TRUE(near_color(with_batch->pixel(48, 48), single_only->pixel(48, 48), 1));
+}
+
+TEST_F(InstancedDraw, PlainDrawsReadTheIdentityWhereInstancesGoBeforeAndAfterABatch) {
+  // A box turned 45 degrees shows its depth in its outline and shading, so any instance
+  // column a plain draw read wrongly would show.
+  const auto box = make_box(glm::vec3(0.6f));
+  const Material lit(ShaderKind::ToonLit, {0.9f, 0.5f, 0.4f, 1.0f});
+  const glm::mat4 turned = glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, 3}),
+                                       glm::radians(45.0f), glm::normalize(glm::vec3(1, 1, 0)));
+  const auto view_of = [&](std::vector<DrawItem> items) {
+    View v = camera_at({0, 0, 0});
+    v.lighting = head_on_light();
+    v.items = std::move(items);
+    return v;
+  };
+  DrawItem plain = item(*box, lit);
+  plain.model = turned;
+  const std::vector<glm::mat4> identity{glm::mat4(1.0f)};
+  DrawItem as_instance = plain;
+  as_instance.instances = identity;
+  const auto plain_image = draw(view_of({plain}), 96);
+  const auto instanced_image = draw(view_of({as_instance}), 96);
+  EXPECT_TRUE(std::ranges::equal(plain_image->pixels(), instanced_image->pixels()));
+
+  // After a batch of the same mesh, far off to the left, the plain draw is unchanged.
+  const std::vector<glm::mat4> far_left{glm::translate(glm::mat4(1.0f), {-30, 0, 0}),
+                                        glm::translate(glm::mat4(1.0f), {-31, 1, 0})};
+  DrawItem batch = plain;
+  batch.instances = far_left;
+  const auto after_batch = draw(view_of({batch, plain}), 96);
+  EXPECT_TRUE(std::ranges::equal(after_batch->pixels(), plain_image->pixels()));
 }
 
 class InstanceRuns : public salon::test::EngineTest {};
