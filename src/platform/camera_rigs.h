@@ -57,9 +57,8 @@ class CameraRig : public ComponentOf<CameraRig> {
   // Any call, even with the current value, makes this rig the most recent for tie-breaks.
   void set_priority(int priority);
 
-  // Body: none (the rig's own position), follow-with-offset, or track. Setting one replaces
-  // the other.
-  void clear_body() { body_ = std::monostate{}; }
+  // Body: none (the rig's own position, until one is set), follow-with-offset, or track.
+  // Setting one replaces the other.
   FollowBody& set_follow_body(FollowBody body = {});
   TrackBody& set_track_body(TrackBody body = {});
   // The body of that kind, or null when the rig has another kind or none.

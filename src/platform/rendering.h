@@ -26,7 +26,6 @@ struct Bounds {
   glm::vec3 min{0.0f};
   glm::vec3 max{0.0f};
   [[nodiscard]] glm::vec3 center() const { return (min + max) * 0.5f; }
-  [[nodiscard]] glm::vec3 extents() const { return (max - min) * 0.5f; }
   [[nodiscard]] glm::vec3 size() const { return max - min; }
 };
 
@@ -244,7 +243,6 @@ class RenderTarget : public Handled {
 
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }
-  [[nodiscard]] static constexpr int depth_bits() { return 24; }
 
  private:
   int width_;

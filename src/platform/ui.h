@@ -201,7 +201,6 @@ class Button : public Selectable {
   Button(const Button& other);
 
   void add_listener(std::function<void()> listener);
-  void remove_all_listeners() { listeners_.clear(); }
   // What a click does: the bindings, then the listeners.
   void click();
 
@@ -226,7 +225,6 @@ class ValueControl : public Selectable {
   ValueControl(const ValueControl& other);
 
   void add_listener(std::function<void(float)> listener);
-  void remove_all_listeners() { listeners_.clear(); }
   void remap_references(const ReferenceMap& map) override;
 
   // 0..1 along the direction.

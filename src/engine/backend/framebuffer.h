@@ -15,7 +15,6 @@ class Framebuffer {
 
   [[nodiscard]] bool valid() const { return static_cast<bool>(framebuffer_); }
   [[nodiscard]] GLuint id() const { return framebuffer_.get(); }
-  [[nodiscard]] GLuint color_texture() const { return color_.get(); }
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }
 

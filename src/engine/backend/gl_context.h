@@ -37,7 +37,6 @@ class GlContext {
   // Reallocates the screen (its image is lost). False, keeping the old one, on failure.
   [[nodiscard]] bool set_screen_size(glm::ivec2 size);
   [[nodiscard]] GLuint screen_framebuffer() const { return screen_.id(); }
-  [[nodiscard]] GLuint screen_texture() const { return screen_.color_texture(); }
 
   // The window's own framebuffer, in pixels (tiny when headless).
   [[nodiscard]] glm::ivec2 drawable_size() const;

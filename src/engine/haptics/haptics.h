@@ -23,7 +23,6 @@ class Haptics {
   void light_impact();
   // Pulses played since creation.
   [[nodiscard]] int pulse_count() const { return pulse_count_; }
-  [[nodiscard]] bool has_device() const { return device_ != nullptr; }
 
  private:
   struct Device;

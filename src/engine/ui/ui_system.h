@@ -24,8 +24,6 @@ class UISystem : public FrameSystem {
 
   // The selected control's object, or null.
   [[nodiscard]] GameObject* selected() const { return selected_.get(); }
-  // The object that took the current press, or null.
-  [[nodiscard]] GameObject* press_target() const { return press_.get(); }
 
  private:
   void pointer_down(GameObject* hit);
