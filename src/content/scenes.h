@@ -1,5 +1,5 @@
 #pragma once
-// The build's scene list: 0 the splash, 1 the loader, 2 and up the levels.
+// The game's scenes in build-index order: splash (0), loader (1), then the levels from 2.
 
 #include "engine/core/scene_list.h"
 

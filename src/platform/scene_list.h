@@ -1,5 +1,5 @@
 #pragma once
-// The build's scenes by build index: 0 the splash, 1 the loader, 2 and up the levels.
+// Scenes are numbered by build index: the splash is 0, the loader 1, and each level from 2 on.
 
 #include <functional>
 #include <string>

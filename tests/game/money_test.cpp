@@ -1,4 +1,4 @@
-// Money: the stored balance, the counting counter and the burst of flying logos.
+// Money: the balance kept in settings, the counter rolling up to it and the logos flying out.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The pet's blink: outside dressing and the showroom, the animator's "isBlink" is on for
-// `animationLength` seconds, then off for `delay` seconds, over and over.
+// Keeps the pet blinking now and then, except while it is dressed or shown off: the
+// animator's "isBlink" stays true for `animationLength` seconds and false for `delay` seconds,
+// and the cycle repeats.
 
 #include "platform/animation.h"
 #include "platform/scene.h"

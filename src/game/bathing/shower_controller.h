@@ -1,7 +1,7 @@
 #pragma once
-// The soap station's bubble spreader: while the player strokes the dog it switches on the
-// foam bubbles of its list, twenty a frame, each growing in; when the list is used up the
-// station may end and the spreader switches itself off.
+// The soap station's bubble spreader. Stroking the dog lights up the next foam bubbles in its
+// list, twenty per frame, each scaling up from nothing; after the last one the station is
+// allowed to end and the spreader turns itself off.
 
 #include <cstdint>
 #include <vector>

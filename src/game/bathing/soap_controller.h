@@ -1,7 +1,7 @@
 #pragma once
-// The soap bar: while the finger is down in the soap station the bar glides over the dog
-// under the raised pointer ray, tilting onto its surface, and every foam bubble it touches
-// grows to full size. Enough touches foam the rest of the coat and let the station end.
+// The soap bar. While the finger is down at the soap station the bar follows the raised
+// pointer ray over the dog, leaning onto its surface, and any foam bubble it brushes swells to
+// full size. After enough touches the rest of the coat foams up at once and the station may end.
 
 #include <cstdint>
 #include <vector>

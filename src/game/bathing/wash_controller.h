@@ -1,7 +1,7 @@
 #pragma once
-// The rinse station's washer: while the finger is down it washes the foam off, two bubbles a
-// frame, runs its water and scatters loose bubbles where its sideways ray meets the dog; when
-// the list is used up the station may end and the dog is left dripping.
+// The rinse station's washer. With the finger down it clears the foam two bubbles per frame,
+// keeps its water running and drops loose bubbles at the point its sideways ray finds on the
+// dog. Once every bubble is gone the station can end, and the dog is left dripping.
 
 #include <cstdint>
 #include <vector>

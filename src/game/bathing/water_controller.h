@@ -1,6 +1,6 @@
 #pragma once
-// The rinse station's water nozzle: the player grabs it and drags it over the foamy dog while
-// its jet runs; the jet's hits are counted by HitWater.
+// The rinse station's nozzle, taken with a press and dragged over the soapy dog while its jet
+// runs. Counting where the water lands is HitWater's job.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
-// A turntable control: while its slider is off zero, the platform turns about its vertical
-// axis by the slider's value in degrees every physics step.
+// Turntable control: whenever the slider is away from zero, each physics step rotates the
+// platform around its own vertical axis by that many degrees.
 
 #include "platform/camera_rigs.h"
 #include "platform/scene.h"

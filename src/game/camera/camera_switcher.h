@@ -1,7 +1,8 @@
 #pragma once
-// The level's one camera switch: makes one rig of its list live by priority (the rig system
-// then blends the main camera to it) and can tween the live rig's follow offset. The state
-// set-ups call it whenever a state needs another view.
+// The level's single camera switch. Choosing a view raises one listed rig's priority above the
+// rest, and the rig system blends the main camera over to it; the switch can also tween the
+// follow offset of the rig now in charge. State set-ups call it whenever a state wants a
+// different view.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -15,7 +16,7 @@ class CameraSwitcher : public ComponentOf<CameraSwitcher> {
  public:
   // The switchable rigs, set in the scene; the index is the rig number callers pass.
   std::vector<Ref<CameraRig>> cameras;
-  // The rig made live by the last ShowCamera whose index matched an entry; none before.
+  // Set by each ShowCamera whose index is in the list (others leave it); empty until then.
   Ref<CameraRig> currentCam;
   bool shaking = false;  // scene data that no operation reads
 

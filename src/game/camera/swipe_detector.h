@@ -1,6 +1,7 @@
 #pragma once
-// Owns the pet's target heading and turns the pet toward it. There is no swipe gesture: the
-// turn buttons step the heading while held; the station set-ups set it back to 0.
+// Keeps the heading the pet should face and rotates the pet toward it. Despite the name there
+// is no swipe: the turn buttons step the heading while held, and each station's set-up puts it
+// back to 0.
 
 #include "platform/physics.h"
 #include "platform/scene.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The dressing station's choice: the accessories already sit on the pet, all hidden but the
-// chosen one. Each choice shows the chosen one and reveals the done button. The operation is
-// called ChangeSprayColor because the buttons were made from the colour buttons.
+// The dressing station's picker. Every accessory is already placed on the pet, and only the
+// picked one is visible; a pick shows it alone and brings out the done button. The operation
+// keeps the name ChangeSprayColor because these buttons began as copies of the colour buttons.
 
 #include <vector>
 

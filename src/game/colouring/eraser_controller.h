@@ -1,8 +1,8 @@
 #pragma once
-// Moves the eraser at the colouring station: while the finger is held it glides to the spot
-// of the pet under a point 150 pixels above the finger and tilts onto the surface, off the pet
-// it glides over the table, and released it goes home. The paint is taken off by the erasing
-// brush the scene puts on it. Unlike the shaver it ignores the turn buttons.
+// The colouring station's eraser. With the finger held it slides to wherever the raised
+// pointer ray (150 pixels above the finger) meets the pet and leans onto the surface; off the
+// pet it slides along the table, and on release it returns home. The paint comes off through
+// the erasing brush the scene attaches. Unlike the shaver it ignores the turn buttons.
 
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -1,8 +1,9 @@
 #pragma once
-// The paint spray can of the colouring station. The player picks a colour and a brush size,
-// presses on the can to pick it up, keeps holding to make it spray after a few frames, drags
-// it around the pet, and lets go to stop and send the can home. Each colour has its own
-// emitter whose particles carry a sphere brush; this chooses the live one and sizes them.
+// The colouring station's spray can. A press on the can takes it; once the finger has stayed
+// down for holdTime frames the jet starts and the colour panel drops out of the way. The can
+// follows the finger, and a release stops the jet and tweens the can back where it started.
+// Every colour has an emitter of its own whose particles carry a sphere brush: the colour and
+// size buttons choose which emitter is live and how big the brushes are.
 
 #include <memory>
 #include <vector>

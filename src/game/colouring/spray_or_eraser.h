@@ -1,7 +1,7 @@
 #pragma once
-// The switch behind the colouring station's two tool buttons: shows the spray can or the
-// eraser, swaps the buttons' icons and slides the colour panel up (spray) or down (eraser).
-// The choice lives only in which tool is shown.
+// Behind the colouring station's two tool buttons: it brings out either the spray can or the
+// eraser, trades the two buttons' icons, and moves the colour panel up for the can or down for
+// the eraser. No flag remembers the choice; whichever tool is showing is the choice.
 
 #include <memory>
 

@@ -30,7 +30,8 @@ void MoneyController::show(int amount) {
 
 tween::Tween MoneyController::count_to(int addQuantity) {
   const int end = saturating_add(money, addQuantity);
-  // The balance changes, and is saved, once: when the count begins.
+  // The stored balance moves in one go as the counter starts rolling, so quitting mid-count
+  // loses nothing.
   return tween::value_int(
              *this, [this] { return money; }, [this](int shown) { show(shown); }, end,
              kCountSeconds)

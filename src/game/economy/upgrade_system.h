@@ -25,7 +25,8 @@ class UpgradeSystem : public ComponentOf<UpgradeSystem> {
   int furnitureLevel = 0;
   int decorationLevel = 0;
   int saloonLevel = 0;
-  // Price cursors: the next price; the list's length once the category is at "MAX".
+  // Price cursors: index of the next price; equal to the price list's size once the category
+  // has reached "MAX".
   int furnitureLevelPrice = 0;
   int decorationLevelPrice = 0;
   int saloonLevelPrice = 0;

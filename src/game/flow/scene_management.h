@@ -1,5 +1,6 @@
 #pragma once
-// Remembers each level as it starts and opens the next, the same or the first level.
+// Notes which level is starting, and later loads the one after it, this one again, or the
+// very first level.
 
 #include "platform/scene.h"
 #include "platform/scene_list.h"

@@ -27,7 +27,7 @@ void TutorialManager::KillTutorial() {
   infinty->set_active(false);
   holdanim->game_object().set_active(false);
   holdanim->stop();
-  tween::kill(*hand);  // the hand stays where the tween left it
+  tween::kill(*hand);  // the hand is left wherever its tween had got to
 }
 
 void TutorialManager::MenuTutorial() {

@@ -1,7 +1,8 @@
 #pragma once
-// The tutorial hints of a tutorial level: the pulsing start button, the hand over the pet at
-// the grooming stations, the hands at the colour button and the spray, and the hand and text
-// at the accessory list. In other levels every hint but KillTutorial does nothing.
+// Hints for a tutorial level: a pulse on the start button, a hand moving over the pet at each
+// grooming station, hands pointing at the colour button and the spray can, and a hand with a
+// line of text at the accessory list. Outside tutorial levels every hint but KillTutorial
+// returns at once.
 
 #include "platform/animation.h"
 #include "platform/scene.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The level's screen flow: what the screen's buttons do, the advance from one grooming
-// station to the next on the done button, and the two timed stagings at the end of trimming
-// and of dressing.
+// The level's screen flow: the handlers of the on-screen buttons, moving on to the next
+// grooming station when done is pressed, and the two timed sequences that close trimming and
+// dressing.
 
 #include "game/flow/scene_management.h"
 #include "platform/particles.h"
@@ -16,7 +16,7 @@ class UIController : public ComponentOf<UIController> {
   static inline Ref<UIController> instance;
 
   Ref<ParticleEmitter> TransitionParticle;
-  Ref<GameObject> doneButtonPos;  // its world x is the done button's ready place
+  Ref<GameObject> doneButtonPos;  // its world x: where the done button rests once shown
   Ref<Text> moneyText;
   Ref<SceneManagement> sceneManagement;
 

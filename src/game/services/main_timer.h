@@ -1,6 +1,7 @@
 #pragma once
-// One-shot delayed callbacks on the main thread, walked once per frame. The sound players
-// use it to re-open their gate after the minimum gap between two clips.
+// Callbacks that run once after a delay, on the main thread, checked once per frame. The sound
+// players lean on it to let sound through again once the shortest allowed spacing between
+// clips has passed.
 
 #include <string>
 #include <string_view>

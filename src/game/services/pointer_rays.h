@@ -1,7 +1,8 @@
 #pragma once
-// The pointer queries the grooming tools share: the ray from a spot 150 pixels above the
-// finger (so the finger never hides the tool), the grab test of the drag tools, the world
-// point under the finger at a depth, and the glide of a tool onto the surface it found.
+// Pointer queries shared by the grooming tools: a ray cast from 150 pixels above the
+// fingertip, so the tool shows above the finger instead of under it; the grab test of the drag
+// tools; the world point under the finger at a given depth; and the glide that brings a tool
+// onto the surface it found.
 
 #include <cstdint>
 #include <glm/glm.hpp>

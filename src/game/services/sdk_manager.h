@@ -1,6 +1,7 @@
 #pragma once
-// The game's one road to the analytics service: each call builds one event and hands it to the
-// shared reporter. Level events carry one entry {key: level number}.
+// Every analytics event the game sends goes through here, so names and payloads stay in one
+// place: a call makes a single event and passes it to the shared reporter. Level events carry a
+// single entry, {key: level number}.
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
-// Turns trimming into the station's progress. It watches the coverage counter over the pet's
-// fur texture: every change of the counted coverage drops a pooled tuft at the shaver and
-// gives a light haptic pulse; once the coverage falls below 0.85 the done button is revealed
-// (once per level); between 0.85 and 0.95 the trimming hint is taken away.
+// Turns trimming into the station's progress. It reads the coverage counter on the pet's fur
+// texture; each time the counted value moves, a tuft from the pool falls at the shaver and the
+// phone gives a light pulse. Under 0.85 the done button comes out (once per level); from 0.95
+// down to 0.85 the trimming hint is put away.
 
 #include <vector>
 

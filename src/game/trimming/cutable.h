@@ -1,6 +1,7 @@
 #pragma once
-// A fur piece on the pet: when the shaver's collider (tagged "Shaver") enters its trigger,
-// the piece vanishes, the cut count grows and the cut listeners are told.
+// One tuft of fur on the pet. Only the collider tagged "Shaver" cuts it, so the other tools
+// brushing past leave the coat alone. A cut hides the tuft, adds one to the checker's count
+// and lets the onCut listeners react.
 
 #include "platform/physics.h"
 #include "platform/scene.h"

@@ -1,8 +1,8 @@
 #pragma once
-// Pushes the vertices of its object's mesh along a direction around a point, in concentric
-// bands whose push changes band by band. Works on a private copy of the mesh, so objects
-// sharing the mesh stay as they are. Nothing in the game drives it yet; the shaver carries
-// matching settings for when a designer wants dents.
+// Dents its object's mesh: vertices near a point move along a direction by an amount that
+// steps from ring to ring outward from the point. It edits a copy of the mesh taken at start,
+// so other objects drawn with that mesh keep their shape. Nothing in the game calls it yet;
+// the shaver holds the numbers a designer would start from when dents are wanted.
 
 #include <memory>
 #include <vector>
@@ -23,9 +23,10 @@ class MeshDeformer : public ComponentOf<MeshDeformer> {
 
   void Start() override;
 
-  // `point` and `direction` in world space; `direction` is used at its full length. A vertex
-  // in band k ((k − 1)·stepRadius ≤ d < k·stepRadius) moves by
-  // (strength − k·stepStrength)·direction; bands end below `radius`.
+  // `point` and `direction` are world-space, and `direction` keeps its length: that length
+  // sets how far vertices go. Rings stepRadius wide count outward from `point`; a vertex in
+  // ring k (the innermost is 1) is pushed by direction·(strength − k·stepStrength). Nothing at
+  // `radius` or beyond is touched.
   void Deform(glm::vec3 point, float radius, float stepRadius, float strength, float stepStrength,
               glm::vec3 direction);
 };

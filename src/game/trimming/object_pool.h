@@ -1,7 +1,8 @@
 #pragma once
-// A fixed set of ready-made copies of one template (falling fur tufts), handed out on request.
-// A copy is free while it is not active in the hierarchy; the pool never switches one off: a
-// handed-out copy frees itself (the template turns its object off) or goes with its parent.
+// The falling fur tufts are made up front, a fixed number of copies of one template, so a cut
+// never pays for creating objects; each request hands one out. A copy that is inactive in the
+// hierarchy counts as free. The pool itself never deactivates one: a copy in use frees itself
+// (the template's own logic turns its object off) or is destroyed along with its parent.
 
 #include <vector>
 

@@ -1,9 +1,10 @@
 #pragma once
-// The trimming tool. While the finger is held it glides to the spot of the pet under a point
-// 150 pixels above the finger and tilts its up axis onto the surface; off the pet it glides
-// over the table; released, it goes home. It runs its sound while on the pet and pulses its
-// guide's colour. The cutting itself is the scene's: the tool's "Shaver" collider hides fur
-// pieces, and its brush cuts the fur texture that the cut checker counts.
+// The clippers. With the finger held, the tool slides to wherever the raised pointer ray
+// (150 pixels above the finger) meets the pet, leaning its up axis toward the surface normal;
+// when the ray misses the pet it slides along the table instead, and on release it returns
+// home. Its buzz plays while it is on the pet, and its guide's colour pulses. It cuts nothing
+// itself: the scene gives it a "Shaver" collider that hides fur pieces and a brush that cuts
+// the fur texture the cut checker counts.
 
 #include <cstdint>
 #include <glm/glm.hpp>
