@@ -10,17 +10,28 @@ namespace {
 
 const char* what_happens_there(GameState state) {
   switch (state) {
-    case GameState::Menu: return "the salon's menu";
-    case GameState::Cutting: return "trimming";
-    case GameState::Idle: return "colouring";
-    case GameState::Shower: return "soaping";
-    case GameState::Wash: return "rinsing";
-    case GameState::Fan: return "drying";
-    case GameState::Acc: return "dressing";
-    case GameState::Showroom: return "the showroom";
-    case GameState::Upgrade: return "the upgrade shop";
-    case GameState::Gallery: return "the photo gallery";
-    default: return "no station";
+    case GameState::Menu:
+      return "the salon's menu";
+    case GameState::Cutting:
+      return "trimming";
+    case GameState::Idle:
+      return "colouring";
+    case GameState::Shower:
+      return "soaping";
+    case GameState::Wash:
+      return "rinsing";
+    case GameState::Fan:
+      return "drying";
+    case GameState::Acc:
+      return "dressing";
+    case GameState::Showroom:
+      return "the showroom";
+    case GameState::Upgrade:
+      return "the upgrade shop";
+    case GameState::Gallery:
+      return "the photo gallery";
+    default:
+      return "no station";
   }
 }
 

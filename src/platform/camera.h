@@ -33,7 +33,8 @@ class Camera : public ComponentOf<Camera> {
 
   // Screen pixels (origin bottom-left) of a screen of the given size. `depth` is along the
   // camera's forward axis.
-  [[nodiscard]] glm::vec3 screen_to_world(glm::vec2 screen, float depth, glm::ivec2 screen_size) const;
+  [[nodiscard]] glm::vec3 screen_to_world(glm::vec2 screen, float depth,
+                                          glm::ivec2 screen_size) const;
   // From the near plane through the screen point.
   [[nodiscard]] Ray screen_point_to_ray(glm::vec2 screen, glm::ivec2 screen_size) const;
   // Screen pixels and depth along forward; depth ≤ 0 means behind the camera.

@@ -1,8 +1,9 @@
 // The turntable control: the slider's value turns the platform every physics step.
 
+#include "game/camera/camera_controller.h"
+
 #include <gtest/gtest.h>
 
-#include "game/camera/camera_controller.h"
 #include "support/engine_fixture.h"
 
 namespace salon {

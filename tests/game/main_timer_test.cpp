@@ -1,12 +1,13 @@
 // The game's one-shot timer: due order, the walk's rules, dismissal.
 
+#include "game/services/main_timer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/services/game_manager.h"
-#include "game/services/main_timer.h"
 #include "support/engine_fixture.h"
 
 namespace salon {
@@ -122,8 +123,9 @@ TEST_F(MainTimerTest, DismissByTagIgnoresEmptyTagsAndNonMatches) {
 }
 
 TEST_F(MainTimerTest, CallbacksMayAddAndDismissDuringTheWalk) {
-  timer->Add(Callback::bind(*a, &Probe::AddsZero), 0.0f, "");       // its new entry runs in this walk
-  timer->Add(Callback::bind(*b, &Probe::DismissesNext), 0.0f, "");  // removes the next one before it runs
+  timer->Add(Callback::bind(*a, &Probe::AddsZero), 0.0f, "");  // its new entry runs in this walk
+  timer->Add(Callback::bind(*b, &Probe::DismissesNext), 0.0f,
+             "");  // removes the next one before it runs
   timer->Add(ping(b), 0.0f, "next");
   timer->Add(Callback::bind(*a, &Probe::DismissesItself), 0.0f, "");
   timer->Add(ping(b), 0.0f, "");  // still runs after an entry that dismissed itself

@@ -1,9 +1,10 @@
 // Analytics events: the fixed names, the caller's key and the level value.
 
+#include "game/services/sdk_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/analytics/analytics_client.h"
-#include "game/services/sdk_manager.h"
 #include "support/analytics_file.h"
 #include "support/engine_fixture.h"
 

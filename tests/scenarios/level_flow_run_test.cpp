@@ -23,7 +23,8 @@ TEST(LevelFlowRun, TheMenuScreensLeadToTrimmingWithTheirAnalytics) {
                            "click StartButton\nuntil state Cutting 2\n"
                            "expect setting Level 2\n";
   const auto data = dir.path() / "data";
-  auto r = test::run_salon({"--headless", "--data-dir", data.string(), "--script", script.string()});
+  auto r =
+      test::run_salon({"--headless", "--data-dir", data.string(), "--script", script.string()});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   const auto events = test::read_analytics_file(data / "analytics.jsonl");
   const std::vector<nlohmann::json> expected = {
@@ -46,8 +47,8 @@ TEST(LevelFlowRun, AShotIsARealRenderedFrameAtTheScreensSize) {
     const auto script = dir.path() / "shot.txt";
     const auto png = dir.path() / "menu.png";
     std::ofstream(script) << "until state Menu 5\nframes 2\nshot " << png.string() << "\n";
-    auto r = test::run_salon({"--headless", "--size", c.size, "--data-dir", (dir.path() / "data").string(), "--script",
-                              script.string()});
+    auto r = test::run_salon({"--headless", "--size", c.size, "--data-dir",
+                              (dir.path() / "data").string(), "--script", script.string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::ifstream in(png, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -38,7 +38,8 @@ TEST(StartupRun, AStoredLevelIsResumedAndAnOutOfBuildOneFallsBackWithAMessage) {
     SCOPED_TRACE(c.stored);
     test::TempDir dir;
     write_text(dir.path() / "settings.json", "{\"Level\": " + std::to_string(c.stored) + "}");
-    auto r = test::run_salon({"--headless", "--data-dir", dir.path().string(), "--max-seconds", "5"});
+    auto r =
+        test::run_salon({"--headless", "--data-dir", dir.path().string(), "--max-seconds", "5"});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(read_json(dir.path() / "settings.json")["Level"], c.expected);
     EXPECT_EQ(r.output.find("Level") != std::string::npos, c.message) << r.output;
@@ -67,11 +68,13 @@ TEST(StartupRun, ScriptsPassOrStopAtTheFirstFailingLine) {
   EXPECT_EQ(ok.exit_code, 0) << ok.output;
   auto fails = run("fails.txt");
   EXPECT_EQ(fails.exit_code, 1);
-  EXPECT_NE(fails.output.find("script line 2: expected setting \"Level\" = 3, it is 2"), std::string::npos)
+  EXPECT_NE(fails.output.find("script line 2: expected setting \"Level\" = 3, it is 2"),
+            std::string::npos)
       << fails.output;
   auto bad = run("bad.txt");
   EXPECT_EQ(bad.exit_code, 1);
-  EXPECT_NE(bad.output.find("script line 2: unknown action 'fly'"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("script line 2: unknown action 'fly'"), std::string::npos)
+      << bad.output;
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ class CameraController : public ComponentOf<CameraController>, public PointerHan
   void OnPointerUp() override {}  // releasing neither resets the slider nor stops the turn
 
   // `cm`: the rig's track body as looked up at start, or null.
-  [[nodiscard]] const TrackBody* cm() const { return has_track_ && camera ? camera->track_body() : nullptr; }
+  [[nodiscard]] const TrackBody* cm() const {
+    return has_track_ && camera ? camera->track_body() : nullptr;
+  }
 
  private:
   bool has_track_ = false;  // the rig's track body, looked up at start

@@ -4,8 +4,8 @@
 #include "game/flow/state_manager.h"
 #include "game/flow/tutorial_manager.h"
 #include "game/services/audio_manager.h"
-#include "platform/animation.h"
 #include "game/services/named_operations.h"
+#include "platform/animation.h"
 #include "platform/tween.h"
 
 namespace salon {

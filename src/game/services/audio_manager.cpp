@@ -27,13 +27,15 @@ void AudioManager::Awake() {
 bool AudioManager::can_accept(int index) const {
   // A closed gate, no clips or no source: the request leaves no trace. An index outside the
   // list is a scene fault; it plays nothing.
-  return canPlay && !clips.empty() && source && index >= 0 && index < static_cast<int>(clips.size());
+  return canPlay && !clips.empty() && source && index >= 0 &&
+         index < static_cast<int>(clips.size());
 }
 
 void AudioManager::accept(int index, Mode mode, bool fade_in) {
   if (!can_accept(index)) return;
   if (fade_in) fade_volume(*source, 1.0f, 1.0f);
-  GameManager::instance->Timer->Add(Callback::bind(*this, &AudioManager::OpenGate), delayBetweenClip, "");
+  GameManager::instance->Timer->Add(Callback::bind(*this, &AudioManager::OpenGate),
+                                    delayBetweenClip, "");
   if (mode == Mode::AsClip) {
     source->clip = clips[static_cast<std::size_t>(index)];
     source->play();
