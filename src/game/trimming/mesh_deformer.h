@@ -25,8 +25,8 @@ class MeshDeformer : public ComponentOf<MeshDeformer> {
 
   // `point` and `direction` are world-space, and `direction` keeps its length: that length
   // sets how far vertices go. Rings stepRadius wide count outward from `point`; a vertex in
-  // ring k (the innermost is 1) is pushed by direction·(strength − k·stepStrength). Nothing at
-  // `radius` or beyond is touched.
+  // ring k (the innermost is 1) is pushed by direction·(strength − k·stepStrength). Only rings
+  // whose outer edge lies below `radius` count; vertices further out stay put.
   void Deform(glm::vec3 point, float radius, float stepRadius, float strength, float stepStrength,
               glm::vec3 direction);
 };
