@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/script/app_verbs.h"
 #include "app/script/core_verbs.h"
 #include "app/script/state_verbs.h"
 #include "app/script/ui_verbs.h"
@@ -20,6 +21,7 @@ bool fuzz_script(const std::uint8_t* data, std::size_t size) {
     salon::app::add_core_verbs(table);
     salon::app::add_ui_verbs(table);
     salon::app::add_state_verbs(table);
+    salon::app::add_app_verbs(table);
     return table;
   }();
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "app/quit_signal.h"
+#include "app/script/app_verbs.h"
 #include "app/script/core_verbs.h"
 #include "app/script/script.h"
 #include "app/script/state_verbs.h"
@@ -63,32 +64,40 @@ class GameDriver : public FrameDriver {
     if (quit_signal() != 0) engine_.request_quit();
     return !stopped();
   }
-  [[nodiscard]] float clock() const override { return engine_.clock().now(); }
+  [[nodiscard]] float clock() const override {
+    return static_cast<float>(engine_.clock().run_seconds());
+  }
+  // Real and scripted events alike come through here.
+  bool platform_event(const SDL_Event& event) override {
+    auto* pointer = engine::PointerInput::current();
+    apply_window_signal(input_.handle(event, *pointer, render_.context()), engine_);
+    return true;
+  }
   [[nodiscard]] bool scene_started() const override { return engine_.scene_started(); }
   [[nodiscard]] std::string stop_reason() const override {
     if (quit_signal() == SIGTERM) return "stopped by SIGTERM";
     if (quit_signal() == SIGINT) return "stopped by SIGINT (Ctrl-C)";
     if (engine_.quit_requested()) return "the game was closed";
     return "time is up after " + std::to_string(*options_.max_seconds) +
-           " s of game time (--max-seconds)";
+           " s of run time (--max-seconds)";
   }
   [[nodiscard]] long startup_end() const { return startup_end_.value_or(0); }
   [[nodiscard]] bool stopped() const {
     return quit_signal() != 0 || engine_.quit_requested() ||
-           (options_.max_seconds && engine_.clock().now() >= *options_.max_seconds);
+           (options_.max_seconds && engine_.clock().run_seconds() >= *options_.max_seconds);
   }
 
  private:
   void pump_window_events() {
-    auto* pointer = engine::PointerInput::current();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (input_.handle(event, *pointer, render_.context())) engine_.request_quit();
-    }
+    while (SDL_PollEvent(&event)) platform_event(event);
   }
   double pace_to_target_rate() {
     using clock = std::chrono::steady_clock;
-    const auto min_frame = std::chrono::duration<double>(1.0 / engine_.clock().target_fps());
+    // Nothing moves in the background; a few frames a second keep the events answered.
+    const double background_fps = 10.0;
+    const auto min_frame = std::chrono::duration<double>(
+        1.0 / (engine_.in_background() ? background_fps : engine_.clock().target_fps()));
     auto now = clock::now();
     if (started_) {
       const auto elapsed = now - last_;
@@ -171,6 +180,7 @@ int run_game(const Options& options) {
   add_core_verbs(verbs);
   add_ui_verbs(verbs);
   add_state_verbs(verbs);
+  add_app_verbs(verbs);
   std::optional<Script> script;
   if (options.script) {
     auto loaded = load_script(*options.script, verbs);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/back_key.h"
+
 namespace salon::app {
 namespace {
 
@@ -17,7 +19,73 @@ glm::vec2 touch_to_screen(const SDL_TouchFingerEvent& touch, const engine::GlCon
   return context.window_to_screen(glm::vec2(touch.x, touch.y) * glm::vec2(window));
 }
 
+SDL_Event window_event(SDL_WindowEventID id) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(id);
+  return e;
+}
+
+SDL_Event app_event(SDL_EventType type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+SDL_Event key_event(SDL_EventType type, SDL_Scancode scancode, SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+bool is_back_key(const SDL_Keysym& key) {
+  return key.scancode == SDL_SCANCODE_ESCAPE || key.scancode == SDL_SCANCODE_AC_BACK ||
+         key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK;
+}
+
 }  // namespace
+
+std::vector<SDL_Event> back_key_events(bool phone) {
+  const SDL_Scancode code = phone ? SDL_SCANCODE_AC_BACK : SDL_SCANCODE_ESCAPE;
+  const SDL_Keycode sym = phone ? SDLK_AC_BACK : SDLK_ESCAPE;
+  return {key_event(SDL_KEYDOWN, code, sym), key_event(SDL_KEYUP, code, sym)};
+}
+
+std::vector<SDL_Event> background_events(bool phone) {
+  if (!phone)
+    return {window_event(SDL_WINDOWEVENT_FOCUS_LOST), window_event(SDL_WINDOWEVENT_MINIMIZED)};
+  return {app_event(SDL_APP_WILLENTERBACKGROUND), window_event(SDL_WINDOWEVENT_FOCUS_LOST),
+          window_event(SDL_WINDOWEVENT_MINIMIZED), app_event(SDL_APP_DIDENTERBACKGROUND)};
+}
+
+std::vector<SDL_Event> foreground_events(bool phone) {
+  if (!phone)
+    return {window_event(SDL_WINDOWEVENT_RESTORED), window_event(SDL_WINDOWEVENT_FOCUS_GAINED)};
+  return {app_event(SDL_APP_WILLENTERFOREGROUND), window_event(SDL_WINDOWEVENT_RESTORED),
+          window_event(SDL_WINDOWEVENT_FOCUS_GAINED), app_event(SDL_APP_DIDENTERFOREGROUND)};
+}
+
+void apply_window_signal(WindowSignal signal, engine::Engine& engine) {
+  switch (signal) {
+    case WindowSignal::Quit:
+      engine.request_quit();
+      break;
+    case WindowSignal::Back:
+      if (auto* key = engine.system<engine::BackKey>()) key->press();
+      break;
+    case WindowSignal::Background:
+      engine.set_in_background(true);
+      break;
+    case WindowSignal::Foreground:
+      engine.set_in_background(false);
+      break;
+    case WindowSignal::None:
+      break;
+  }
+}
 
 glm::ivec2 screen_for_window(glm::ivec2 requested, glm::ivec2 drawable) {
   if (drawable.x <= 0 || drawable.y <= 0) return requested;
@@ -31,14 +99,42 @@ void WindowInput::fit_screen(engine::PointerInput& pointer, engine::GlContext& c
   if (context.set_screen_size(size)) pointer.set_screen_size(size);
 }
 
-bool WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
-                         engine::GlContext& context) {
+WindowSignal WindowInput::window_signal(std::uint8_t window_event) const {
+  switch (window_event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      return WindowSignal::Background;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      return WindowSignal::Foreground;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      return focus_loss_is_background_ ? WindowSignal::Background : WindowSignal::None;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      return focus_loss_is_background_ ? WindowSignal::Foreground : WindowSignal::None;
+    default:
+      return WindowSignal::None;
+  }
+}
+
+WindowSignal WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
+                                 engine::GlContext& context) {
   switch (event.type) {
     case SDL_QUIT:
-      return true;
+      return WindowSignal::Quit;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      return WindowSignal::Background;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      return WindowSignal::Foreground;
+    case SDL_KEYDOWN:
+      // A held key repeats; one press is one back.
+      if (!event.key.repeat && is_back_key(event.key.keysym)) return WindowSignal::Back;
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit_screen(pointer, context);
-      break;
+      return window_signal(event.window.event);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const SDL_MouseButtonEvent& b = event.button;
@@ -74,7 +170,7 @@ bool WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
     default:
       break;
   }
-  return false;
+  return WindowSignal::None;
 }
 
 }  // namespace salon::app

@@ -4,15 +4,35 @@
 // while none is down is the primary one and the others are ignored. Mouse events that SDL
 // makes up from touches are dropped, so a touch never counts twice.
 
+#include <SDL_events.h>
+
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/backend/gl_context.h"
+#include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
 
-union SDL_Event;
-
 namespace salon::app {
+
+// What an event asks of the app besides the pointer.
+enum class WindowSignal { None, Quit, Back, Background, Foreground };
+
+// Phones treat a lost focus as leaving the screen (a call, the app switcher); on a desktop a
+// window without focus is still in view and keeps playing, and only minimising or hiding it
+// pauses.
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+inline constexpr bool kFocusLossIsBackground = true;
+#else
+inline constexpr bool kFocusLossIsBackground = false;
+#endif
+
+// The events the platform sends for a press of its back key, for the app leaving the screen
+// and for its return, in the order it sends them; scripts send these very events.
+[[nodiscard]] std::vector<SDL_Event> back_key_events(bool phone = kFocusLossIsBackground);
+[[nodiscard]] std::vector<SDL_Event> background_events(bool phone = kFocusLossIsBackground);
+[[nodiscard]] std::vector<SDL_Event> foreground_events(bool phone = kFocusLossIsBackground);
 
 // The game's screen for a window whose drawable area is `drawable` pixels, for a game asked to
 // run at `requested`: the window's own pixels, so nothing is drawn that the window would only
@@ -21,18 +41,29 @@ namespace salon::app {
 // cameras' aspect follow the window's shape. Sides stay within 16..8192.
 [[nodiscard]] glm::ivec2 screen_for_window(glm::ivec2 requested, glm::ivec2 drawable);
 
+// Carries out what an event asked: a quit request, a back press for the game to read, the
+// engine put into the background or brought back.
+void apply_window_signal(WindowSignal signal, engine::Engine& engine);
+
 class WindowInput {
  public:
-  explicit WindowInput(glm::ivec2 requested_screen = {1080, 1920}) : requested_(requested_screen) {}
+  explicit WindowInput(glm::ivec2 requested_screen = {1080, 1920},
+                       bool focus_loss_is_background = kFocusLossIsBackground)
+      : requested_(requested_screen), focus_loss_is_background_(focus_loss_is_background) {}
 
-  // Feeds one event to the pointer; true when it asks the game to close. A resized window
-  // resizes the game's screen (see fit_screen).
-  bool handle(const SDL_Event& event, engine::PointerInput& pointer, engine::GlContext& context);
+  // Feeds one event to the pointer, and says what else it asks for: closing the game, the
+  // back key (Escape, or the phone's back button), the app leaving the screen or coming
+  // back. A resized window resizes the game's screen (see fit_screen).
+  WindowSignal handle(const SDL_Event& event, engine::PointerInput& pointer,
+                      engine::GlContext& context);
   // The context's and the pointer's screen made to fit the window as it is now.
   void fit_screen(engine::PointerInput& pointer, engine::GlContext& context) const;
 
  private:
+  [[nodiscard]] WindowSignal window_signal(std::uint8_t window_event) const;
+
   glm::ivec2 requested_;
+  bool focus_loss_is_background_;
   std::optional<std::int64_t> finger_;  // SDL's finger id
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The primary pointer (the first finger down while none is down; on desktop the left mouse
-// button), fixed for the whole frame. Screen pixels, origin bottom-left, y up.
+// button), fixed for the whole frame. Screen pixels, origin bottom-left, y up. While game time
+// is held (a pause screen, the app in the background) the pointer reads as no finger, so no
+// tool acts under a pause panel; the UI's buttons still take presses.
 
 #include <glm/glm.hpp>
 
@@ -15,5 +17,9 @@ namespace salon::input {
 [[nodiscard]] glm::vec2 pointer_position();
 // The game's screen in pixels.
 [[nodiscard]] glm::ivec2 screen_size();
+
+// The back key (Escape, the phone's back button) went down: true in one frame per press, also
+// while game time is held.
+[[nodiscard]] bool back_pressed();
 
 }  // namespace salon::input

@@ -26,6 +26,13 @@ namespace time {
 void set_target_fps(int fps);
 [[nodiscard]] int target_fps();
 
+// Holds game time for a pause screen: frames and the UI go on, but the clock (so physics,
+// tweens, routines, delayed calls and sound) stands still and the game's own pointer reads
+// see no finger. The app's hold while it is in the background is separate from this one.
+void set_paused(bool paused);
+// Whether the game holds its time (set_paused), not counting the background hold.
+[[nodiscard]] bool paused();
+
 }  // namespace time
 
 // Runs the component's named operation once, at the first frame whose clock is at or past

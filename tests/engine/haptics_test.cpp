@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/services.h"
+#include "engine/settings/settings_store.h"
 #include "platform/haptics.h"
+#include "support/temp_dir.h"
 
 namespace salon {
 namespace {
@@ -37,6 +39,25 @@ TEST(Haptics, ADeviceRequestWithoutADeviceStillCountsOnePulsePerFrame) {
   haptics.begin_frame();
   haptics.light_impact();
   EXPECT_EQ(haptics.pulse_count(), 2);
+}
+
+TEST_F(HapticsApi, ThePlayersSwitchStopsPulsesAtOnceAndLeavesThemOnWhenUnset) {
+  test::TempDir dir;
+  engine::SettingsStore stored(dir / "settings.json");
+  engine::services().settings = &stored;
+  // Each row: what is stored under the switch (nothing for -1), and whether a pulse plays.
+  const struct {
+    int stored;
+    bool pulses;
+  } rows[] = {{-1, true}, {0, false}, {1, true}, {0, false}, {2, true}};
+  int expected = 0;
+  for (const auto& row : rows) {
+    if (row.stored >= 0) stored.set_int(haptics::kEnabledSetting, row.stored);
+    haptics_.begin_frame();
+    haptics::light_impact();
+    expected += row.pulses;
+    EXPECT_EQ(haptics_.pulse_count(), expected) << "stored " << row.stored;
+  }
 }
 
 using HapticsApiDeathTest = HapticsApi;

@@ -58,7 +58,8 @@ class WindowInputTest : public test::EngineTest {
   // Feeds the events, then runs a frame so the pointer takes them.
   void feed(std::initializer_list<SDL_Event> events) {
     auto& pointer = *engine->system<engine::PointerInput>();
-    for (const SDL_Event& e : events) EXPECT_FALSE(input.handle(e, pointer, render->context()));
+    for (const SDL_Event& e : events)
+      EXPECT_EQ(input.handle(e, pointer, render->context()), app::WindowSignal::None);
     run_frames(1);
   }
   engine::PointerInput& pointer() { return *engine->system<engine::PointerInput>(); }
@@ -110,7 +111,7 @@ TEST_F(WindowInputTest, TheFirstFingerIsPrimaryAndMouseEchoesOfTouchesAreDropped
 TEST_F(WindowInputTest, ClosingTheWindowAsksToQuit) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  EXPECT_TRUE(input.handle(quit, pointer(), render->context()));
+  EXPECT_EQ(input.handle(quit, pointer(), render->context()), app::WindowSignal::Quit);
 }
 
 TEST_F(WindowInputTest, AResizedWindowGivesTheGameAScreenOfItsShape) {
@@ -120,10 +121,107 @@ TEST_F(WindowInputTest, AResizedWindowGivesTheGameAScreenOfItsShape) {
   SDL_Event resized{};
   resized.type = SDL_WINDOWEVENT;
   resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  EXPECT_FALSE(input.handle(resized, pointer(), context));
+  EXPECT_EQ(input.handle(resized, pointer(), context), app::WindowSignal::None);
   // The hidden window is 16 × 16: the screen takes its pixels.
   EXPECT_EQ(context.screen_size(), glm::ivec2(kSide, kSide));
   EXPECT_EQ(pointer().screen_size(), glm::ivec2(kSide, kSide));
+}
+
+SDL_Event key(Uint32 type, SDL_Scancode code, SDL_Keycode sym, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = sym;
+  e.key.repeat = repeat;
+  return e;
+}
+
+SDL_Event window(SDL_WindowEventID id) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(id);
+  return e;
+}
+
+SDL_Event app_event(SDL_EventType type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+TEST_F(WindowInputTest, EscapeAndThePhonesBackKeyAreOneBackPerPress) {
+  using app::WindowSignal;
+  const struct {
+    SDL_Event event;
+    WindowSignal signal;
+    const char* what;
+  } rows[] = {
+      {key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), WindowSignal::Back, "Escape"},
+      {key(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), WindowSignal::Back, "AC back"},
+      {key(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN, SDLK_AC_BACK), WindowSignal::Back, "back by sym"},
+      {key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1), WindowSignal::None, "a repeat"},
+      {key(SDL_KEYUP, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), WindowSignal::None, "the release"},
+      {key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), WindowSignal::None, "another key"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(input.handle(row.event, pointer(), render->context()), row.signal) << row.what;
+}
+
+TEST_F(WindowInputTest, LeavingTheScreenPausesAsFitsADesktopOrAPhone) {
+  using app::WindowSignal;
+  constexpr auto B = WindowSignal::Background;
+  constexpr auto F = WindowSignal::Foreground;
+  constexpr auto N = WindowSignal::None;
+  const struct {
+    SDL_Event event;
+    WindowSignal desktop, phone;
+    const char* what;
+  } rows[] = {
+      {window(SDL_WINDOWEVENT_MINIMIZED), B, B, "minimised"},
+      {window(SDL_WINDOWEVENT_HIDDEN), B, B, "hidden"},
+      {window(SDL_WINDOWEVENT_RESTORED), F, F, "restored"},
+      {window(SDL_WINDOWEVENT_SHOWN), F, F, "shown"},
+      {window(SDL_WINDOWEVENT_FOCUS_LOST), N, B, "focus lost"},
+      {window(SDL_WINDOWEVENT_FOCUS_GAINED), N, F, "focus gained"},
+      {window(SDL_WINDOWEVENT_MOVED), N, N, "moved"},
+      {app_event(SDL_APP_WILLENTERBACKGROUND), B, B, "will enter background"},
+      {app_event(SDL_APP_DIDENTERBACKGROUND), B, B, "did enter background"},
+      {app_event(SDL_APP_WILLENTERFOREGROUND), F, F, "will enter foreground"},
+      {app_event(SDL_APP_DIDENTERFOREGROUND), F, F, "did enter foreground"},
+  };
+  app::WindowInput desktop({kSide, kSide}, false);
+  app::WindowInput phone({kSide, kSide}, true);
+  for (const auto& row : rows) {
+    EXPECT_EQ(desktop.handle(row.event, pointer(), render->context()), row.desktop)
+        << "desktop: " << row.what;
+    EXPECT_EQ(phone.handle(row.event, pointer(), render->context()), row.phone)
+        << "phone: " << row.what;
+  }
+}
+
+TEST_F(WindowInputTest, ThePlatformsOwnSequencesPauseTheGameAndBringItBack) {
+  for (const bool phone : {false, true}) {
+    SCOPED_TRACE(phone ? "phone" : "desktop");
+    app::WindowInput platform({kSide, kSide}, phone);
+    const auto send = [&](const std::vector<SDL_Event>& events) {
+      for (const SDL_Event& e : events)
+        app::apply_window_signal(platform.handle(e, pointer(), render->context()), *engine);
+      run_frames(1);
+    };
+    send(app::background_events(phone));
+    EXPECT_TRUE(engine->in_background());
+    const float away = now();
+    run_frames(30);
+    EXPECT_EQ(now(), away);
+    send(app::foreground_events(phone));
+    EXPECT_FALSE(engine->in_background());
+    EXPECT_GT(now(), away);
+
+    int backs = 0;
+    for (const SDL_Event& e : app::back_key_events(phone))
+      backs += platform.handle(e, pointer(), render->context()) == app::WindowSignal::Back;
+    EXPECT_EQ(backs, 1);
+  }
 }
 
 TEST(ScreenForWindow, TakesTheWindowsPixelsUpToTheRequestedHeight) {

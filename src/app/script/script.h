@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+union SDL_Event;
+
 namespace salon::app {
 
 // What an action drives: the frames of the running game.
@@ -20,7 +22,12 @@ class FrameDriver {
   virtual ~FrameDriver() = default;
   // Runs one frame; false once the run must stop (time is up, window closed).
   virtual bool frame() = 0;
+  // Seconds the run has covered: game time, plus the frames' time while the game clock was
+  // held (paused, in the background), so a wait ends on a paused game too.
   [[nodiscard]] virtual float clock() const = 0;
+  // Hands a platform event (a key, the app leaving the screen) to the game as if the
+  // platform had sent it; false where this run takes none.
+  virtual bool platform_event(const SDL_Event& /*event*/) { return false; }
   [[nodiscard]] virtual std::string stop_reason() const = 0;
   // Whether the current scene has run its first frame; actions wait for it, so none acts on
   // a scene whose start-up has not run.

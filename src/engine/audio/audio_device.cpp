@@ -47,6 +47,11 @@ AudioDevice::~AudioDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void AudioDevice::set_paused(bool paused) {
+  SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+  if (paused) SDL_ClearQueuedAudio(id_);
+}
+
 std::int64_t AudioDevice::queued() const {
   return static_cast<std::int64_t>(SDL_GetQueuedAudioSize(id_)) / kFrameBytes;
 }

@@ -27,6 +27,10 @@ class AudioDevice {
   // device ran low (a hitch or a pause), or drops them if the queue ran far ahead.
   void queue(std::span<const float> mono);
 
+  // A paused device plays nothing and forgets what it had queued, so coming back does not
+  // replay a stale tail; the next queue() refills the lead with silence first.
+  void set_paused(bool paused);
+
   // Samples per channel waiting in the device's queue.
   [[nodiscard]] std::int64_t queued() const;
 

@@ -88,6 +88,11 @@ void AudioMixer::mix_voice(Voice& voice, std::span<float> out) {
   if (!loop && voice.position >= length) voice.ended = true;
 }
 
+void AudioMixer::set_paused(bool paused) {
+  paused_ = paused;
+  if (device_) device_->set_paused(paused);
+}
+
 void AudioMixer::mix(std::span<float> out) { render(out, kHoldNone); }
 
 void AudioMixer::render(std::span<float> out, long held_frame) {
@@ -115,7 +120,7 @@ void AudioMixer::audio(float dt) {
   scratch_.resize(count);
   Engine* engine = Engine::current_or_null();
   render(scratch_, engine ? engine->clock().frame_count() : kHoldNone);
-  if (device_) device_->queue(scratch_);
+  if (device_ && !paused_) device_->queue(scratch_);
 }
 
 }  // namespace salon::engine

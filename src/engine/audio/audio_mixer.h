@@ -53,6 +53,10 @@ class AudioMixer final : public FrameSystem {
   // Largest magnitude in the last mix (0 for an empty one).
   [[nodiscard]] float last_peak() const { return last_peak_; }
   [[nodiscard]] bool device_open() const { return device_ != nullptr; }
+  // The output device stops playing (what it had queued is dropped) and starts again; the
+  // voices keep their places, as the game clock does while held.
+  void set_paused(bool paused);
+  [[nodiscard]] bool paused() const { return paused_; }
 
  private:
   struct Voice {
@@ -74,6 +78,7 @@ class AudioMixer final : public FrameSystem {
   double elapsed_seconds_ = 0.0;  // game time the mixer has accounted for
   std::int64_t samples_mixed_ = 0;
   float last_peak_ = 0.0f;
+  bool paused_ = false;
 };
 
 }  // namespace salon::engine

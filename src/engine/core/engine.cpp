@@ -6,6 +6,7 @@
 #include "engine/camera_rigs/camera_rig_system.h"
 #include "engine/files/atomic_write.h"
 #include "engine/haptics/haptics.h"
+#include "engine/input/back_key.h"
 #include "engine/input/pointer_input.h"
 #include "engine/painting/painting_system.h"
 #include "engine/particles/particle_system.h"
@@ -36,6 +37,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
                         random_.get(),    haptics_.get(),  nullptr};
   world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
+  add_system<BackKey>();
   auto& physics = add_system<PhysicsSystem>();
   add_system<TweenSystem>();
   add_system<AnimationSystem>();
@@ -158,6 +160,14 @@ void Engine::frame(double dt_seconds) {
   timing.main_ms = wall_ms() - wall_start;
   frame_stats_.add(std::move(timing));
 }
+
+void Engine::set_in_background(bool background) {
+  if (background == in_background()) return;
+  clock_.set_held(Clock::Hold::Background, background);
+  if (auto* mixer = system<AudioMixer>()) mixer->set_paused(background);
+}
+
+bool Engine::in_background() const { return clock_.held_by(Clock::Hold::Background); }
 
 void Engine::shutdown() {
   finish_background_work();

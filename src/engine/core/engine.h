@@ -73,6 +73,11 @@ class Engine {
   // Whether the active scene has run a frame since it was built (its start hooks ran).
   [[nodiscard]] bool scene_started() const { return frames_in_scene_ > 0; }
 
+  // The app left the screen (minimised, hidden, a phone's home key) or came back: while away,
+  // game time is held and the sound device is paused.
+  void set_in_background(bool background);
+  [[nodiscard]] bool in_background() const;
+
   void request_quit() { quit_ = true; }
   [[nodiscard]] bool quit_requested() const { return quit_; }
 

@@ -1,6 +1,7 @@
 // The platform's clock, routine and scene-list functions, acting on the running engine.
 
 #include "engine/core/engine.h"
+#include "platform/lifecycle.h"
 #include "platform/scene_list.h"
 #include "platform/time.h"
 
@@ -13,6 +14,10 @@ float fixed_step() { return engine::Clock::kPhysicsStep; }
 long frame_count() { return engine::Engine::current().clock().frame_count(); }
 void set_target_fps(int fps) { engine::Engine::current().clock().set_target_fps(fps); }
 int target_fps() { return engine::Engine::current().clock().target_fps(); }
+void set_paused(bool paused) {
+  engine::Engine::current().clock().set_held(engine::Clock::Hold::Game, paused);
+}
+bool paused() { return engine::Engine::current().clock().held_by(engine::Clock::Hold::Game); }
 }  // namespace time
 
 void call_later(Component& component, std::string operation, float seconds) {
@@ -38,5 +43,10 @@ ActiveScene active() {
 
 void load(int build_index) { engine::Engine::current().request_load(build_index); }
 }  // namespace scenes
+
+namespace lifecycle {
+void request_quit() { engine::Engine::current().request_quit(); }
+bool in_background() { return engine::Engine::current().in_background(); }
+}  // namespace lifecycle
 
 }  // namespace salon

@@ -1,5 +1,6 @@
 #include "engine/input/pointer_input.h"
 
+#include "engine/core/engine.h"
 #include "platform/assert.h"
 #include "platform/input.h"
 
@@ -62,11 +63,16 @@ const engine::PointerInput& pointer() {
   SALON_ASSERT(p, "no pointer input is installed; the engine installs one");
   return *p;
 }
+// A held clock means nothing in the game moves, tools included.
+bool game_time_held() {
+  auto* engine = engine::Engine::current_or_null();
+  return engine && engine->clock().held();
+}
 }  // namespace
 
-bool pointer_held() { return pointer().held(); }
-bool pointer_pressed() { return pointer().pressed(); }
-bool pointer_released() { return pointer().released(); }
+bool pointer_held() { return !game_time_held() && pointer().held(); }
+bool pointer_pressed() { return !game_time_held() && pointer().pressed(); }
+bool pointer_released() { return !game_time_held() && pointer().released(); }
 glm::vec2 pointer_position() { return pointer().position(); }
 glm::ivec2 screen_size() { return pointer().screen_size(); }
 

@@ -8,9 +8,19 @@ namespace salon::engine {
 void Clock::begin_frame(double dt_seconds) {
   const double dt = frame_ == 0 ? 0.0 : std::clamp(dt_seconds, 0.0, double{kMaxFrameStep});
   ++frame_;
+  if (held()) {
+    held_seconds_ += dt;
+    delta_ = 0.0f;
+    return;
+  }
   seconds_ += dt;
   delta_ = static_cast<float>(dt);
   physics_backlog_ += dt;
+}
+
+void Clock::set_held(Hold by, bool held) {
+  const auto bit = static_cast<unsigned>(by);
+  holds_ = held ? (holds_ | bit) : (holds_ & ~bit);
 }
 
 int Clock::take_physics_steps() {
