@@ -17,6 +17,7 @@
 #include "game/camera/camera_switcher.h"
 #include "game/camera/swipe_detector.h"
 #include "game/economy/money_controller.h"
+#include "game/flow/pause_menu.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/scene_management.h"
 #include "game/flow/state_manager.h"
@@ -121,6 +122,7 @@ void build_level_scene(int level) {
   UIController& flow = *ui.controller;
   flow.TransitionParticle = sparkles.get_component<ParticleEmitter>();
   flow.sceneManagement = &scene_management;
+  ui.panels.pause_menu->sceneManagement = &scene_management;
 
   // Cameras.
   for (CameraRig* r : cams.rigs) switcher.cameras.push_back(r);

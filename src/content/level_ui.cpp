@@ -5,21 +5,22 @@
 #include <glm/gtc/constants.hpp>
 #include <string>
 
+#include "content/level_panels.h"
 #include "content/palette.h"
+#include "content/ui_buttons.h"
 #include "content/ui_kit.h"
 #include "content/ui_pictures.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/ui_controller.h"
 #include "game/photos/album_controller.h"
 #include "game/photos/before_after.h"
+#include "game/photos/photo_viewer.h"
 
 namespace salon::content {
 namespace {
 
 using namespace palette;
 
-constexpr float kRoundButton = 180.0f;
-constexpr glm::vec2 kWideButton{560.0f, 190.0f};
 constexpr float kParkOffset = 20.0f;  // the done button starts parked this far right of its place
 
 // Pictures shared by several controls of one level.
@@ -33,32 +34,6 @@ struct Plates {
   std::shared_ptr<Picture> coral_disc = disc_picture(kCoral);
   std::shared_ptr<Picture> coin = coin_picture();
 };
-
-// A wide plate button with an icon at its left and a label.
-Button& wide_button(const char* name, GameObject& parent, glm::vec2 at_anchor, glm::vec2 offset,
-                    std::shared_ptr<Picture> plate, Icon icon, const char* label,
-                    UIController& target, const char* operation) {
-  GameObject& o = ui_rect(name, parent, at_anchor, offset, kWideButton);
-  add_image(o, std::move(plate));
-  Button& b = add_button(o, &target, operation);
-  ui_icon(std::string(name) + "Icon", o, icon_picture(icon), glm::vec2(120.0f), {-170.0f, 8.0f});
-  ui_label(std::string(name) + "Label", o, label, 72.0f, {50.0f, 8.0f}, {360.0f, 120.0f}, kWhite);
-  return b;
-}
-
-// A round button with a big icon and an optional caption under it.
-Button& round_button(const char* name, GameObject& parent, glm::vec2 at_anchor, glm::vec2 offset,
-                     std::shared_ptr<Picture> disc, Icon icon, const char* caption,
-                     UIController* target, const char* operation, float size = kRoundButton) {
-  GameObject& o = ui_rect(name, parent, at_anchor, offset, glm::vec2(size));
-  add_image(o, std::move(disc));
-  Button& b = add_button(o, target, operation ? operation : "");
-  ui_icon(std::string(name) + "Icon", o, icon_picture(icon), glm::vec2(size * 0.62f), {0.0f, 6.0f});
-  if (caption && *caption)
-    ui_label(std::string(name) + "Caption", o, caption, 44.0f, {0.0f, -size * 0.5f - 34.0f},
-             {320.0f, 60.0f}, kInk);
-  return b;
-}
 
 GameObject& back_button(GameObject& parent, const Plates& plates, UIController& controller) {
   return round_button("MenuButton", parent, anchor::kTopLeft, {120.0f, -130.0f}, plates.cream_disc,
@@ -140,7 +115,7 @@ void build_gallery(LevelUi& ui, const Plates& plates) {
   GameObject& album =
       ui_rect("Album", *ui.gallery, anchor::kCentre, {0.0f, -20.0f}, {980.0f, 1460.0f});
   add_image(album, panel_picture({980, 1460}, kCream));
-  ui_label("AlbumTitle", album, "Photo album", 70.0f, {0.0f, 640.0f}, {900.0f, 100.0f}, kInk);
+  ui_label("AlbumTitle", album, "Photo album", 70.0f, {0.0f, 650.0f}, {600.0f, 100.0f}, kInk);
   auto& controller = album.add_component<AlbumController>();
   const auto empty_slot = plate_picture(kCreamDeep, {400, 400}, 36.0f);
   for (int i = 0; i < 6; ++i) {
@@ -148,13 +123,33 @@ void build_gallery(LevelUi& ui, const Plates& plates) {
     const float sy = 380.0f - 430.0f * static_cast<float>(i / 2);
     GameObject& frame = ui_rect("AlbumFrame" + std::to_string(i), album, anchor::kCentre,
                                 {sx, sy - 40.0f}, glm::vec2(410.0f));
-    add_image(frame, plate_picture(kWhite, {410, 410}, 30.0f), glm::vec4(1.0f), false);
+    add_image(frame, plate_picture(kWhite, {410, 410}, 30.0f));
+    // A tap on a slot that shows a photo opens it full screen.
+    add_button(frame, &controller, "ShowPhoto", i);
     GameObject& slot = ui_rect("AlbumSlot" + std::to_string(i), frame, anchor::kCentre,
                                {0.0f, 4.0f}, glm::vec2(350.0f));
     controller.imageList.push_back(&add_image(slot, empty_slot, glm::vec4(1.0f), false));
     ui_icon("AlbumSlotIcon" + std::to_string(i), frame, icon_picture(Icon::Photo),
             glm::vec2(120.0f), {}, glm::vec4(1, 1, 1, 0.0f));
   }
+  // Paging, in the title row so it stays inside the album on every screen shape.
+  controller.prevButton =
+      &round_button("AlbumPrevButton", album, anchor::kCentre, {-390.0f, 650.0f}, plates.sky_disc,
+                    Icon::TurnLeft, "", &controller, "PrevPage", 130.0f)
+           .game_object();
+  controller.nextButton =
+      &round_button("AlbumNextButton", album, anchor::kCentre, {390.0f, 650.0f}, plates.sky_disc,
+                    Icon::TurnRight, "", &controller, "NextPage", 130.0f)
+           .game_object();
+  controller.pageText =
+      ui_label("AlbumPageText", album, "", 40.0f, {0.0f, 592.0f}, {300.0f, 50.0f}, kInk)
+          .get_component<Text>();
+  GameObject& note = ui_label("AlbumEmptyText", album, "No photos yet", 72.0f, {0.0f, 60.0f},
+                              {880.0f, 110.0f}, kInk);
+  ui_label("AlbumEmptyHint", note, "Groom a pet to the end to take one", 46.0f, {0.0f, -100.0f},
+           {880.0f, 70.0f}, kInk);
+  controller.emptyNote = &note;
+  note.set_active(false);
   ui.album = &controller;
   back_button(*ui.gallery, plates, *ui.controller);
 }
@@ -379,6 +374,8 @@ LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::
   build_gallery(ui, plates);
   build_hud(ui, plates);
   build_tutorial(ui, spray_can_screen, pet_screen);
+  ui.panels = build_level_panels(canvas, *ui.menu, *ui.controller);
+  ui.album->viewer = ui.panels.photo_viewer;
   ui.controller->doneButtonPos = ui.done_button_pos;
   ui.controller->moneyText = ui.money_text;
   return ui;

@@ -2,12 +2,13 @@
 // The level's screen: one UICanvas at the world origin that also carries the UIController
 // (money copies are re-parented under it, so it keeps an identity world transform). It holds
 // the screens' UI prop groups, the done button, the progress strip, the money bar, the turn
-// buttons, the thought balloon and the tutorial's hands and texts.
+// buttons, the thought balloon, the tutorial's hands and texts, and the panels over them all.
 
 #include <array>
 #include <vector>
 
 #include "content/level_data.h"
+#include "content/level_panels.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -60,6 +61,9 @@ struct LevelUi {
   GameObject* acc_list_pos = nullptr;
   GameObject* start_button = nullptr;
   GameObject* spray_colour_button = nullptr;
+
+  // Settings, pause, quit and the photo viewer, over everything.
+  LevelPanels panels;
 };
 
 // `shop` gives the price labels their first text; `spray_can_screen` is where the spray can

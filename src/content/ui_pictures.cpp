@@ -124,6 +124,27 @@ std::vector<Shape> icon_parts(Icon icon, float s) {
       return {arc_shape(P(50, 56), 16 * s, 9 * s, 0.0f, kPi), box(P(50, 38), P(26, 20), 6 * s)};
     case Icon::Photo:
       return {box(P(50, 46), P(38, 26), 8 * s), box(P(36, 76), P(10, 6), 3 * s)};
+    case Icon::Gear:
+      // Four bars through the hub make the eight teeth.
+      return {stroke(P(50, 12), P(50, 88), 16 * s), stroke(P(12, 50), P(88, 50), 16 * s),
+              stroke(P(23, 23), P(77, 77), 16 * s), stroke(P(23, 77), P(77, 23), 16 * s),
+              disc(P(50, 50), 28 * s)};
+    case Icon::Sound:
+      return {box(P(24, 50), P(10, 13), 3 * s), tri(P(22, 50), P(54, 80), P(54, 20), 4 * s),
+              arc_shape(P(56, 50), 16 * s, 7 * s, -0.3f * kPi, 0.3f * kPi),
+              arc_shape(P(56, 50), 30 * s, 7 * s, -0.3f * kPi, 0.3f * kPi)};
+    case Icon::Music:
+      return {disc(P(34, 28), 14 * s), disc(P(72, 36), 14 * s), stroke(P(44, 30), P(44, 82), 8 * s),
+              stroke(P(82, 38), P(82, 88), 8 * s), stroke(P(44, 82), P(82, 88), 12 * s)};
+    case Icon::Vibrate:
+      return {box(P(50, 50), P(19, 34), 7 * s), stroke(P(16, 36), P(16, 64), 7 * s),
+              stroke(P(84, 36), P(84, 64), 7 * s), stroke(P(6, 42), P(6, 58), 6 * s),
+              stroke(P(94, 42), P(94, 58), 6 * s)};
+    case Icon::Download:
+      return {box(P(50, 66), P(10, 22), 3 * s), tri(P(24, 48), P(76, 48), P(50, 20), 4 * s),
+              stroke(P(18, 10), P(82, 10), 8 * s)};
+    case Icon::Pause:
+      return {box(P(34, 50), P(10, 30), 4 * s), box(P(66, 50), P(10, 30), 4 * s)};
   }
   return {};
 }
@@ -149,6 +170,12 @@ void icon_details(PictureCanvas& c, Icon icon, float s) {
       break;
     case Icon::Spray:
       c.rounded_rect(P(46, 40), P(12, 8), 3 * s, palette::kCoral);
+      break;
+    case Icon::Gear:
+      c.circle(P(50, 50), 12 * s, kInk);
+      break;
+    case Icon::Vibrate:
+      c.rounded_rect(P(50, 52), P(12, 24), 3 * s, palette::kSky);
       break;
     case Icon::Heart:
       c.circle(P(36, 60), 14 * s, palette::kCoral);
@@ -411,7 +438,7 @@ void request_level_pictures() {
   for (glm::vec4 fill : {kSky, kGold, kCream, kCoral, glm::vec4(1, 1, 1, 0.6f)})
     (void)disc_picture(fill);
   (void)coin_picture();
-  for (int i = 0; i <= static_cast<int>(Icon::Photo); ++i) (void)icon_picture(static_cast<Icon>(i));
+  for (int i = 0; i <= static_cast<int>(kLastIcon); ++i) (void)icon_picture(static_cast<Icon>(i));
   for (glm::vec4 fill : {kCoral, kLeaf, kSky, glm::vec4(glm::vec3(kInk), 1.0f)})
     (void)plate_picture(fill, {290, 360}, 60.0f);
   (void)plate_picture(kCream, {250, 70}, 30.0f);

@@ -36,7 +36,14 @@ enum class Icon {
   Heart,
   Lock,
   Photo,
+  Gear,
+  Sound,
+  Music,
+  Vibrate,
+  Download,
+  Pause,
 };
+inline constexpr Icon kLastIcon = Icon::Pause;
 
 // A picture asked for is sized at once and painted by the next finish_ui_pictures(), which
 // every scene build ends with; pictures already made come straight from the cache.
