@@ -76,6 +76,8 @@ TEST(ScriptRun, LinesThatCannotActFailWithTheirLineAndWhy) {
       {"scrub Dog 1\n", "script line 1: scrub: expected: scrub @NAME SECONDS [DX DY]"},
       {"expect interactable StartButton maybe\n",
        "script line 1: expect interactable: 'maybe' is neither true nor false"},
+      {"key back twice\n", "script line 1: key back: expected: key back"},
+      {"app sideways\n", "script line 1: unknown action 'app'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
