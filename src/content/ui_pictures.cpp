@@ -434,7 +434,7 @@ void request_level_pictures() {
   // What the level's UI asks for (level_ui.cpp), so the splash can have it painted while it
   // shows. A picture left out here is painted by the level build instead: slower, not wrong.
   using namespace palette;
-  for (glm::vec4 fill : {kCoral, kGreen, kCream}) (void)plate_picture(fill);
+  for (glm::vec4 fill : {kCoral, kGreen, kCream, kSky}) (void)plate_picture(fill);
   for (glm::vec4 fill : {kSky, kGold, kCream, kCoral, glm::vec4(1, 1, 1, 0.6f)})
     (void)disc_picture(fill);
   (void)coin_picture();
@@ -448,8 +448,10 @@ void request_level_pictures() {
   (void)plate_picture(kCreamDeep, {320, 320}, 26.0f);
   (void)plate_picture(kCream, {340, 116}, 56.0f);
   (void)plate_picture(kCreamDeep, {560, 56}, 28.0f);  // the turntable's slider track
-  for (glm::ivec2 size : {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(960, 560),
-                          glm::ivec2(1040, 210), glm::ivec2(820, 240), glm::ivec2(640, 170)})
+  for (glm::vec4 fill : {kGreen, kSteel}) (void)plate_picture(fill, {660, 170}, 56.0f);  // switches
+  for (glm::ivec2 size :
+       {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(960, 560), glm::ivec2(1040, 210),
+        glm::ivec2(820, 240), glm::ivec2(640, 170), glm::ivec2(860, 1000), glm::ivec2(860, 640)})
     (void)panel_picture(size, kCream);
   for (glm::vec4 colour : {kCoral, kSky, kGold, kLeaf}) (void)paint_blob_picture(colour);
   (void)progress_slot_picture(true);

@@ -11,8 +11,8 @@ namespace {
 
 test::RunResult run_script(const test::TempDir& dir, const std::string& script) {
   test::write_text(dir / "s.txt", script);
-  return test::run_salon({"--headless", "--data-dir", (dir / "data").string(), "--script",
-                          (dir / "s.txt").string()});
+  return test::run_salon(
+      {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "s.txt").string()});
 }
 
 TEST(BackgroundRun, TheSplashWaitsWhileTheAppIsAwayAndGoesOnWhenItReturns) {
@@ -48,7 +48,15 @@ TEST(BackgroundRun, ScriptedBackKeysWalkTheScreensAndThePausePanel) {
                       "expect active PausePanel true\n"
                       "key back\n"
                       "expect active PausePanel false\n"
-                      "expect state Cutting\n");
+                      "expect state Cutting\n"
+                      // The panels' buttons take real presses while game time stands.
+                      "key back\n"
+                      "click PauseSettingsButton\n"
+                      "click HapticsToggle\n"
+                      "expect setting HapticsOn 0\n"
+                      "click SettingsCloseButton\n"
+                      "click ResumeButton\n"
+                      "expect active PausePanel false\n");
   EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
