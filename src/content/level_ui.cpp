@@ -135,11 +135,11 @@ void build_gallery(LevelUi& ui, const Plates& plates) {
   // Paging, in the title row so it stays inside the album on every screen shape.
   controller.prevButton =
       &round_button("AlbumPrevButton", album, anchor::kCentre, {-390.0f, 650.0f}, plates.sky_disc,
-                    Icon::TurnLeft, "", &controller, "PrevPage", 130.0f)
+                    Icon::PageBack, "", &controller, "PrevPage", 130.0f)
            .game_object();
   controller.nextButton =
       &round_button("AlbumNextButton", album, anchor::kCentre, {390.0f, 650.0f}, plates.sky_disc,
-                    Icon::TurnRight, "", &controller, "NextPage", 130.0f)
+                    Icon::PageOn, "", &controller, "NextPage", 130.0f)
            .game_object();
   controller.pageText =
       ui_label("AlbumPageText", album, "", 40.0f, {0.0f, 592.0f}, {300.0f, 50.0f}, kInk)

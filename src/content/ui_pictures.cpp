@@ -145,6 +145,10 @@ std::vector<Shape> icon_parts(Icon icon, float s) {
               stroke(P(18, 10), P(82, 10), 8 * s)};
     case Icon::Pause:
       return {box(P(34, 50), P(10, 30), 4 * s), box(P(66, 50), P(10, 30), 4 * s)};
+    case Icon::PageBack:
+      return {tri(P(66, 20), P(66, 80), P(26, 50), 6 * s)};
+    case Icon::PageOn:
+      return {tri(P(34, 20), P(34, 80), P(74, 50), 6 * s)};
   }
   return {};
 }

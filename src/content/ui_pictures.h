@@ -42,8 +42,10 @@ enum class Icon {
   Vibrate,
   Download,
   Pause,
+  PageBack,
+  PageOn,
 };
-inline constexpr Icon kLastIcon = Icon::Pause;
+inline constexpr Icon kLastIcon = Icon::PageOn;
 
 // A picture asked for is sized at once and painted by the next finish_ui_pictures(), which
 // every scene build ends with; pictures already made come straight from the cache.
