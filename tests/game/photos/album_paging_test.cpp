@@ -56,9 +56,7 @@ class AlbumPagingTest : public test::EngineTest {
     GameObject* o = find_object(name);
     return o && o->active_in_hierarchy();
   }
-  static void click(std::string_view name) {
-    find_object(name)->get_component<Button>()->click();
-  }
+  static void click(std::string_view name) { find_object(name)->get_component<Button>()->click(); }
   // What every slot shows: photo page·6 + i while there is one, else the scene's picture.
   void expect_page(int page, int photos) {
     SCOPED_TRACE("page " + std::to_string(page));
