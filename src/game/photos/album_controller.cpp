@@ -66,30 +66,31 @@ void AlbumController::show_page(int page) {
                          ? std::to_string(page_ + 1) + " / " + std::to_string(page_count())
                          : std::string();
 
-  // Loads finish in order, so a slot fills only after every earlier one on its page; the
-  // first photo that gives no picture ends the page's fill.
+  load_slot(showing, 0);
+}
+
+void AlbumController::load_slot(int showing, std::size_t slot) {
+  // One read at a time, each asked for when the one before has landed: a slot fills only
+  // after every earlier one on its page, and a page turned away from wastes at most one read.
+  const int number = page_ * page_size() + static_cast<int>(slot);
+  if (slot >= imageList.size() || number >= photo_count_) return;
   const Ref<AlbumController> self = this;
-  const int first = page_ * page_size();
-  const int last = std::min(first + page_size(), photo_count_);
-  for (int number = first; number < last; ++number) {
-    const auto slot = static_cast<std::size_t>(number - first);
-    const rendering::PngLoad limits{ScreenshotHandler::kMaxPhotoSide, thumbnailSize};
-    rendering::load_png_async(
-        files::persistent_path(ScreenshotHandler::photo_file_name(number)), limits,
-        [self, showing, slot, number](std::shared_ptr<Texture> texture) {
-          if (!self || self->showing_ != showing || self->stopped_ == showing) return;
-          if (!texture) {
-            self->stopped_ = showing;
-            return;
-          }
+  const rendering::PngLoad limits{ScreenshotHandler::kMaxPhotoSide, thumbnailSize};
+  rendering::load_png_async(
+      files::persistent_path(ScreenshotHandler::photo_file_name(number)), limits,
+      [self, showing, slot, number](std::shared_ptr<Texture> texture) {
+        if (!self || self->showing_ != showing) return;
+        // The first photo that gives no picture ends the page's fill.
+        if (!texture) return;
+        if (self->imageList[slot]) {
           const Rect whole{0, 0, static_cast<float>(texture->width()),
                            static_cast<float>(texture->height())};
-          if (!self->imageList[slot]) return;
           self->imageList[slot]->picture =
               std::make_shared<Picture>(std::move(texture), whole, glm::vec2(0.5f, 0.5f));
           self->shown_[slot] = number;
-        });
-  }
+        }
+        self->load_slot(showing, slot + 1);
+      });
 }
 
 bool AlbumController::invoke(std::string_view operation, const OperationArg& arg) {

@@ -47,6 +47,7 @@ class AlbumController : public ComponentOf<AlbumController> {
 
  private:
   void show_page(int page);
+  void load_slot(int showing, std::size_t slot);
   [[nodiscard]] int page_size() const { return static_cast<int>(imageList.size()); }
 
   std::vector<std::shared_ptr<Picture>> scene_pictures_;  // what each slot showed at first
@@ -55,8 +56,6 @@ class AlbumController : public ComponentOf<AlbumController> {
   int photo_count_ = 0;
   // Each page shown gets a new number; loads for an earlier one are dropped.
   int showing_ = 0;
-  // The page showing whose fill ended at a photo that gave no picture; later slots keep theirs.
-  int stopped_ = -1;
 };
 
 }  // namespace salon
