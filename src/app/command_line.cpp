@@ -29,7 +29,7 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text) {
 
 std::string usage_text() {
   return "usage: salon [--headless] [--data-dir DIR] [--level N] [--script FILE] [--seed N]\n"
-         "             [--max-seconds S] [--size WxH]\n"
+         "             [--max-seconds S] [--size WxH] [--frame-stats FILE] [--audio-out FILE]\n"
          "  --headless        offscreen video, no audio device, fixed 1/60 s frames\n"
          "  --data-dir DIR    where settings, analytics and photos are kept\n"
          "  --level N         start at build index N instead of the splash\n"
@@ -37,7 +37,9 @@ std::string usage_text() {
          "  --seed N          seed of the random numbers\n"
          "  --max-seconds S   stop after S seconds of game time\n"
          "  --size WxH        the game's screen in pixels (default 1080x1920)\n"
-         "  --frame-stats FILE  write each frame's timings to FILE, one JSON line a frame\n";
+         "  --frame-stats FILE  write each frame's timings to FILE, one JSON line a frame\n"
+         "  --audio-out FILE  write what the mixer played to FILE (WAV, 48 kHz, 16-bit, stereo)\n"
+         "                    at exit, on the game clock\n";
 }
 
 std::variant<Options, UsageError> parse_command_line(int argc, const char* const* argv) {
@@ -91,6 +93,11 @@ std::variant<Options, UsageError> parse_command_line(int argc, const char* const
       if (!v) return missing(arg);
       if (v->empty()) return bad(arg, *v, "a file path");
       options.frame_stats = std::filesystem::path(std::string(*v));
+    } else if (arg == "--audio-out") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      if (v->empty()) return bad(arg, *v, "a file path");
+      options.audio_out = std::filesystem::path(std::string(*v));
     } else if (arg == "--size") {
       auto v = value(arg);
       if (!v) return missing(arg);

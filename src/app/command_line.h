@@ -16,6 +16,7 @@ struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<double> max_seconds;
   std::optional<std::filesystem::path> frame_stats;  // one JSON line per frame
+  std::optional<std::filesystem::path> audio_out;    // the mix as a WAV file, written at exit
   int width = 1080;
   int height = 1920;
 };

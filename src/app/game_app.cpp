@@ -20,6 +20,8 @@
 #include "app/station_log.h"
 #include "app/window_input.h"
 #include "content/scenes.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/wav_recording.h"
 #include "engine/core/engine.h"
 #include "engine/files/data_dir.h"
 #include "engine/input/pointer_input.h"
@@ -155,6 +157,25 @@ void print_frame_summary(const engine::FrameStats& stats, long startup_end) {
     std::printf("frames after start-up: %s\n", engine::FrameStats::describe(*played).c_str());
 }
 
+// The recording is only written at exit; a directory that is not there is said at once, not
+// after a whole run.
+bool audio_out_writable(const std::filesystem::path& file) {
+  const std::filesystem::path dir =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    std::fprintf(stderr, "salon: --audio-out %s is a directory; give a file name\n",
+                 file.string().c_str());
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(stderr, "salon: --audio-out %s: the directory %s does not exist\n",
+                 file.string().c_str(), dir.string().c_str());
+    return false;
+  }
+  return true;
+}
+
 void prepare_headless_environment() {
   // Without these SDL reaches for X11 and ALSA.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -202,6 +223,8 @@ int run_game(const Options& options) {
     }
   }
 
+  if (options.audio_out && !audio_out_writable(*options.audio_out)) return 2;
+
   auto data_dir = engine::resolve_data_dir(options.data_dir);
   if (!data_dir) return 1;
 
@@ -231,6 +254,10 @@ int run_game(const Options& options) {
   engine.frame_stats().set_label_hook([&engine] { return frame_label(engine); });
   engine.frame_stats().keep_all(options.headless);  // only a headless run prints a summary
   if (options.frame_stats && !engine.frame_stats().write_to(*options.frame_stats)) return 1;
+  engine::WavRecording recording;
+  if (options.audio_out)
+    if (engine::AudioMixer* mixer = engine::services().audio)
+      mixer->set_tap([&recording](std::span<const float> mixed) { recording.append(mixed); });
   content::register_scenes(engine.scene_list());
   install_quit_signals();
   engine.start(options.level.value_or(content::kSplashScene));
@@ -249,6 +276,15 @@ int run_game(const Options& options) {
   // Photos still being written finish before the run says it is done.
   engine.shutdown();
   if (options.headless) print_frame_summary(engine.frame_stats(), driver.startup_end());
+  if (options.audio_out) {
+    if (engine::AudioMixer* mixer = engine::services().audio) mixer->set_tap({});
+    const auto saved = recording.save(*options.audio_out);
+    if (!saved.ok) {
+      std::fprintf(stderr, "salon: cannot write the sound to %s: %s\n",
+                   options.audio_out->string().c_str(), saved.why.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   // A run ended by a signal says so in its status, as a shell expects (128 + the signal).
   return quit_signal() != 0 ? 128 + quit_signal() : status;
 }

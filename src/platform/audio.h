@@ -14,6 +14,10 @@
 
 namespace salon {
 
+// What a source's sound is counted as: the player turns sound effects and music on and off
+// apart.
+enum class AudioBus { Effects, Music };
+
 // Mono float samples at 48 kHz. Clips are shared assets: hold them by shared_ptr.
 class AudioClip : public Handled {
  public:
@@ -46,6 +50,7 @@ class AudioSource : public ComponentOf<AudioSource> {
 
   std::shared_ptr<AudioClip> clip;
   bool loop = false;
+  AudioBus bus = AudioBus::Effects;
 
   // 0..1 (clamped); applies at once to everything the source is playing, one-shots included.
   void set_volume(float v);
@@ -70,5 +75,15 @@ class AudioSource : public ComponentOf<AudioSource> {
   float volume_ = 1.0f;
   bool warned_no_clip_ = false;
 };
+
+namespace audio {
+
+// The level of a whole bus, 0..1 (clamped), over every source's own volume; 1 at start. A change
+// is heard from the next mixed samples, smoothed over a few milliseconds so a mute does not
+// click. Sounds keep their timing on a silent bus. Ignored while no mixer runs.
+void set_bus_gain(AudioBus bus, float gain);
+[[nodiscard]] float bus_gain(AudioBus bus);
+
+}  // namespace audio
 
 }  // namespace salon

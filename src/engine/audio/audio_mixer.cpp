@@ -10,6 +10,10 @@
 namespace salon::engine {
 namespace {
 constexpr long kHoldNone = -2;  // no voice has this start frame
+// A bus gain change ramps over 5 ms: short enough to feel at once, long enough not to click.
+constexpr std::size_t kBusRampSamples = AudioClip::kSampleRate / 200;
+
+std::size_t bus_index(AudioBus bus) { return bus == AudioBus::Music ? 1 : 0; }
 }  // namespace
 
 AudioMixer::AudioMixer(bool use_device) {
@@ -59,12 +63,19 @@ int AudioMixer::live_voice_count() const {
                                         [](const Voice& v) { return v.source.alive(); }));
 }
 
-void AudioMixer::mix_voice(Voice& voice, std::span<float> out) {
+void AudioMixer::set_bus_gain(AudioBus bus, float gain) {
+  buses_[bus_index(bus)].gain = std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
+}
+
+float AudioMixer::bus_gain(AudioBus bus) const { return buses_[bus_index(bus)].gain; }
+
+void AudioMixer::mix_voice(Voice& voice, std::span<float> effects, std::span<float> music) {
   const AudioSource* source = voice.source.get();
   if (!source) {
     voice.ended = true;
     return;
   }
+  const std::span<float> out = source->bus == AudioBus::Music ? music : effects;
   const float gain = source->volume();  // read every mix: volume changes apply live
   const bool loop = voice.own_clip && source->loop;
   const std::span<const float> samples = voice.clip->samples();
@@ -95,11 +106,28 @@ void AudioMixer::set_paused(bool paused) {
 
 void AudioMixer::mix(std::span<float> out) { render(out, kHoldNone); }
 
+void AudioMixer::add_bus(Bus& bus, std::span<const float> from, std::span<float> out) {
+  const std::size_t ramp = std::min(kBusRampSamples, from.size());
+  const float start = bus.applied;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const float g =
+        i < ramp ? start + (bus.gain - start) * static_cast<float>(i + 1) / static_cast<float>(ramp)
+                 : bus.gain;
+    out[i] += g * from[i];
+  }
+  if (!from.empty()) bus.applied = bus.gain;
+}
+
 void AudioMixer::render(std::span<float> out, long held_frame) {
-  std::fill(out.begin(), out.end(), 0.0f);
+  effects_.assign(out.size(), 0.0f);
+  music_.assign(out.size(), 0.0f);
   for (Voice& voice : voices_)
-    if (voice.start_frame != held_frame) mix_voice(voice, out);
+    if (voice.start_frame != held_frame) mix_voice(voice, effects_, music_);
   std::erase_if(voices_, [](const Voice& v) { return v.ended; });
+
+  std::fill(out.begin(), out.end(), 0.0f);
+  add_bus(buses_[0], effects_, out);
+  add_bus(buses_[1], music_, out);
 
   float peak = 0.0f;
   for (float& s : out) {
@@ -121,6 +149,11 @@ void AudioMixer::audio(float dt) {
   Engine* engine = Engine::current_or_null();
   render(scratch_, engine ? engine->clock().frame_count() : kHoldNone);
   if (device_ && !paused_) device_->queue(scratch_);
+  if (tap_) {
+    // What a listener hears: nothing while the output is paused, for as long as it lasts.
+    if (paused_) std::fill(scratch_.begin(), scratch_.end(), 0.0f);
+    tap_(scratch_);
+  }
 }
 
 }  // namespace salon::engine

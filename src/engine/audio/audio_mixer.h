@@ -8,7 +8,9 @@
 // during a frame begins where that frame's samples end: it then sits exactly on the game
 // clock, and a clip of length L played at clock t has played through at the frame at t + L.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -39,14 +41,25 @@ class AudioMixer final : public FrameSystem {
   [[nodiscard]] bool is_playing(HandleId source) const;
 
   // Renders the next out.size() samples of every voice into out (overwriting it): the sum
-  // of the voices, each at its source's volume, clamped to [-1, 1]. Voices advance by that
-  // many samples; a voice that reaches its clip's end without looping ends; a voice whose
-  // source is gone ends.
+  // of the voices, each at its source's volume and its bus's gain, clamped to [-1, 1]. Voices
+  // advance by that many samples; a voice that reaches its clip's end without looping ends; a voice
+  // whose source is gone ends.
   void mix(std::span<float> out);
 
   // Frame step: mixes the samples for dt and queues them when a device is open. Voices
   // started during this frame begin with the next frame's samples.
   void audio(float dt) override;
+
+  // A bus's gain (0..1, clamped): the voices on it are scaled by it from the next mix on, the
+  // first few milliseconds of that mix ramping from the old gain.
+  void set_bus_gain(AudioBus bus, float gain);
+  [[nodiscard]] float bus_gain(AudioBus bus) const;
+
+  // Called with each frame step's mixed samples (mono, as queued to the device), whether or
+  // not a device is open: what a listener would have heard, on the game clock. One tap; an
+  // empty function removes it. Direct mix() calls do not reach it.
+  using Tap = std::function<void(std::span<const float>)>;
+  void set_tap(Tap tap) { tap_ = std::move(tap); }
 
   // Voices whose source is still alive.
   [[nodiscard]] int live_voice_count() const;
@@ -70,11 +83,22 @@ class AudioMixer final : public FrameSystem {
   void add_voice(const AudioSource& source, std::shared_ptr<AudioClip> clip, bool own_clip);
   // Mixes every voice except those started in held_frame.
   void render(std::span<float> out, long held_frame);
-  void mix_voice(Voice& voice, std::span<float> out);
+  void mix_voice(Voice& voice, std::span<float> effects, std::span<float> music);
+
+  struct Bus {
+    float gain = 1.0f;     // asked for
+    float applied = 1.0f;  // where the last mix ended
+  };
+  // Adds from × the bus's gain into out, ramping from where the last mix left the gain.
+  static void add_bus(Bus& bus, std::span<const float> from, std::span<float> out);
 
   std::vector<Voice> voices_;
   std::unique_ptr<AudioDevice> device_;
   std::vector<float> scratch_;
+  std::vector<float> effects_;  // each bus's voices, before the bus's gain
+  std::vector<float> music_;
+  std::array<Bus, 2> buses_;
+  Tap tap_;
   double elapsed_seconds_ = 0.0;  // game time the mixer has accounted for
   std::int64_t samples_mixed_ = 0;
   float last_peak_ = 0.0f;

@@ -68,4 +68,17 @@ bool AudioSource::invoke(std::string_view operation, const OperationArg& /*arg*/
   return false;
 }
 
+namespace audio {
+
+void set_bus_gain(AudioBus bus, float gain) {
+  if (engine::AudioMixer* m = engine::services().audio) m->set_bus_gain(bus, gain);
+}
+
+float bus_gain(AudioBus bus) {
+  const engine::AudioMixer* m = engine::services().audio;
+  return m ? m->bus_gain(bus) : 1.0f;
+}
+
+}  // namespace audio
+
 }  // namespace salon
