@@ -7,6 +7,7 @@
 #include "content/foam_bubbles.h"
 #include "content/layers.h"
 #include "content/palette.h"
+#include "content/sound_wiring.h"
 #include "content/sounds/sound_bank.h"
 #include "game/bathing/animation_controller.h"
 #include "game/bathing/bubble_controller.h"
@@ -91,6 +92,7 @@ void wire_soap_station(BathingTools& t, GameObject& soap_props,
   bar.add_component<RigidBody>().kind = BodyKind::Kinematic;  // so it meets the bubbles' triggers
   auto& soap = bar.add_component<SoapController>();
   soap.audio = &sound_player(bar, {foam_squish()}, 0.2f);
+  bar.get_component<AudioSource>()->set_volume(0.5f);
   soap.modelLayer = pet;
   soap.freeShaver = layers::mask(layers::kFreeSurface);
   soap.bubbles = bubbles;
@@ -104,6 +106,7 @@ void wire_soap_station(BathingTools& t, GameObject& soap_props,
   auto& foam = nozzle.add_component<FoamController>();
   foam.audio = &sound_player(nozzle, foam_bursts(), 0.25f);
   foam.spray = &jet(foam_jet, kWhite, 3.2f, 0.06f, pet | layers::mask(layers::kBubbles));
+  add_jet_sound(foam_jet, foam_stream(), 0.5f);
   t.foam = &foam;
   auto& foam_hits = foam_jet.add_component<HitFoam>();
   foam_hits.bubbles = bubbles;
@@ -132,6 +135,7 @@ void wire_rinse_station(const MeshKit& kit, BathingTools& t, GameObject& wash_pr
   auto& water = nozzle.add_component<WaterController>();
   water.audio = &sound_player(nozzle, water_bursts(), 0.25f);
   water.spray = &jet(water_jet, water_blue, 4.0f, 0.022f, pet | layers::mask(layers::kBubbles));
+  add_jet_sound(water_jet, water_stream(), 0.5f);
   water.spray->stretch = 0.05f;       // streaks of water
   water.spray->cone_degrees = 14.0f;  // a wide shower head: it rinses a patch at a time
   water.spray->rate = 110.0f;
@@ -169,6 +173,7 @@ void wire_rinse_station(const MeshKit& kit, BathingTools& t, GameObject& wash_pr
   rain.collide = true;  // the water stops on the dog rather than passing through it
   rain.collision_mask = pet;
   rain.max_casts = 90;
+  add_jet_sound(spout, water_stream(), 0.25f);  // a softer patter than the hand nozzle's
 
   // Loose bubbles the washer scatters: each pops on the first thing it bumps into.
   GameObject& templates = create_object("BubbleTemplates", &wash_props);
@@ -213,6 +218,7 @@ void wire_drying_station(BathingTools& t, GameObject& fan_props, glm::vec3 aim) 
   e.collision_mask = layers::mask(layers::kPet);
   e.max_casts = 60;
   e.send_hits = true;
+  add_jet_sound(air, fan_whoosh(), 0.8f);
   auto& hits = air.add_component<HitFan>();
   hits.modelLayer = e.collision_mask;
   t.fan_hits = &hits;

@@ -6,6 +6,7 @@
 
 #include "content/layers.h"
 #include "content/palette.h"
+#include "content/sound_wiring.h"
 #include "content/sounds/sound_bank.h"
 #include "content/ui_kit.h"
 #include "content/ui_pictures.h"
@@ -88,6 +89,7 @@ GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   brush.opacity = 1.0f;
   brush.hardness = 0.8f;
   brush.paint_layers = layers::mask(layers::kPet);
+  add_jet_sound(o, spray_stream(), 0.45f);
   o.set_active(false);  // the colour choice shows one
   return o;
 }
@@ -124,8 +126,10 @@ SprayController& equip_spray_can(GameObject& can, GameObject& bar, const Colouri
   spray.big = icon_picture(Icon::BrushBig);
   spray.small = icon_picture(Icon::BrushSmall);
   size_button.get_component<Button>()->on_click.push_back({&spray, "ChangeSpraySize", {}});
+  size_button.get_component<Button>()->own_click_sound = true;  // the can's choice click
   for (int i = 0; i < 4; ++i) {
     Button& b = *named(bar, "ColorButton" + std::to_string(i)).get_component<Button>();
+    b.own_click_sound = true;
     b.on_click.push_back({&spray, "ChangeSprayColor", OperationArg{i}});
     b.on_click.push_back({s.hints, "OnValue", {}});
   }
@@ -165,6 +169,9 @@ void build_tool_switch(GameObject& bar, GameObject& can, GameObject& eraser) {
   choice.EraserSelector->picture = choice.unSelectedEraser;
   spray_button.get_component<Button>()->on_click.push_back({&choice, "SelectSpray", {}});
   eraser_button.get_component<Button>()->on_click.push_back({&choice, "SelectEraser", {}});
+  // The switch's own click is theirs.
+  spray_button.get_component<Button>()->own_click_sound = true;
+  eraser_button.get_component<Button>()->own_click_sound = true;
 }
 
 // A bow, a little hat and round glasses, on the head bone; all hidden until chosen.
@@ -217,9 +224,9 @@ void build_accessories(const ColouringScene& s, GameObject& bar) {
     r.shared_material = material;
     o.set_active(false);
     accs.AccsList.push_back(&o);
-    named(bar, "AccessoryButton" + std::to_string(i))
-        .get_component<Button>()
-        ->on_click.push_back({&accs, "ChangeSprayColor", OperationArg{i}});
+    Button& choice = *named(bar, "AccessoryButton" + std::to_string(i)).get_component<Button>();
+    choice.on_click.push_back({&accs, "ChangeSprayColor", OperationArg{i}});
+    choice.own_click_sound = true;  // the pop with its sparkle
     ++i;
   }
 }

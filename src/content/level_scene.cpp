@@ -10,6 +10,7 @@
 #include "content/pet_animation.h"
 #include "content/salon_items.h"
 #include "content/salon_room.h"
+#include "content/sound_wiring.h"
 #include "content/sounds/sound_bank.h"
 #include "content/station_props.h"
 #include "content/trimming_tools.h"
@@ -133,6 +134,9 @@ void build_level_scene(int level) {
   // Money.
   money.moneyLogo = ui.money_logo;
   money.moneyLogoPrefab = ui.money_logo_prefab;
+
+  // Music, the sound switches, the buttons' click and the coins' chime.
+  build_level_sounds(managers, money);
 
   // Trimming's fur pieces.
   for (GameObject* tuft : dog.tufts) cuts.cutlist.push_back(tuft);

@@ -118,6 +118,14 @@ struct UIRect {
 // The alpha that the group faders on the object and its ancestors give it (their product).
 [[nodiscard]] float ui_alpha(const GameObject& element);
 
+class Button;
+
+// Called for every pointer press that lands on an interactable button, before its own down
+// hooks (held buttons such as the turn buttons are pressed but click only on release): one
+// place for a sound every button makes, buttons made later included. One hook; setting
+// another replaces it, an empty one removes it. Ignored while no UI runs.
+void set_button_press_hook(std::function<void(Button&)> hook);
+
 // ---- Pointer routing -----------------------------------------------------------------------
 
 // Marks a component that takes pointer events on an object without a control. Derive from it
@@ -195,6 +203,9 @@ class Selectable : public Component {
 class Button : public Selectable {
  public:
   std::vector<UIBinding> on_click;  // scene bindings, called in order before the listeners
+  // The button's own handler makes its sound (a tool's choice click, a pop): the press hook's
+  // shared sound leaves it out.
+  bool own_click_sound = false;
 
   Button() = default;
   // Copies keep the bindings (remapped into the copy) but not the code listeners.

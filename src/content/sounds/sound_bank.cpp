@@ -27,23 +27,104 @@ std::shared_ptr<AudioClip> finish(std::string name, std::vector<float> samples, 
 }
 
 std::shared_ptr<AudioClip> make_shaver_buzz() {
-  // 0.5 s is 60 whole periods of 120 Hz and 120 of the 240 Hz rattle, so the tone wraps in
-  // phase; the cross-fade only has to hide the noise and the filters' start.
+  // A clipper hums rather than rasps: each motor turn (120 per second, exactly 400 samples)
+  // knocks a low resonance that rings down before the next, under a faint breath of the
+  // blades. 0.5 s holds 60 whole turns, so the loop wraps in phase; the cross-fade only hides
+  // the noise and the filters' start.
   const std::size_t length = samples_for(0.5f);
   const std::size_t overlap = samples_for(0.02f);
+  const std::size_t period = samples_for(1.0f / 120.0f);
   std::vector<float> s(length + overlap);
-  Saw saw;
-  Sine rattle;
   Noise noise(0x5A7Eu);
-  Biquad body(Kind::LowPass, 2600.0f, 0.9f);
-  Biquad grit(Kind::BandPass, 3000.0f, 0.6f);
+  Biquad hum(Kind::BandPass, 240.0f, 2.5f);
+  Biquad body(Kind::BandPass, 620.0f, 4.0f);
+  Biquad soft(Kind::LowPass, 1400.0f, 0.7f);
+  Biquad blades(Kind::BandPass, 2200.0f, 1.5f);
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const float motor = saw.next(120.0f) * (0.85f + 0.15f * rattle.next(240.0f));
-    s[i] = body.process(motor) + 0.1f * grit.process(noise.next());
+    const float knock = i % period == 0 ? 1.0f : 0.0f;
+    // The blades' hiss swells with each turn instead of sitting flat under it.
+    const float phase = static_cast<float>(i % period) / static_cast<float>(period);
+    const float swell = 0.5f + 0.5f * std::cos(kTwoPi * phase);
+    s[i] = soft.process(hum.process(knock) + 0.6f * body.process(knock)) +
+           0.03f * swell * blades.process(noise.next());
   }
   std::vector<float> loop = synth::make_loop(s, overlap);
   synth::normalise(loop, 0.8f);  // no fades: a loop must not dip at its seam
   return std::make_shared<AudioClip>("ShaverBuzz", std::move(loop));
+}
+
+// A steady noise bed that loops without a seam: `shape` turns white noise (and the time, for
+// slow wobbles that fit the loop a whole number of times) into one sample.
+template <class Shape>
+std::shared_ptr<AudioClip> noise_loop(std::string name, float seconds, std::uint32_t seed,
+                                      float peak, Shape shape) {
+  const std::size_t length = samples_for(seconds);
+  const std::size_t overlap = samples_for(0.05f);
+  std::vector<float> s(length + overlap);
+  Noise noise(seed);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = shape(noise, time_of(i % length));
+  std::vector<float> loop = synth::make_loop(s, overlap);
+  synth::normalise(loop, peak);
+  return std::make_shared<AudioClip>(std::move(name), std::move(loop));
+}
+
+std::shared_ptr<AudioClip> make_water_stream() {
+  // Running water: a band of noise that gurgles at two slow rates (4 and 7 wobbles a second,
+  // whole in the 1 s loop), with a bright splash riding on top.
+  Biquad band(Kind::BandPass, 1300.0f, 0.8f);
+  Biquad air(Kind::HighPass, 350.0f, 0.7f);
+  Biquad splash(Kind::BandPass, 4200.0f, 1.5f);
+  return noise_loop("WaterStream", 1.0f, 0xA7E5u, 0.6f, [=](Noise& n, float t) mutable {
+    const float gurgle =
+        0.75f + 0.15f * std::sin(kTwoPi * 4.0f * t) + 0.1f * std::sin(kTwoPi * 7.0f * t + 1.3f);
+    const float w = n.next();
+    return gurgle * air.process(band.process(w)) + 0.25f * splash.process(w);
+  });
+}
+
+std::shared_ptr<AudioClip> make_foam_stream() {
+  // Foam leaving the nozzle: a soft, dull rush with tiny bubbles crackling in it.
+  Biquad soft(Kind::LowPass, 900.0f, 0.7f);
+  Biquad crackle(Kind::BandPass, 3200.0f, 4.0f);
+  return noise_loop("FoamStream", 1.0f, 0xF0A5u, 0.6f, [=](Noise& n, float t) mutable {
+    const float pop = n.next() > 0.997f ? n.next() * 8.0f : 0.0f;
+    const float breath = 0.85f + 0.15f * std::sin(kTwoPi * 3.0f * t);
+    return breath * soft.process(n.next()) + 0.4f * crackle.process(pop);
+  });
+}
+
+std::shared_ptr<AudioClip> make_fan_whoosh() {
+  // A hair dryer: a warm rush of air over the low hum of its motor (100 Hz, whole in the loop).
+  Biquad rush(Kind::LowPass, 1500.0f, 0.6f);
+  Biquad whistle(Kind::BandPass, 2600.0f, 6.0f);
+  Sine motor, overtone;
+  return noise_loop("FanWhoosh", 1.0f, 0xFA25u, 0.6f, [=](Noise& n, float) mutable {
+    const float w = n.next();
+    return rush.process(w) + 0.08f * whistle.process(w) + 0.08f * motor.next(100.0f) +
+           0.04f * overtone.next(200.0f);
+  });
+}
+
+std::shared_ptr<AudioClip> make_spray_stream() {
+  // The can held down: the hiss of its start, steady.
+  Biquad high(Kind::HighPass, 2500.0f, 0.7f);
+  Biquad sheen(Kind::BandPass, 6500.0f, 1.2f);
+  return noise_loop("SprayStream", 0.8f, 0x5B4Bu, 0.6f, [=](Noise& n, float) mutable {
+    const float h = high.process(n.next());
+    return h + 0.8f * sheen.process(h);
+  });
+}
+
+std::shared_ptr<AudioClip> make_coin_chime() {
+  // One coin into the counter: two bright partials, gone in a quarter second so that a stream
+  // of them stays a sparkle, not a wash.
+  std::vector<float> s(samples_for(0.25f));
+  Sine a, b;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = time_of(i);
+    s[i] = strike(t, 0.001f, 0.05f) * (a.next(2794.0f) + 0.5f * b.next(4186.0f));
+  }
+  return finish("CoinChime", std::move(s), 0.7f, 0.0005f, 0.02f);
 }
 
 // A bubble's blip: a sine gliding up, as a drop of air rises through water.
@@ -134,6 +215,15 @@ std::shared_ptr<AudioClip> make_soft_click() {
   return finish("SoftClick", click(0.06f, 1500.0f, 0.006f, 0xC11Cu), 0.6f, 0.0005f, 0.01f);
 }
 
+std::shared_ptr<AudioClip> make_button_click() {
+  // A round, woody tap: lower and fuller than the tools' own ticks, so a screen button never
+  // sounds like a colour being picked.
+  std::vector<float> s = click(0.07f, 900.0f, 0.01f, 0xB077u);
+  auto knock = click(0.04f, 450.0f, 0.008f, 0xB078u);
+  for (std::size_t i = 0; i < knock.size(); ++i) s[i] += 0.6f * knock[i];
+  return finish("ButtonClick", std::move(s), 0.6f, 0.0005f, 0.01f);
+}
+
 std::shared_ptr<AudioClip> make_switch_click() {
   // A toggle: a bright tick as it leaves, a lower clack as it lands.
   std::vector<float> s(samples_for(0.12f));
@@ -160,7 +250,8 @@ std::shared_ptr<AudioClip> make_foam_squish() {
     s[i] = env *
            (squelch.process(dull.process(noise.next())) + 0.3f * low.next(180.0f + 140.0f * arc));
   }
-  return finish("FoamSquish", std::move(s), 0.8f, 0.004f, 0.03f);
+  // Full of low energy: at the usual peak it would stand out over every other sound.
+  return finish("FoamSquish", std::move(s), 0.55f, 0.004f, 0.03f);
 }
 
 std::shared_ptr<AudioClip> make_accessory_pop() {
@@ -300,6 +391,36 @@ std::vector<std::shared_ptr<AudioClip>> make_variants(std::shared_ptr<AudioClip>
 
 }  // namespace
 
+std::shared_ptr<AudioClip> water_stream() {
+  static const auto clip = make_water_stream();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> foam_stream() {
+  static const auto clip = make_foam_stream();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> fan_whoosh() {
+  static const auto clip = make_fan_whoosh();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> spray_stream() {
+  static const auto clip = make_spray_stream();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> button_click() {
+  static const auto clip = make_button_click();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> coin_chime() {
+  static const auto clip = make_coin_chime();
+  return clip;
+}
+
 std::shared_ptr<AudioClip> shaver_buzz() {
   static const auto clip = make_shaver_buzz();
   return clip;
@@ -360,7 +481,8 @@ std::vector<std::shared_ptr<AudioClip>> all_sounds() {
   for (const auto& c : water_bursts()) clips.push_back(c);
   for (const auto& c : foam_bursts()) clips.push_back(c);
   for (auto c : {spray_hiss(), soft_click(), switch_click(), foam_squish(), accessory_pop(),
-                 cash_register_chime(), happy_bark(), fanfare()})
+                 cash_register_chime(), happy_bark(), fanfare(), water_stream(), foam_stream(),
+                 fan_whoosh(), spray_stream(), button_click(), coin_chime()})
     clips.push_back(std::move(c));
   return clips;
 }

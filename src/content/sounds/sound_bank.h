@@ -1,7 +1,8 @@
 #pragma once
 // The game's sound effects, synthesized on first use and kept for the rest of the run: every
 // call returns the same clip. All are 48 kHz mono, peak at most 0.9, and start and end at
-// silence, except the shaver's buzz, which loops seamlessly instead.
+// silence, except the loops (the shaver's buzz and the running tools' streams), which wrap
+// seamlessly instead.
 
 #include <memory>
 #include <vector>
@@ -10,11 +11,20 @@
 
 namespace salon::content {
 
-// Electric buzz near 120 Hz with a little noise; meant to loop while the shaver cuts.
+// A soft electric hum at 120 Hz with a little noise; meant to loop while the shaver cuts.
 [[nodiscard]] std::shared_ptr<AudioClip> shaver_buzz();
 // Filtered noise bursts for the nozzles, several of each to pick from at random.
 [[nodiscard]] const std::vector<std::shared_ptr<AudioClip>>& water_bursts();
 [[nodiscard]] const std::vector<std::shared_ptr<AudioClip>>& foam_bursts();
+// Loops for the tools that run while held: water, foam, the dryer's air and the paint can.
+[[nodiscard]] std::shared_ptr<AudioClip> water_stream();
+[[nodiscard]] std::shared_ptr<AudioClip> foam_stream();
+[[nodiscard]] std::shared_ptr<AudioClip> fan_whoosh();
+[[nodiscard]] std::shared_ptr<AudioClip> spray_stream();
+// The tap every screen button makes.
+[[nodiscard]] std::shared_ptr<AudioClip> button_click();
+// One coin of the money burst landing.
+[[nodiscard]] std::shared_ptr<AudioClip> coin_chime();
 // The paint can's hiss as spraying starts.
 [[nodiscard]] std::shared_ptr<AudioClip> spray_hiss();
 // Colour and brush-size choices.

@@ -47,4 +47,8 @@ GameObject* ui_selected() {
 
 float ui_alpha(const GameObject& element) { return engine::fader_alpha(element); }
 
+void set_button_press_hook(std::function<void(Button&)> hook) {
+  if (auto* system = engine::UISystem::current()) system->set_button_press_hook(std::move(hook));
+}
+
 }  // namespace salon

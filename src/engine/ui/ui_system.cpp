@@ -93,6 +93,11 @@ void UISystem::pointer_down(GameObject* hit) {
   GameObject* target = pointer_target(hit);
   press_ = target;
   dragging_ = nullptr;
+  if (auto* button = dynamic_cast<Button*>(control_on(target));
+      button && button->can_interact() && press_hook_) {
+    const auto hook = press_hook_;  // a copy: the hook may replace itself
+    hook(*button);
+  }
   if (target) send_to_object(*target, &Component::OnPointerDown);
 
   // The down hooks may have changed the control; it is judged as they left it.

@@ -2,6 +2,7 @@
 // The UI in the frame: layout when a canvas is new or the screen size changed (before the
 // frame's hooks), pointer events in the UI phase, and the canvas drawn over the 3D image.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/frame_system.h"
@@ -25,6 +26,8 @@ class UISystem : public FrameSystem {
   // The selected control's object, or null.
   [[nodiscard]] GameObject* selected() const { return selected_.get(); }
 
+  void set_button_press_hook(std::function<void(Button&)> hook) { press_hook_ = std::move(hook); }
+
  private:
   void pointer_down(GameObject* hit);
   void pointer_up(GameObject* over);
@@ -38,6 +41,7 @@ class UISystem : public FrameSystem {
   Ref<GameObject> selected_;
   Ref<ValueControl> dragging_;
   Ref<Selectable> pressed_look_;
+  std::function<void(Button&)> press_hook_;
   UISystem* previous_ = nullptr;
 };
 

@@ -58,7 +58,8 @@ bool Selectable::can_interact() const { return interactable && is_active_and_ena
 
 // ---- Button ----
 
-Button::Button(const Button& other) : Selectable(other), on_click(other.on_click) {}
+Button::Button(const Button& other)
+    : Selectable(other), on_click(other.on_click), own_click_sound(other.own_click_sound) {}
 
 void Button::add_listener(std::function<void()> listener) {
   SALON_ASSERT(listener, "Button::add_listener needs a callable listener");

@@ -4,6 +4,7 @@
 #include "game/flow/done_button.h"
 #include "game/flow/state_manager.h"
 #include "game/flow/tutorial_manager.h"
+#include "game/services/audio_manager.h"
 #include "game/services/pointer_rays.h"
 #include "platform/input.h"
 #include "platform/tween.h"
@@ -20,10 +21,14 @@ void SoapController::FixedUpdate() {
   if (StateManager::instance->eState != GameState::Shower) return;
   GameObject& self = game_object();
   if (!input::pointer_held()) {
+    if (audio) audio->Stop();
     tween::move(self, firstPos, kHomeSeconds);
     return;
   }
   if (const auto hit = pointer::raised_ray_hit(modelLayer)) {
+    // Squish after squish for as long as the bar rubs the coat, at the scene's volume (the
+    // indexed play would fade it up to full over the spreader's own squish).
+    if (audio && !audio->IsPlaying()) audio->Play();
     pointer::glide_onto(self, *hit);  // tilts onto the surface a step's share of the way
     return;
   }

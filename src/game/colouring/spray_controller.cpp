@@ -115,7 +115,10 @@ void SprayController::on_release() {
   tween::move(colour_panel(), colorSelectorStartPos, kPanelSeconds);
   tween::move(game_object(), firstPos, kHomeSeconds);
   spray->stop();
-  audio->Stop();
+  // Only a spray's own hiss ends here. Every release passes this way, the one that finishes a
+  // tap on a colour or size button too: stopping then would cut that button's click in the
+  // frame it starts, and the player would hear nothing.
+  if (isInMatch) audio->Stop();
   isInMatch = false;
   selected = nullptr;
 }

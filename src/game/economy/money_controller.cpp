@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/flow/ui_controller.h"
+#include "game/services/audio_manager.h"
 #include "platform/random.h"
 #include "platform/settings.h"
 
@@ -55,6 +56,7 @@ void MoneyController::burst(glm::vec3 pos, int addQuantity) {
   GameObject& flow = UIController::instance->game_object();
   const glm::quat rotation = transform().rotation();
   Ref<GameObject> logo = moneyLogo;
+  Ref<AudioManager> chime = coinAudio;
   for (int i = 0; i < addQuantity / 2; ++i) {
     GameObject& copy = instantiate(*moneyLogoPrefab, pos, rotation);
     copy.set_active(true);
@@ -66,10 +68,14 @@ void MoneyController::burst(glm::vec3 pos, int addQuantity) {
     Ref<GameObject> handle(&copy);
     tween::jump(copy, {pos.x + static_cast<float>(dx), pos.y, pos.z}, static_cast<float>(height),
                 hop_seconds)
-        .on_complete([handle, logo] {
+        .on_complete([handle, logo, chime] {
           if (!handle || !logo) return;
           tween::move(*handle, logo->transform().position(), random::float_range(0.5f, 1.0f))
-              .on_complete([handle] { destroy(handle); });
+              .on_complete([handle, chime] {
+                // The player's gate drops the coins that land too close behind another.
+                if (chime) chime->PlayOneShot(0);
+                destroy(handle);
+              });
         });
   }
 }

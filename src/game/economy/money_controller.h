@@ -11,6 +11,8 @@
 
 namespace salon {
 
+class AudioManager;
+
 class MoneyController : public ComponentOf<MoneyController> {
  public:
   static inline Ref<MoneyController> instance;
@@ -18,6 +20,7 @@ class MoneyController : public ComponentOf<MoneyController> {
   int money = 0;  // the scene's value is a new player's starting balance
   Ref<GameObject> moneyLogo;
   Ref<GameObject> moneyLogoPrefab;  // a hidden template; copies are shown
+  Ref<AudioManager> coinAudio;      // clip 0 as each coin of a burst lands
 
   void Awake() override { instance = this; }
   void Start() override;
