@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/wav_recording.h"
 #include "platform/log.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace salon {
 namespace {
@@ -379,6 +383,118 @@ TEST_F(AudioTest, MissingClipWarnsOnceAndPlaysNothing) {
   EXPECT_EQ(mixer->live_voice_count(), 0);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("Speaker"), std::string::npos) << warnings[0];
+}
+
+TEST_F(AudioTest, EachBusHasItsOwnGainAndSilenceKeepsTheTiming) {
+  AudioSource* music = nullptr;
+  start_scene([&] {
+    auto& fx = create_object("Effect").add_component<AudioSource>();
+    fx.clip = level_clip(2.0f, 0.25f);
+    music = &create_object("Tune").add_component<AudioSource>();
+    music->clip = level_clip(2.0f, 0.5f);
+    music->bus = AudioBus::Music;
+    source = &fx;
+  });
+  run_frames(1);
+  source->play();
+  music->play();
+  struct Case {
+    float effects, music, heard;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 0.75f}, {0.0f, 1.0f, 0.5f},   {1.0f, 0.0f, 0.25f},
+      {0.0f, 0.0f, 0.0f},  {0.5f, 0.4f, 0.325f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "effects " << c.effects << ", music " << c.music);
+    audio::set_bus_gain(AudioBus::Effects, c.effects);
+    audio::set_bus_gain(AudioBus::Music, c.music);
+    mix(480);  // the change ramps in over the first 5 ms
+    const auto settled = mix(480);
+    EXPECT_NEAR(settled.front(), c.heard, 1e-6f);
+    EXPECT_NEAR(settled.back(), c.heard, 1e-6f);
+    EXPECT_TRUE(source->is_playing() && music->is_playing());
+  }
+  EXPECT_EQ(audio::bus_gain(AudioBus::Music), 0.4f);
+  audio::set_bus_gain(AudioBus::Music, 7.0f);
+  EXPECT_EQ(audio::bus_gain(AudioBus::Music), 1.0f) << "clamped";
+}
+
+TEST_F(AudioTest, ABusMuteRampsInsteadOfStepping) {
+  AudioSource& s = start_with_source(level_clip(2.0f, 0.5f));
+  s.play();
+  mix(480);
+  audio::set_bus_gain(AudioBus::Effects, 0.0f);
+  const auto out = mix(480);
+  // 5 ms down to silence: no sample-to-sample step larger than the ramp's.
+  for (std::size_t i = 1; i < out.size(); ++i)
+    ASSERT_LE(std::abs(out[i] - out[i - 1]), 0.5f / 200.0f) << "at sample " << i;
+  EXPECT_LT(out.front(), 0.5f);
+  EXPECT_GT(out.front(), 0.49f) << "the ramp starts where the gain was";
+  EXPECT_EQ(out[240], 0.0f);
+  EXPECT_EQ(out.back(), 0.0f);
+}
+
+TEST_F(AudioTest, TheTapHearsEveryFrameOnTheGameClock) {
+  std::vector<float> heard;
+  mixer->set_tap([&](std::span<const float> s) { heard.insert(heard.end(), s.begin(), s.end()); });
+  AudioSource& s = start_with_source(level_clip(0.1f, 0.5f));
+  heard.clear();
+  s.play();
+  run_frames(30);  // half a second
+  mixer->set_tap({});
+  run_frames(5);
+  EXPECT_EQ(heard.size(), 24000u) << "exactly the frames' time, nothing after the tap went";
+  // The clip starts with the frame after its play and lasts its 0.1 s.
+  const auto first = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
+  ASSERT_NE(first, heard.end());
+  EXPECT_EQ(first - heard.begin(), 0) << "played between frames: heard from the next frame on";
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.5f), 4800);
+}
+
+TEST(WavRecordingTest, WritesA48kStereo16BitFileOfWhatWasAppended) {
+  engine::WavRecording rec;
+  const std::vector<float> mono = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.7f, -3.0f, std::nanf("")};
+  rec.append(mono);
+  EXPECT_EQ(rec.frames(), 8);
+  const auto bytes = rec.encode();
+  ASSERT_EQ(bytes.size(), 44u + 8u * 4u);
+  auto u16 = [&](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(u16(at) | (u16(at + 2) << 16));
+  };
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(u32(4), bytes.size() - 8);
+  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(u16(20), 1);       // PCM
+  EXPECT_EQ(u16(22), 2);       // stereo
+  EXPECT_EQ(u32(24), 48000u);  // rate
+  EXPECT_EQ(u32(28), 48000u * 4u);
+  EXPECT_EQ(u16(32), 4);
+  EXPECT_EQ(u16(34), 16);
+  EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
+  EXPECT_EQ(u32(40), 32u);
+  const std::int16_t expected[] = {0, 16384, -16384, 32767, -32767, 32767, -32767, 0};
+  for (std::size_t i = 0; i < 8; ++i) {
+    const auto left = static_cast<std::int16_t>(u16(44 + 4 * i));
+    const auto right = static_cast<std::int16_t>(u16(46 + 4 * i));
+    EXPECT_EQ(left, expected[i]) << "sample " << i;
+    EXPECT_EQ(right, left) << "both channels";
+  }
+}
+
+TEST(WavRecordingTest, SavingReplacesTheFileOrSaysWhyNot) {
+  test::TempDir dir;
+  engine::WavRecording rec;
+  rec.append(std::vector<float>(4800, 0.25f));
+  const auto file = dir.path() / "run.wav";
+  { std::ofstream(file) << "old"; }
+  ASSERT_TRUE(rec.save(file).ok);
+  EXPECT_EQ(std::filesystem::file_size(file), 44u + 4800u * 4u);
+
+  const auto failed = rec.save(dir.path() / "no such dir" / "run.wav");
+  EXPECT_FALSE(failed.ok);
+  EXPECT_FALSE(failed.why.empty());
 }
 
 TEST(AudioClipTest, LengthAndNonFiniteSamples) {

@@ -312,6 +312,47 @@ TEST_F(UITest, ClicksNeedTheSameInteractableButtonAtRelease) {
   }
 }
 
+TEST_F(UITest, ThePressHookSeesEveryInteractableButtonPressedButNothingElse) {
+  std::vector<std::string> pressed;
+  Button* a = nullptr;
+  GameObject* root = nullptr;
+  start_scene([&] {
+    root = &canvas();
+    a = &button("A", *root, {540, 960});
+    element("Plain", *root, {540, 300});
+  });
+  set_button_press_hook([&](Button& b) {
+    pressed.push_back(b.game_object().name() +
+                      (g_events.empty() ? "" : " after " + g_events.back()));
+  });
+  g_events.clear();
+  press({540, 960});
+  EXPECT_EQ(pressed, (std::vector<std::string>{"A"})) << "before the button's own down hook";
+  move({540, 500});
+  release({540, 500});  // slid off: no click, but the press was heard
+  EXPECT_EQ(pressed.size(), 1u);
+
+  tap({540, 300});
+  EXPECT_EQ(pressed.size(), 1u) << "an element without a button";
+  a->interactable = false;
+  tap({540, 960});
+  EXPECT_EQ(pressed.size(), 1u) << "a button that cannot be used";
+
+  // A button made after the hook was set (on a panel of its own) is covered too.
+  Button& later = button("Later", canvas(), {540, 1500});
+  frame();
+  tap({540, 1500});
+  ASSERT_EQ(pressed.size(), 2u);
+  EXPECT_EQ(pressed[1].substr(0, 5), "Later");
+  EXPECT_EQ(events_with("Later Ping").size(), 1u) << "the click itself still happens";
+  (void)later;
+
+  set_button_press_hook({});
+  a->interactable = true;
+  tap({540, 960});
+  EXPECT_EQ(pressed.size(), 2u) << "an empty hook removes it";
+}
+
 TEST_F(UITest, TopmostHitWinsAndHiddenOrDisabledElementsAreNotHit) {
   start_scene([] {
     GameObject& root = canvas();
