@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "content/sounds/music.h"
+
 namespace salon {
 namespace {
 
@@ -47,6 +49,12 @@ TEST(SoundBankTest, EveryClipHasItsLengthAndLevelAndCleanEdges) {
       {"CashRegisterChime", content::cash_register_chime(), 0.70f, false},
       {"HappyBark", content::happy_bark(), 0.42f, false},
       {"Fanfare", content::fanfare(), 1.00f, false},
+      {"WaterStream", content::water_stream(), 1.00f, true},
+      {"FoamStream", content::foam_stream(), 1.00f, true},
+      {"FanWhoosh", content::fan_whoosh(), 1.00f, true},
+      {"SprayStream", content::spray_stream(), 0.80f, true},
+      {"ButtonClick", content::button_click(), 0.07f, false},
+      {"CoinChime", content::coin_chime(), 0.25f, false},
   };
   for (const Expected& e : table) {
     SCOPED_TRACE(e.name);
@@ -88,7 +96,7 @@ TEST(SoundBankTest, ClipsAreBuiltOnceAndVariantsDiffer) {
   EXPECT_EQ(&content::water_bursts(), &content::water_bursts());
 
   const auto all = content::all_sounds();
-  EXPECT_EQ(all.size(), 15u);
+  EXPECT_EQ(all.size(), 21u);
   std::set<std::string> names;
   for (const auto& c : all) names.insert(c->name());
   EXPECT_EQ(names.size(), all.size()) << "every clip has a name of its own";
@@ -103,6 +111,35 @@ TEST(SoundBankTest, ClipsAreBuiltOnceAndVariantsDiffer) {
             << (*set)[a]->name() << " vs " << (*set)[b]->name();
       }
   }
+}
+
+TEST(SoundBankTest, TheTunesAreWholeBarsThatWrapWithoutASeam) {
+  struct Tune {
+    std::shared_ptr<AudioClip> clip;
+    const char* name;
+    float seconds;  // four bars of four beats
+  };
+  const Tune tunes[] = {{content::menu_tune(), "MenuTune", 16 * 60.0f / 96.0f},
+                        {content::station_tune(), "StationTune", 16 * 60.0f / 120.0f}};
+  for (const Tune& t : tunes) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(t.clip->name(), t.name);
+    EXPECT_EQ(t.clip->sample_count(), std::lround(t.seconds * 48000.0f));
+    const auto s = t.clip->samples();
+    float peak = 0.0f, largest_step = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      peak = std::max(peak, std::abs(s[i]));
+      if (i > 0) largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
+    }
+    EXPECT_LE(peak, 0.9f);
+    EXPECT_GE(peak, 0.5f);
+    // Never a quiet stretch: every half second of the loop has notes in it.
+    for (std::size_t at = 0; at + 24000 <= s.size(); at += 24000)
+      EXPECT_GT(rms(s.subspan(at, 24000)), 0.03f) << "at " << at / 48000.0f << " s";
+    // A note ringing over the end goes on at the start: the wrap is no jump.
+    EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
+  }
+  EXPECT_EQ(content::menu_tune(), content::menu_tune());
 }
 
 }  // namespace

@@ -28,16 +28,16 @@ std::shared_ptr<AudioClip> finish(std::string name, std::vector<float> samples, 
 
 std::shared_ptr<AudioClip> make_shaver_buzz() {
   // A clipper hums rather than rasps: each motor turn (120 per second, exactly 400 samples)
-  // knocks a low resonance that rings down before the next, under a faint breath of the
-  // blades. 0.5 s holds 60 whole turns, so the loop wraps in phase; the cross-fade only hides
-  // the noise and the filters' start.
+  // knocks a low resonance that rings on into the next, under a faint breath of the blades. 0.5 s
+  // holds 60 whole turns, so the loop wraps in phase; the cross-fade only hides the noise and the
+  // filters' start.
   const std::size_t length = samples_for(0.5f);
   const std::size_t overlap = samples_for(0.02f);
   const std::size_t period = samples_for(1.0f / 120.0f);
   std::vector<float> s(length + overlap);
   Noise noise(0x5A7Eu);
-  Biquad hum(Kind::BandPass, 240.0f, 2.5f);
-  Biquad body(Kind::BandPass, 620.0f, 4.0f);
+  Biquad hum(Kind::BandPass, 240.0f, 6.0f);
+  Biquad body(Kind::BandPass, 600.0f, 8.0f);
   Biquad soft(Kind::LowPass, 1400.0f, 0.7f);
   Biquad blades(Kind::BandPass, 2200.0f, 1.5f);
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -69,14 +69,14 @@ std::shared_ptr<AudioClip> noise_loop(std::string name, float seconds, std::uint
 }
 
 std::shared_ptr<AudioClip> make_water_stream() {
-  // Running water: a band of noise that gurgles at two slow rates (4 and 7 wobbles a second,
-  // whole in the 1 s loop), with a bright splash riding on top.
+  // Running water: a band of noise that gurgles at two slow rates (4 and 6 wobbles a second,
+  // whole in the 1 s loop and even, so its halves match), with a bright splash riding on top.
   Biquad band(Kind::BandPass, 1300.0f, 0.8f);
   Biquad air(Kind::HighPass, 350.0f, 0.7f);
   Biquad splash(Kind::BandPass, 4200.0f, 1.5f);
   return noise_loop("WaterStream", 1.0f, 0xA7E5u, 0.6f, [=](Noise& n, float t) mutable {
     const float gurgle =
-        0.75f + 0.15f * std::sin(kTwoPi * 4.0f * t) + 0.1f * std::sin(kTwoPi * 7.0f * t + 1.3f);
+        0.75f + 0.15f * std::sin(kTwoPi * 4.0f * t) + 0.1f * std::sin(kTwoPi * 6.0f * t + 1.3f);
     const float w = n.next();
     return gurgle * air.process(band.process(w)) + 0.25f * splash.process(w);
   });
