@@ -194,5 +194,22 @@ TEST(SoundRun, TheShaverFallsSilentOnReleaseAndTheCansButtonsClick) {
   for (int i = 0; i < 5; ++i) expect_click(rec, idle + 2.0 + i * step, buttons[i]);
 }
 
+TEST(SoundRun, ARecordingThatCouldNotBeWrittenIsSaidBeforeTheRunStarts) {
+  test::TempDir dir;
+  struct Case {
+    std::filesystem::path out;
+    const char* said;
+  };
+  const Case cases[] = {{dir.path() / "missing" / "heard.wav", "does not exist"},
+                        {dir.path(), "is a directory"}};
+  for (const Case& c : cases) {
+    const auto run = test::run_salon({"--headless", "--data-dir", (dir.path() / "data").string(),
+                                      "--max-seconds", "1", "--audio-out", c.out.string()});
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "data")) << "nothing was made on disk";
+}
+
 }  // namespace
 }  // namespace salon

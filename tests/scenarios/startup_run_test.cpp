@@ -47,8 +47,12 @@ TEST(StartupRun, AStoredLevelIsResumedAndAnOutOfBuildOneFallsBackWithAMessage) {
 }
 
 TEST(StartupRun, BadFlagsPrintUsageAndExitTwo) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--seed", "x"}, {"--size", "10x"}, {"--max-seconds", "-1"}, {"--level"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                {"--seed", "x"},
+                                                                {"--size", "10x"},
+                                                                {"--max-seconds", "-1"},
+                                                                {"--level"},
+                                                                {"--audio-out"}}) {
     auto r = test::run_salon(args);
     EXPECT_EQ(r.exit_code, 2) << args[0];
     EXPECT_NE(r.output.find("usage:"), std::string::npos) << r.output;
