@@ -43,6 +43,10 @@ glm::quat aim_rotation(glm::vec3 from, glm::vec3 to) {
   return glm::quatLookAtLH(glm::normalize(to - from), glm::vec3(0, 1, 0));
 }
 
+// A nozzle's burst as it is grabbed lands on top of its jet's own loop; at full volume the
+// two together would stand out over every other sound.
+constexpr float kBurstVolume = 0.7f;
+
 AudioManager& sound_player(GameObject& o, std::vector<std::shared_ptr<AudioClip>> clips,
                            float gap) {
   auto& source = o.add_component<AudioSource>();
@@ -105,6 +109,7 @@ void wire_soap_station(BathingTools& t, GameObject& soap_props,
   foam_jet.transform().set_local_position({0, 0, 0.2f});
   auto& foam = nozzle.add_component<FoamController>();
   foam.audio = &sound_player(nozzle, foam_bursts(), 0.25f);
+  nozzle.get_component<AudioSource>()->set_volume(kBurstVolume);
   foam.spray = &jet(foam_jet, kWhite, 3.2f, 0.06f, pet | layers::mask(layers::kBubbles));
   add_jet_sound(foam_jet, foam_stream(), 0.5f);
   t.foam = &foam;
@@ -134,8 +139,9 @@ void wire_rinse_station(const MeshKit& kit, BathingTools& t, GameObject& wash_pr
   water_jet.transform().set_local_position({0, 0, 0.1f});
   auto& water = nozzle.add_component<WaterController>();
   water.audio = &sound_player(nozzle, water_bursts(), 0.25f);
+  nozzle.get_component<AudioSource>()->set_volume(kBurstVolume);
   water.spray = &jet(water_jet, water_blue, 4.0f, 0.022f, pet | layers::mask(layers::kBubbles));
-  add_jet_sound(water_jet, water_stream(), 0.5f);
+  add_jet_sound(water_jet, water_stream(), 0.7f);
   water.spray->stretch = 0.05f;       // streaks of water
   water.spray->cone_degrees = 14.0f;  // a wide shower head: it rinses a patch at a time
   water.spray->rate = 110.0f;

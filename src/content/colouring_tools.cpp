@@ -89,7 +89,7 @@ GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   brush.opacity = 1.0f;
   brush.hardness = 0.8f;
   brush.paint_layers = layers::mask(layers::kPet);
-  add_jet_sound(o, spray_stream(), 0.45f);
+  add_jet_sound(o, spray_stream(), 0.55f);
   o.set_active(false);  // the colour choice shows one
   return o;
 }

@@ -49,7 +49,7 @@ std::shared_ptr<AudioClip> make_shaver_buzz() {
            0.03f * swell * blades.process(noise.next());
   }
   std::vector<float> loop = synth::make_loop(s, overlap);
-  synth::normalise(loop, 0.8f);  // no fades: a loop must not dip at its seam
+  synth::normalise(loop, 0.6f);  // no fades: a loop must not dip at its seam
   return std::make_shared<AudioClip>("ShaverBuzz", std::move(loop));
 }
 
