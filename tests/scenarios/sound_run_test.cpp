@@ -128,6 +128,9 @@ TEST(SoundRun, WithTheMusicOffEveryToolAndButtonOfTheDemoIsHeard) {
   expect_click(rec, rec.start_of("Gallery") - press, "the album button");
   expect_click(rec, rec.start_of("Menu", 2) - press, "the album's back button");
   expect_click(rec, rec.start_of("Cutting") - press, "the start button");
+  // The done button, where the station before it has fallen silent by then.
+  for (const char* next : {"Shower", "Wash", "Fan", "Showroom"})
+    expect_click(rec, rec.start_of(next) - press, std::string("the done button before ") + next);
 
   // Each station's tool, while the script works it (offsets from the demo's own waits).
   struct Acting {
@@ -172,19 +175,23 @@ TEST(SoundRun, WithSoundAndMusicOffNothingPlays) {
   EXPECT_EQ(rec.peak(0.0, 1e9), 0.0f);
 }
 
-TEST(SoundRun, TheShaverFallsSilentOnReleaseAndTheCansButtonsClick) {
+TEST(SoundRun, TheShaverFallsSilentOnReleaseAndTheTurnAndCanButtonsClick) {
   const Recording rec = record(
       "until state Menu 6\nclick StartButton\nuntil state Cutting 2\nwait 1.5\n"
-      "scrub @Dog 6 0 -150\nhold TurnRightButton 1.5\nscrub @Dog 6 0 -150\nwait 2\n"
+      "scrub @Dog 6 0 -150\nwait 1.5\nhold TurnRightButton 1.5\nscrub @Dog 6 0 -150\nwait 2\n"
       "expect interactable DoneButton true\nclick DoneButton\nuntil state Idle 4\nwait 2\n"
       "click BrushSizeButton\nwait 0.5\nclick BrushSizeButton\nwait 0.5\nclick ColorButton3\n"
       "wait 0.5\nclick EraserButton\nwait 0.5\nclick SprayButton\nwait 0.5\n",
       R"({"MusicOn": 0})");
   const double cutting = rec.start_of("Cutting");
-  const double released = cutting + 1.5 + 6.0 + 1.5 + 6.0;
-  EXPECT_GE(rec.sounding_share(released - 5.5, released - 0.2), 0.9) << "the shaver on the dog";
+  const double first_up = cutting + 1.5 + 6.0;
+  EXPECT_GE(rec.sounding_share(first_up - 5.5, first_up - 0.2), 0.9) << "the shaver on the dog";
   // Its fade-out takes 1 s; after that, with the finger up, nothing sounds.
-  EXPECT_LT(rec.peak(released + 1.2, released + 1.95), 1e-4f) << "the shaver still buzzes";
+  EXPECT_LT(rec.peak(first_up + 1.1, first_up + 1.45), 1e-4f) << "the shaver still buzzes";
+  expect_click(rec, first_up + 1.5, "the turn button");
+  const double second_up = first_up + 1.5 + 1.5 + 6.0;
+  EXPECT_GE(rec.sounding_share(second_up - 5.5, second_up - 0.2), 0.9) << "the shaver again";
+  EXPECT_LT(rec.peak(second_up + 1.2, second_up + 1.95), 1e-4f) << "the shaver still buzzes";
 
   // Each click is two frames, then the wait.
   const double idle = rec.start_of("Idle");
