@@ -37,8 +37,8 @@ std::shared_ptr<AudioClip> make_shaver_buzz() {
   std::vector<float> s(length + overlap);
   Noise noise(0x5A7Eu);
   Biquad hum(Kind::BandPass, 240.0f, 6.0f);
-  Biquad body(Kind::BandPass, 600.0f, 8.0f);
-  Biquad soft(Kind::LowPass, 1400.0f, 0.7f);
+  Biquad body(Kind::BandPass, 480.0f, 8.0f);
+  Biquad soft(Kind::LowPass, 1000.0f, 0.7f);
   Biquad blades(Kind::BandPass, 2200.0f, 1.5f);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float knock = i % period == 0 ? 1.0f : 0.0f;
@@ -46,10 +46,10 @@ std::shared_ptr<AudioClip> make_shaver_buzz() {
     const float phase = static_cast<float>(i % period) / static_cast<float>(period);
     const float swell = 0.5f + 0.5f * std::cos(kTwoPi * phase);
     s[i] = soft.process(hum.process(knock) + 0.6f * body.process(knock)) +
-           0.03f * swell * blades.process(noise.next());
+           0.015f * swell * blades.process(noise.next());
   }
   std::vector<float> loop = synth::make_loop(s, overlap);
-  synth::normalise(loop, 0.6f);  // no fades: a loop must not dip at its seam
+  synth::normalise(loop, 0.5f);  // no fades: a loop must not dip at its seam
   return std::make_shared<AudioClip>("ShaverBuzz", std::move(loop));
 }
 
