@@ -452,6 +452,24 @@ TEST_F(AudioTest, TheTapHearsEveryFrameOnTheGameClock) {
   EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.5f), 4800);
 }
 
+TEST_F(AudioTest, WhilePausedTheTapHearsSilenceForAsLongAsItLasts) {
+  std::vector<float> heard;
+  mixer->set_tap([&](std::span<const float> s) { heard.insert(heard.end(), s.begin(), s.end()); });
+  AudioSource& s = start_with_source(level_clip(2.0f, 0.5f), true);
+  s.play();
+  run_frames(2);
+  heard.clear();
+  mixer->set_paused(true);
+  run_frames(10);
+  EXPECT_EQ(heard.size(), 8000u);
+  EXPECT_EQ(peak_of(heard), 0.0f);
+  mixer->set_paused(false);
+  heard.clear();
+  run_frames(1);
+  EXPECT_EQ(peak_of(heard), 0.5f) << "heard again on return";
+  mixer->set_tap({});
+}
+
 TEST(WavRecordingTest, WritesA48kStereo16BitFileOfWhatWasAppended) {
   engine::WavRecording rec;
   const std::vector<float> mono = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.7f, -3.0f, std::nanf("")};

@@ -56,7 +56,8 @@ class AudioMixer final : public FrameSystem {
   [[nodiscard]] float bus_gain(AudioBus bus) const;
 
   // Called with each frame step's mixed samples (mono, as queued to the device), whether or
-  // not a device is open: what a listener would have heard, on the game clock. One tap; an
+  // not a device is open: what a listener would have heard, on the game clock (silence while
+  // paused). One tap; an
   // empty function removes it. Direct mix() calls do not reach it.
   using Tap = std::function<void(std::span<const float>)>;
   void set_tap(Tap tap) { tap_ = std::move(tap); }

@@ -1,12 +1,12 @@
 #include "game/services/sound_settings.h"
 
+#include "game/services/player_settings.h"
 #include "platform/audio.h"
-#include "platform/settings.h"
 
 namespace salon {
 
-bool SoundSettings::sound_on() { return settings::get_int("SoundOn", 1) != 0; }
-bool SoundSettings::music_on() { return settings::get_int("MusicOn", 1) != 0; }
+bool SoundSettings::sound_on() { return player_settings::is_on(player_settings::kSoundOn); }
+bool SoundSettings::music_on() { return player_settings::is_on(player_settings::kMusicOn); }
 
 void SoundSettings::apply() {
   audio::set_bus_gain(AudioBus::Effects, sound_on() ? kEffectsGain : 0.0f);
