@@ -24,6 +24,8 @@
 #include "engine/audio/wav_recording.h"
 #include "engine/core/engine.h"
 #include "engine/files/data_dir.h"
+#include "engine/files/data_dir_lock.h"
+#include "engine/files/output_file.h"
 #include "engine/input/pointer_input.h"
 #include "engine/render/render_system.h"
 #include "game/flow/game_state_names.h"
@@ -185,6 +187,7 @@ void prepare_headless_environment() {
 }  // namespace
 
 int main_entry(int argc, const char* const* argv) {
+  install_quit_signals();
   auto parsed = parse_command_line(argc, argv);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "salon: %s\n%s", error->message.c_str(), usage_text().c_str());
@@ -224,9 +227,24 @@ int run_game(const Options& options) {
   }
 
   if (options.audio_out && !audio_out_writable(*options.audio_out)) return 2;
+  if (options.frame_stats) {
+    if (auto refusal = engine::check_output_file(*options.frame_stats)) {
+      std::fprintf(stderr, "salon: --frame-stats: %s\n%s", refusal->c_str(), usage_text().c_str());
+      return 2;
+    }
+  }
+  // Nothing was made yet: a signal so far ends the run at once.
+  if (quit_signal() != 0) return 128 + quit_signal();
 
   auto data_dir = engine::resolve_data_dir(options.data_dir);
   if (!data_dir) return 1;
+  // Held until the run ends; a second game on this directory changes nothing in it.
+  auto lock = engine::DataDirLock::acquire(*data_dir);
+  if (auto* refused = std::get_if<engine::DataDirLock::Refused>(&lock)) {
+    std::fprintf(stderr, "salon: %s\n", refused->message.c_str());
+    return 1;
+  }
+  if (quit_signal() != 0) return 128 + quit_signal();
 
   engine::EngineConfig config;
   config.headless = options.headless;
@@ -259,7 +277,10 @@ int run_game(const Options& options) {
     if (engine::AudioMixer* mixer = engine::services().audio)
       mixer->set_tap([&recording](std::span<const float> mixed) { recording.append(mixed); });
   content::register_scenes(engine.scene_list());
-  install_quit_signals();
+  if (quit_signal() != 0) {
+    engine.shutdown();
+    return 128 + quit_signal();
+  }
   engine.start(options.level.value_or(content::kSplashScene));
 
   GameDriver driver(engine, render, options);

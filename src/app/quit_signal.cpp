@@ -1,5 +1,7 @@
 #include "app/quit_signal.h"
 
+#include <SDL.h>
+
 #include <csignal>
 
 namespace salon::app {
@@ -12,6 +14,9 @@ extern "C" void on_quit_signal(int number) { g_signal = number; }
 }  // namespace
 
 void install_quit_signals() {
+  // SDL's own handlers would turn the signal into a quit event that a headless run never
+  // reads, and they replace ours when a subsystem starts.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   struct sigaction action {};
   action.sa_handler = on_quit_signal;
   sigemptyset(&action.sa_mask);

@@ -5,7 +5,8 @@
 
 namespace salon::app {
 
-// Installs the handlers; call after the window system started, so ours replace its own.
+// Installs the handlers and tells SDL to install none of its own; call first thing, before
+// anything can start SDL, so a signal at any moment of the run reaches them.
 void install_quit_signals();
 // The signal that asked to quit, or 0.
 [[nodiscard]] int quit_signal();

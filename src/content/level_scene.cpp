@@ -10,6 +10,7 @@
 #include "content/pet_animation.h"
 #include "content/salon_items.h"
 #include "content/salon_room.h"
+#include "content/save_notice_ui.h"
 #include "content/sound_wiring.h"
 #include "content/sounds/sound_bank.h"
 #include "content/station_props.h"
@@ -118,6 +119,8 @@ void build_level_scene(int level) {
   const RigView& table = rig_view(rig::kTable);
   const LevelUi ui = build_level_ui(data, table.canvas_point(places.spray_can),
                                     table.canvas_point(SalonLayout::kPetCentre));
+
+  build_save_notice();
 
   // Screen flow.
   UIController& flow = *ui.controller;

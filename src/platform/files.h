@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,15 @@ namespace salon::files {
 
 // The whole file, or none when it is missing or unreadable; never throws.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> read_all(const std::filesystem::path& path);
+
+// What the game keeps on disk, for telling the player when saving fails.
+enum class SaveKind { settings, photo };
+struct SaveProblem {
+  SaveKind kind;
+  std::string reason;  // a few words for the player ("the disk is full")
+};
+// The kinds of save that failed and have not worked since, settings first. Empty while every
+// save works.
+[[nodiscard]] std::vector<SaveProblem> save_problems();
 
 }  // namespace salon::files

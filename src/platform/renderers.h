@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -111,6 +113,15 @@ void expect_camera_renders(int width, int height);
 // in the order they were asked for, and the engine's shutdown waits for them.
 void save_png_async(const Texture& image, const std::filesystem::path& path,
                     std::function<void(bool written)> written);
+
+// Like save_png_async, but the file is new: written in `dir` as name_of(first), or, when
+// something already has that name, as the first later number whose name is free. Nothing is
+// ever replaced. `written` runs on the main thread with the number the file got, or none
+// when it could not be written; failures and recoveries also go to files::save_problems().
+// name_of runs on the worker and must be a plain function of the number.
+void save_new_png_async(const Texture& image, const std::filesystem::path& dir, int first,
+                        std::function<std::string(int)> name_of,
+                        std::function<void(std::optional<int> number)> written);
 
 struct PngLoad {
   // Files over this many pixels on a side are refused (a photo is never larger).

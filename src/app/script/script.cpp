@@ -63,7 +63,10 @@ std::string line_head(const std::vector<std::string>& words) {
 
 std::variant<Script, ParseError> parse_script(const std::string& text, const VerbTable& verbs) {
   Script script;
-  std::istringstream in(text);
+  // Editors on some systems start a UTF-8 file with a byte order mark; it is no word.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                         : text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/files/output_file.h"
 #include "engine/files/posix_fd.h"
 #include "platform/log.h"
 
@@ -88,8 +89,10 @@ void AnalyticsClient::flush() {
 }
 
 bool AnalyticsClient::append(std::string& why) const {
-  PosixFd file(::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-  if (!file) return why = system_failure("cannot open", file_), false;
+  // Only a regular file: a pipe or a device under the name would stall or swallow the events.
+  std::string refusal;
+  PosixFd file = open_output_file(file_, OutputMode::append, refusal);
+  if (!file) return why = refusal, false;
   const off_t start = ::lseek(file.get(), 0, SEEK_END);
   if (start < 0) return why = system_failure("cannot seek in", file_), false;
 

@@ -29,12 +29,13 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
   remove_stale_temporaries(config_.data_dir);
   settings_ = std::make_unique<SettingsStore>(config_.data_dir / "settings.json");
   settings_->write_on(&jobs_);
+  settings_->report_to(&save_problems_);
   analytics_ = std::make_unique<AnalyticsClient>(config_.data_dir / "analytics.jsonl");
   random_ = std::make_unique<RandomSource>(config_.seed);
   haptics_ = std::make_unique<Haptics>(!config_.headless && kPlatformHasHaptics);
   previous_services_ = services();
-  services() = Services{config_.data_dir, settings_.get(), analytics_.get(),
-                        random_.get(),    haptics_.get(),  nullptr};
+  services() = Services{config_.data_dir, settings_.get(), analytics_.get(), random_.get(),
+                        haptics_.get(),   nullptr,         &save_problems_};
   world_ = std::make_unique<World>();
   add_system<PointerInput>(config_.screen_width, config_.screen_height);
   add_system<BackKey>();
@@ -55,9 +56,14 @@ Engine::~Engine() {
   world_.reset();  // destroyed hooks run while the systems and services still exist
   systems_.clear();
   jobs_.drain();
-  persist();
+  persist(true);
   jobs_.drain();  // the last settings write
   analytics_->flush();
+  if (const int lost = save_problems_.photos_lost(); lost > 0) {
+    log::error(std::to_string(lost) + (lost == 1 ? " photo" : " photos") +
+               " of this run could not be saved and are lost");
+  }
+  settings_->report_to(nullptr);
   services() = previous_services_;
   g_engine = previous_;
 }
@@ -171,7 +177,7 @@ bool Engine::in_background() const { return clock_.held_by(Clock::Hold::Backgrou
 
 void Engine::shutdown() {
   finish_background_work();
-  persist();
+  persist(true);
   finish_background_work();  // the settings write persist() handed over
 }
 
@@ -186,8 +192,13 @@ void Engine::finish_background_work() {
   }
 }
 
-void Engine::persist() {
-  settings_->flush();
+void Engine::persist(bool at_exit) {
+  // Wall time: a failed write waits its turn in real seconds, whatever the game's pace.
+  if (at_exit) {
+    settings_->flush();
+  } else {
+    settings_->flush_when_due(wall_ms() / 1000.0);
+  }
   analytics_->tick(clock_.now());
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/frame_system.h"
 #include "engine/core/scene_list.h"
 #include "engine/core/services.h"
+#include "engine/files/save_problems.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "engine/time/scheduler.h"
@@ -47,6 +48,8 @@ class Engine {
   // Work off the main thread (photo encoding and writing, thumbnails).
   [[nodiscard]] BackgroundJobs& jobs() { return jobs_; }
   [[nodiscard]] FrameStats& frame_stats() { return frame_stats_; }
+  // Saves that failed and have not worked since, for the player's notice.
+  [[nodiscard]] SaveProblems& save_problems() { return save_problems_; }
 
   template <class T, class... Args>
   T& add_system(Args&&... args) {
@@ -81,9 +84,10 @@ class Engine {
   void request_quit() { quit_ = true; }
   [[nodiscard]] bool quit_requested() const { return quit_; }
 
-  // Writes what must not be lost (settings, analytics); called at the end of every frame and
-  // at exit.
-  void persist();
+  // Writes what must not be lost (settings, analytics); called at the end of every frame, when
+  // failed settings writes are retried only now and then, and at exit, when they are tried
+  // once more whatever the wait.
+  void persist(bool at_exit = false);
   // Finishes what is in flight (a photo being rendered, encoded or written) and writes what
   // must not be lost. Every way out of the game passes here: the destructor calls it, and a
   // quit path may call it earlier. Safe to call more than once.
@@ -96,6 +100,7 @@ class Engine {
   void load_now(int build_index);
 
   EngineConfig config_;
+  SaveProblems save_problems_;
   // Services first: they outlive the world, whose destroyed hooks may still use them.
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<AnalyticsClient> analytics_;

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/files/output_file.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -23,11 +25,13 @@ double wall_ms() {
 }
 
 bool FrameStats::write_to(const std::filesystem::path& path) {
-  out_.open(path, std::ios::out | std::ios::trunc);
+  std::string why;
+  out_ = open_output_file(path, OutputMode::truncate, why);
   if (!out_) {
-    log::error("frame stats: cannot write " + path.string());
+    log::error("frame stats: cannot write " + path.string() + ": " + why);
     return false;
   }
+  out_path_ = path;
   return true;
 }
 
@@ -68,9 +72,10 @@ void FrameStats::charge_last(double draw_ms, double wall_ms) {
 
 void FrameStats::write_last() {
   if (last_written_ || !last_) return;
-  if (out_.is_open()) {
-    out_ << to_json_line(*last_) << '\n';
-    out_.flush();
+  if (out_ && !write_text(out_.get(), to_json_line(*last_) + '\n')) {
+    log::error("frame stats: cannot write " + out_path_.string() +
+               " any more: " + std::strerror(errno));
+    out_.reset();
   }
   last_written_ = true;
 }

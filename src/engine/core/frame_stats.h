@@ -6,11 +6,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/files/posix_fd.h"
 
 namespace salon::engine {
 
@@ -37,7 +38,7 @@ class FrameStats {
   // The game's word for what a frame was doing; empty without a hook.
   void set_label_hook(std::function<std::string()> hook) { label_ = std::move(hook); }
   // Every later frame is written to `path` as a JSON line; false (and a console message)
-  // when the file cannot be opened.
+  // when the file cannot be opened or is not a regular file.
   bool write_to(const std::filesystem::path& path);
 
   // Whether every frame counts for summary() (a windowed run that plays for hours keeps only
@@ -74,7 +75,8 @@ class FrameStats {
   // any frame on is the first of these at or after it.
   std::vector<FrameTiming> slowest_;
 
-  std::ofstream out_;
+  PosixFd out_;
+  std::filesystem::path out_path_;
   bool last_written_ = true;  // the last frame's line waits for work charged to it
   bool keep_all_ = true;
 };

@@ -11,6 +11,7 @@ class AnalyticsClient;
 class RandomSource;
 class Haptics;
 class AudioMixer;
+class SaveProblems;
 
 struct Services {
   std::filesystem::path data_dir;
@@ -19,6 +20,7 @@ struct Services {
   RandomSource* random = nullptr;
   Haptics* haptics = nullptr;
   AudioMixer* audio = nullptr;
+  SaveProblems* save_problems = nullptr;
 };
 
 // The running engine's services. Each entry is null while no engine provides it; the

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "engine/files/posix_fd.h"
@@ -120,41 +122,170 @@ Destination resolve_destination(const std::filesystem::path& path) {
 
 }  // namespace
 
+namespace {
+
+// A synced temporary beside the final name, holding all the bytes; removed when dropped
+// without being put in place.
+class Temporary {
+ public:
+  Temporary(const std::filesystem::path& dir, const std::filesystem::path& final_name) : dir_(dir) {
+    for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
+      path_ = temporary_name(dir, final_name);
+      // 0666 before the umask, like any file the user creates.
+      file_ = PosixFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (!file_ && errno != EEXIST) break;
+    }
+    if (!file_) {
+      why_ = failure("cannot create a temporary file in", dir, errno);
+      error_ = errno;
+      path_.clear();
+    }
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    file_.reset();
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  // Writes, syncs and closes; false with why() on failure.
+  bool fill(std::span<const std::uint8_t> bytes) {
+    if (!file_) return false;
+    if (!write_fully(file_.get(), bytes)) return fail("cannot write");
+    if (::fsync(file_.get()) != 0) return fail("cannot sync");
+    if (!file_.close()) return fail("cannot close");
+    return true;
+  }
+  // The temporary now lives under another name (or is gone): nothing to remove.
+  void placed() { path_.clear(); }
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] const std::string& why() const { return why_; }
+  [[nodiscard]] int error() const { return error_; }
+
+ private:
+  bool fail(std::string_view what) {
+    error_ = errno;
+    why_ = failure(what, path_, error_);
+    return false;
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path path_;
+  PosixFd file_;
+  std::string why_;
+  int error_ = 0;
+};
+
+// Makes a rename in dir durable.
+WriteOutcome sync_directory(const std::filesystem::path& dir) {
+  PosixFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_fd) return {false, failure("written but cannot open the directory", dir, errno), errno};
+  // Some file systems cannot sync a directory (EINVAL); the rename is still atomic there.
+  if (::fsync(dir_fd.get()) != 0 && errno != EINVAL) {
+    return {false, failure("written but cannot sync the directory", dir, errno), errno};
+  }
+  return {true, {}, 0};
+}
+
+std::atomic<bool> g_link_only{false};
+
+enum class Placement { placed, taken, failed };
+
+// Gives the temporary the name `path` unless something already has it. The kernel's
+// no-replace rename where the system has one; else a hard link, which also refuses a taken
+// name, and then the temporary's own name goes; else (no hard links either, as in the
+// browser's file system) a look before an ordinary rename, sound there because the lock on
+// the data directory keeps every other game out and nothing else writes in it.
+Placement place_without_replacing(const std::filesystem::path& temp,
+                                  const std::filesystem::path& path) {
+#ifndef __EMSCRIPTEN__
+  if (!g_link_only.load()) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+      return Placement::placed;
+    if (errno == EEXIST) return Placement::taken;
+    // EINVAL: a file system without the flag; ENOSYS: a kernel without the call.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Placement::failed;
+  }
+#endif
+  if (::link(temp.c_str(), path.c_str()) == 0) {
+    // A kill here leaves the temporary as a second name of the photo; the start-up sweep of
+    // dead writers' temporaries removes it.
+    ::unlink(temp.c_str());
+    return Placement::placed;
+  }
+  if (errno == EEXIST) return Placement::taken;
+  if (errno != EPERM && errno != EMLINK && errno != ENOSYS && errno != ENOTSUP)
+    return Placement::failed;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) return Placement::taken;
+  if (errno != ENOENT) return Placement::failed;
+  return ::rename(temp.c_str(), path.c_str()) == 0 ? Placement::placed : Placement::failed;
+}
+
+}  // namespace
+
+void place_new_files_by_link_only(bool link_only) { g_link_only = link_only; }
+
 WriteOutcome write_file_atomically(const std::filesystem::path& requested,
                                    std::span<const std::uint8_t> bytes) {
   const Destination destination = resolve_destination(requested);
-  if (!destination.refusal.empty()) return {false, destination.refusal};
+  if (!destination.refusal.empty()) return {false, destination.refusal, EINVAL};
   const std::filesystem::path& path = destination.file;
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-  std::filesystem::path temp;
-  PosixFd file;
-  for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-    temp = temporary_name(dir, path.filename());
-    // 0666 before the umask, like any file the user creates.
-    file = PosixFd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file && errno != EEXIST) break;
-  }
-  if (!file) return {false, failure("cannot create a temporary file in", dir, errno)};
-
-  auto abandon = [&](std::string_view what, const std::filesystem::path& subject) {
+  Temporary temp(dir, path.filename());
+  if (!temp.fill(bytes)) return {false, temp.why(), temp.error()};
+  if (::rename(temp.path().c_str(), path.c_str()) != 0) {
     const int err = errno;
-    file.reset();
-    ::unlink(temp.c_str());
-    return WriteOutcome{false, failure(what, subject, err)};
-  };
-  if (!write_fully(file.get(), bytes)) return abandon("cannot write", temp);
-  if (::fsync(file.get()) != 0) return abandon("cannot sync", temp);
-  if (!file.close()) return abandon("cannot close", temp);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
-
-  // The new content is in place; syncing the directory makes the rename itself durable.
-  PosixFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir_fd) return {false, failure("replaced but cannot open the directory", dir, errno)};
-  // Some file systems cannot sync a directory (EINVAL); the rename is still atomic there.
-  if (::fsync(dir_fd.get()) != 0 && errno != EINVAL) {
-    return {false, failure("replaced but cannot sync the directory", dir, errno)};
+    return {false, failure("cannot replace", path, err), err};
   }
-  return {true, {}};
+  temp.placed();
+  // The new content is in place; syncing the directory makes the rename itself durable.
+  return sync_directory(dir);
+}
+
+NewFileOutcome write_new_file(const std::filesystem::path& dir, int first,
+                              const std::function<std::string(int)>& name_of,
+                              std::span<const std::uint8_t> bytes, int tries) {
+  NewFileOutcome out;
+  if (first < 0 || tries <= 0) {
+    out.why = "no number to write under";
+    out.error = EINVAL;
+    return out;
+  }
+  Temporary temp(dir, name_of(first));
+  if (!temp.fill(bytes)) {
+    out.why = temp.why();
+    out.error = temp.error();
+    return out;
+  }
+  for (int i = 0; i < tries; ++i) {
+    const int number = first + i;
+    const std::filesystem::path path = dir / name_of(number);
+    switch (place_without_replacing(temp.path(), path)) {
+      case Placement::placed: {
+        temp.placed();
+        const WriteOutcome synced = sync_directory(dir);
+        out.ok = synced.ok;
+        out.why = synced.why;
+        out.error = synced.error;
+        out.number = number;  // in place even when the directory would not sync
+        return out;
+      }
+      case Placement::taken:
+        ++out.taken;
+        if (number == std::numeric_limits<int>::max()) i = tries;  // no number above
+        break;
+      case Placement::failed:
+        out.error = errno;
+        out.why = failure("cannot put the file in place as", path, out.error);
+        return out;
+    }
+  }
+  out.error = EEXIST;
+  out.why = "every name from " + name_of(first) + " on (" + std::to_string(out.taken) +
+            " of them) is taken in " + dir.string();
+  return out;
 }
 
 }  // namespace salon::engine

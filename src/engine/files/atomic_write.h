@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,10 +16,32 @@ namespace salon::engine {
 struct WriteOutcome {
   bool ok = false;
   std::string why;  // what failed and the system's reason; empty when ok
+  int error = 0;    // the errno of the failure (ENOSPC for a full disk)
 };
 
 [[nodiscard]] WriteOutcome write_file_atomically(const std::filesystem::path& path,
                                                  std::span<const std::uint8_t> bytes);
+
+struct NewFileOutcome {
+  bool ok = false;
+  std::string why;            // empty when ok
+  int error = 0;              // errno of the failure
+  std::optional<int> number;  // the number the file was put under
+  int taken = 0;              // numbers passed over because something already had the name
+};
+
+// Writes bytes as a new file in dir under name_of(first), or, when something has that name
+// (another game, a sync tool, a file copied in), under the next number whose name is free,
+// trying at most `tries` numbers. Never replaces anything, and is as crash-safe as
+// write_file_atomically: under the name there is the whole file or nothing. name_of runs
+// on the calling thread and must be a plain function of the number.
+[[nodiscard]] NewFileOutcome write_new_file(const std::filesystem::path& dir, int first,
+                                            const std::function<std::string(int)>& name_of,
+                                            std::span<const std::uint8_t> bytes, int tries = 1000);
+
+// Puts new files in place with a hard link even where the system has a no-replace rename,
+// as on systems without it; for tests of that path.
+void place_new_files_by_link_only(bool link_only);
 
 // Deletes the temporaries that writers killed mid-write left in dir; those of a process that
 // is still running are kept. Meant for start-up. Returns how many were removed.

@@ -4,6 +4,7 @@
 #include "engine/files/atomic_write.h"
 #include "engine/files/data_dir.h"
 #include "engine/files/read_file.h"
+#include "engine/files/save_problems.h"
 #include "platform/assert.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -44,6 +45,11 @@ bool exists(const std::filesystem::path& path) {
 
 std::optional<std::vector<std::uint8_t>> read_all(const std::filesystem::path& path) {
   return engine::read_file(path).bytes;
+}
+
+std::vector<SaveProblem> save_problems() {
+  const engine::SaveProblems* problems = engine::services().save_problems;
+  return problems ? problems->list() : std::vector<SaveProblem>{};
 }
 
 }  // namespace salon::files

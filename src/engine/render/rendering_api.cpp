@@ -112,6 +112,50 @@ void save_png_async(const Texture& image, const std::filesystem::path& path,
       });
 }
 
+void save_new_png_async(const Texture& image, const std::filesystem::path& dir, int first,
+                        std::function<std::string(int)> name_of,
+                        std::function<void(std::optional<int>)> written) {
+  struct Save {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    engine::NewFileOutcome outcome;
+  };
+  auto save = std::make_shared<Save>();
+  save->pixels.assign(image.pixels().begin(), image.pixels().end());
+  save->width = image.width();
+  save->height = image.height();
+  engine::Engine::current().jobs().submit(
+      [save, dir, first, name_of] {
+        const auto png = engine::encode_png(save->pixels, save->width, save->height);
+        if (png.empty()) {
+          save->outcome.why = "the picture could not be encoded";
+          return;
+        }
+        save->outcome = engine::write_new_file(dir, first, name_of, png);
+      },
+      [save, dir, first, name_of, written = std::move(written)] {
+        const engine::NewFileOutcome& outcome = save->outcome;
+        if (outcome.taken > 0 && outcome.number) {
+          log::warn(std::to_string(outcome.taken) + " photo name(s) from \"" + name_of(first) +
+                    "\" on were already taken in " + dir.string() + "; saved as \"" +
+                    name_of(*outcome.number) + "\" instead");
+        }
+        engine::SaveProblems* problems = engine::services().save_problems;
+        if (outcome.number) {
+          if (!outcome.ok) log::warn("photo saved, but " + outcome.why);
+          if (problems) problems->saved(files::SaveKind::photo);
+        } else {
+          log::warn("could not save a photo in " + dir.string() + " (" + outcome.why + ")");
+          if (problems) {
+            problems->failed(files::SaveKind::photo, engine::player_reason(outcome.error));
+            problems->photo_lost();
+          }
+        }
+        if (written) written(outcome.number);
+      });
+}
+
 void load_png_async(const std::filesystem::path& path, PngLoad limits,
                     std::function<void(std::shared_ptr<Texture>)> loaded) {
   auto result = std::make_shared<LoadResult>();

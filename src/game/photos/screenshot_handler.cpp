@@ -47,16 +47,19 @@ std::shared_ptr<Picture> ScreenshotHandler::CaptureScreen(bool isFinal) {
                      " not saved: the photo camera's render failed");
           return;
         }
-        const auto path = files::persistent_path(photo_file_name(*number));
-        rendering::save_png_async(*image, path, [self, n = *number, path](bool written) {
-          saving_.erase(n);
-          if (written) {
-            photo_saved(self, n);
-          } else {
-            log::error("photo " + std::to_string(n) + " could not be saved to " + path.string() +
-                       "; it is shown but not kept");
-          }
-        });
+        // Put in place without replacing anything: a file that appeared at this number
+        // meanwhile (another program, a copy) keeps it, and the photo takes the next one.
+        const auto dir = files::persistent_dir();
+        rendering::save_new_png_async(
+            *image, dir, *number, photo_file_name, [self, reserved = *number, dir](auto saved) {
+              saving_.erase(reserved);
+              if (saved) {
+                photo_saved(self, *saved);
+              } else {
+                log::error("photo " + std::to_string(reserved) + " could not be saved in " +
+                           dir.string() + "; it is shown but not kept");
+              }
+            });
       });
   if (!photo) {
     // The panel shows a blank frame; nothing is saved or counted.
