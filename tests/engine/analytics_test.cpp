@@ -1,6 +1,7 @@
 #include "platform/analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <string>
@@ -102,6 +103,22 @@ TEST_F(Analytics, WriteFailuresStayOnTheConsoleAndEventsWaitForARetry) {
               (Lines{R"({"name":"A"})", R"({"name":"B","params":{"n":1}})"}));
   }
   EXPECT_EQ(log.problems(), 1u);
+}
+
+TEST_F(Analytics, APipeOrDeviceUnderTheNameIsRefusedNotWaitedOn) {
+  // Nobody reads the pipe: an open for writing that waited would hang the game here.
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  test::LogCapture log;
+  {
+    AnalyticsClient client(file());
+    client.report("A");
+    client.flush();
+    EXPECT_EQ(client.pending(), 1u) << "kept for a later try";
+    ASSERT_EQ(log.problems(), 1u);
+    EXPECT_NE(log.messages()[0].text.find("not a regular file"), std::string::npos)
+        << log.messages()[0].text;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(file()));
 }
 
 TEST_F(Analytics, TheBufferIsCappedWhileWritesFail) {

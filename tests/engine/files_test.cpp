@@ -1,17 +1,21 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/services.h"
 #include "engine/files/atomic_write.h"
 #include "engine/files/data_dir.h"
+#include "engine/files/data_dir_lock.h"
+#include "engine/files/output_file.h"
 #include "engine/files/read_file.h"
 #include "support/env_override.h"
 #include "support/log_capture.h"
@@ -149,6 +153,131 @@ TEST(AtomicWrite, StaleTemporariesOfDeadWritersAreRemoved) {
   std::vector<std::string> expected = kept;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(dir.path()), expected);
+}
+
+std::string photo_name(int n) { return std::to_string(n) + " pic.png"; }
+
+// Both ways of putting a new file in place: the no-replace rename, and the hard link of
+// systems without it.
+class NewFile : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { engine::place_new_files_by_link_only(GetParam()); }
+  void TearDown() override { engine::place_new_files_by_link_only(false); }
+  TempDir dir_;
+};
+
+TEST_P(NewFile, TakesTheNextFreeNumberAndNeverReplacesWhatIsThere) {
+  // A photo of another program, and a directory, at the first two numbers.
+  test::write_text(dir_ / "4 pic.png", "theirs");
+  std::filesystem::create_directory(dir_ / "5 pic.png");
+  const engine::NewFileOutcome out =
+      engine::write_new_file(dir_.path(), 4, photo_name, bytes_of("ours"));
+  ASSERT_TRUE(out.ok) << out.why;
+  EXPECT_EQ(out.number, 6);
+  EXPECT_EQ(out.taken, 2);
+  EXPECT_EQ(test::read_text(dir_ / "4 pic.png"), "theirs");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "5 pic.png"));
+  EXPECT_EQ(test::read_text(dir_ / "6 pic.png"), "ours");
+  EXPECT_EQ(std::filesystem::hard_link_count(dir_ / "6 pic.png"), 1u) << "no second name left";
+  EXPECT_EQ(entries(dir_.path()),
+            (std::vector<std::string>{"4 pic.png", "5 pic.png", "6 pic.png"}));
+
+  // A free first number is used as it is.
+  const engine::NewFileOutcome next =
+      engine::write_new_file(dir_.path(), 7, photo_name, bytes_of("next"));
+  EXPECT_EQ(next.number, 7);
+  EXPECT_EQ(next.taken, 0);
+}
+
+TEST_P(NewFile, WhenEveryNumberTriedIsTakenNothingIsWrittenAndNothingLeft) {
+  for (int n = 0; n < 3; ++n) test::write_text(dir_ / photo_name(n), "old " + std::to_string(n));
+  const engine::NewFileOutcome out =
+      engine::write_new_file(dir_.path(), 0, photo_name, bytes_of("new"), 3);
+  EXPECT_FALSE(out.ok);
+  EXPECT_FALSE(out.number);
+  EXPECT_EQ(out.error, EEXIST);
+  EXPECT_NE(out.why.find("taken"), std::string::npos) << out.why;
+  for (int n = 0; n < 3; ++n)
+    EXPECT_EQ(test::read_text(dir_ / photo_name(n)), "old " + std::to_string(n));
+  EXPECT_EQ(entries(dir_.path()).size(), 3u) << "the temporary is gone";
+  // A directory that is not there: a clear failure.
+  const engine::NewFileOutcome missing =
+      engine::write_new_file(dir_ / "gone", 0, photo_name, bytes_of("new"));
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.error, ENOENT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NewFile, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Link" : "Rename"; });
+
+TEST(DataDirLock, ASecondHolderIsRefusedWithTheFirstsPidAndTheLockDiesWithItsProcess) {
+  TempDir dir;
+  test::write_text(dir / "settings.json", "{}");
+  {
+    auto first = engine::DataDirLock::acquire(dir.path());
+    ASSERT_TRUE(std::holds_alternative<engine::DataDirLock>(first));
+    // Another open of the lock file conflicts as another process's would.
+    auto second = engine::DataDirLock::acquire(dir.path());
+    auto* refused = std::get_if<engine::DataDirLock::Refused>(&second);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->owner, ::getpid());
+    EXPECT_NE(refused->message.find("process " + std::to_string(::getpid())), std::string::npos)
+        << refused->message;
+    EXPECT_NE(refused->message.find(dir.path().string()), std::string::npos);
+    EXPECT_EQ(test::read_text(dir / engine::DataDirLock::kFileName),
+              std::to_string(::getpid()) + "\n");
+  }
+  // Released with its holder: a process killed while holding it leaves no lock behind.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto held = engine::DataDirLock::acquire(dir.path());
+    const char byte = std::holds_alternative<engine::DataDirLock>(held) ? 'y' : 'n';
+    (void)!::write(ready[1], &byte, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'y');
+  auto while_held = engine::DataDirLock::acquire(dir.path());
+  ASSERT_TRUE(std::holds_alternative<engine::DataDirLock::Refused>(while_held));
+  EXPECT_EQ(std::get<engine::DataDirLock::Refused>(while_held).owner, child);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(
+      std::holds_alternative<engine::DataDirLock>(engine::DataDirLock::acquire(dir.path())));
+  EXPECT_EQ(test::read_text(dir / "settings.json"), "{}");
+}
+
+TEST(OutputFile, OnlyARegularFileOrANewNameIsOpenedAndAPipeNeverBlocks) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_symlink(dir / "pipe", dir / "to-pipe");
+  test::write_text(dir / "old.jsonl", "old\n");
+  for (const std::filesystem::path& refused :
+       {dir / "pipe", dir / "to-pipe", dir / "folder", std::filesystem::path("/dev/null"),
+        dir / "no-dir" / "stats.jsonl"}) {
+    SCOPED_TRACE(refused.string());
+    EXPECT_TRUE(engine::check_output_file(refused));
+    std::string why;
+    EXPECT_FALSE(engine::open_output_file(refused, engine::OutputMode::append, why));
+    EXPECT_FALSE(why.empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+  for (const char* fine : {"old.jsonl", "new.jsonl"}) {
+    EXPECT_FALSE(engine::check_output_file(dir / fine)) << fine;
+    std::string why;
+    engine::PosixFd fd = engine::open_output_file(dir / fine, engine::OutputMode::truncate, why);
+    ASSERT_TRUE(fd) << why;
+    EXPECT_TRUE(engine::write_text(fd.get(), "new\n"));
+    fd.reset();
+    EXPECT_EQ(test::read_text(dir / fine), "new\n");
+  }
 }
 
 TEST(ReadFile, TellsMissingFromUnreadable) {

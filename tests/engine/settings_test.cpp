@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,7 +19,9 @@
 #include "engine/core/background_jobs.h"
 #include "engine/core/services.h"
 #include "engine/files/atomic_write.h"
+#include "engine/files/save_problems.h"
 #include "engine/settings/settings_store.h"
+#include "engine/settings/utf8.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +30,14 @@ namespace {
 
 using engine::SettingsStore;
 using test::TempDir;
+
+std::vector<std::string> entries_of(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class Settings : public ::testing::Test {
  protected:
@@ -157,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptSettings,
     ::testing::Values(
         CorruptCase{"Empty", "", "empty"}, CorruptCase{"NotJson", "Level=3", "not valid JSON"},
-        CorruptCase{"Truncated", R"({"a": 1, "b)", "not valid JSON"},
-        CorruptCase{"TrailingGarbage", R"({"a": 1} x)", "not valid JSON"},
+        CorruptCase{"TruncatedInTheFirstKey", R"({"a)", "not valid JSON"},
+        CorruptCase{"GarbageBeforeAnyEntry", R"({ x "a": 1})", "not valid JSON"},
         CorruptCase{"InvalidUtf8", "{\"\xC3\x28\": 1}", "not valid JSON"},
         CorruptCase{"Array", "[1, 2]", "not hold a JSON object"},
         CorruptCase{"Number", "42", "not hold a JSON object"},
@@ -229,6 +243,99 @@ TEST_F(Settings, OneGoodEntryIsKeptAndTheMessageSaysSo) {
       << log.messages()[0].text;
 }
 
+struct DamagedCase {
+  const char* name;
+  std::string content;
+  std::map<std::string, int> kept;  // what is read before the damage
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedSettings : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedSettings, KeepTheCompleteEntriesBeforeTheDamageAndNameThem) {
+  const DamagedCase& c = GetParam();
+  TempDir dir;
+  const auto file = dir / "settings.json";
+  test::write_text(file, c.content);
+  test::LogCapture log;
+  {
+    SettingsStore store(file);
+    for (const auto& [key, value] : c.kept) EXPECT_EQ(store.get_int(key, -99), value) << key;
+    for (const char* other : {"Level", "SavedPictureCount", "money", "a", "b", "c"}) {
+      if (!c.kept.contains(other)) EXPECT_FALSE(store.has_key(other)) << other;
+    }
+    ASSERT_EQ(log.size(), 1u);
+    const std::string& text = log.messages()[0].text;
+    EXPECT_NE(text.find("not valid JSON"), std::string::npos) << text;
+    for (const auto& [key, value] : c.kept)
+      EXPECT_NE(text.find("\"" + key + "\""), std::string::npos) << text;
+    // The damaged file goes aside whole, for the player or for us.
+    EXPECT_TRUE(test::read_text(dir / "settings.json.corrupt") == c.content);
+    EXPECT_TRUE(store.dirty());
+    store.flush();
+  }
+  nlohmann::json expected = nlohmann::json::object();
+  for (const auto& [key, value] : c.kept) expected[key] = value;
+  EXPECT_EQ(nlohmann::json::parse(test::read_text(file)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSettings,
+    ::testing::Values(
+        DamagedCase{"TruncatedWithoutTheClosingBrace",
+                    R"({"Level":3,"SavedPictureCount":12,"money":800)",
+                    {{"Level", 3}, {"SavedPictureCount", 12}, {"money", 800}}},
+        DamagedCase{"TruncatedInAKey", R"({"a": 1, "b)", {{"a", 1}}},
+        DamagedCase{"TruncatedAfterAComma",
+                    "{\"Level\": 3,\n  \"money\": 800,\n",
+                    {{"Level", 3}, {"money", 800}}},
+        DamagedCase{"TrailingGarbage", R"({"a": 1} x)", {{"a", 1}}},
+        DamagedCase{"TwoObjects", R"({"a": 1}{"b": 2})", {{"a", 1}}},
+        DamagedCase{"InvalidUtf8InALaterKey",
+                    "{\"Level\":3,\"money\":800,\"\xC3\x28\":1,\"c\":2}",
+                    {{"Level", 3}, {"money", 800}}},
+        // A nested entry before the damage is whole but no integer; what follows it counts.
+        DamagedCase{"NestedEntryFirst",
+                    R"({"a": {"b": [1, 2]}, "Level": 3, "money": 8, x)",
+                    {{"Level", 3}, {"money", 8}}},
+        DamagedCase{"DamageInAValue", R"({"Level": 3, "money": 8x00, "c": 1})", {{"Level", 3}}},
+        DamagedCase{"OutOfRangeNumber", R"({"Level": 3, "money": 1e999, "c": 1})", {{"Level", 3}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Settings, AFileFarLargerThanSettingsIsSetAsideUnread) {
+  // Valid JSON, padded past the bound: the size alone decides, before any byte is read.
+  std::string content = R"({"Level": 3})";
+  content += std::string(SettingsStore::kMaxFileBytes, ' ');
+  test::write_text(file(), content);
+  test::LogCapture log;
+  SettingsStore store(file());
+  EXPECT_FALSE(store.has_key("Level"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log.messages()[0].text.find("larger than"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  EXPECT_EQ(std::filesystem::file_size(aside()), content.size());
+  EXPECT_FALSE(store.saving_off());
+
+  // Just under the bound is read as usual.
+  test::write_text(
+      file(), std::string(R"({"Level": 4})") + std::string(SettingsStore::kMaxFileBytes - 12, ' '));
+  EXPECT_EQ(SettingsStore(file()).get_int("Level", 0), 4);
+}
+
+TEST_F(Settings, MessagesShowInvalidBytesEscapedNeverRaw) {
+  test::write_text(file(), "{\"Level\": 3, \"bad\xC3\x28\xFF\x01key\": 1}");
+  test::LogCapture log;
+  SettingsStore store(file());
+  ASSERT_EQ(log.size(), 1u);
+  const std::string& text = log.messages()[0].text;
+  EXPECT_TRUE(engine::is_valid_utf8(text)) << text;
+  EXPECT_EQ(text.find('\x01'), std::string::npos);
+  EXPECT_NE(text.find("\\xC3"), std::string::npos) << text;
+  EXPECT_EQ(engine::printable("caf\xC3\xA9 \xE2\x9C\x82 \xC3\x28 \xF0\x9F\x90 \x7F\ttab"),
+            "caf\xC3\xA9 \xE2\x9C\x82 \\xC3( \\xF0\\x9F\\x90 \\x7F\\x09tab");
+}
+
 TEST_F(Settings, EachCorruptionIsKeptUnderItsOwnNumber) {
   test::LogCapture log;
   for (int i = 0; i < 3; ++i) {
@@ -241,19 +348,75 @@ TEST_F(Settings, EachCorruptionIsKeptUnderItsOwnNumber) {
   EXPECT_EQ(log.size(), 3u);
 }
 
-TEST_F(Settings, UnreadableFileIsReportedAndKeptAside) {
-  // A directory under the name cannot be read as a file (this holds even as root).
-  std::filesystem::create_directory(file());
-  test::write_text(file() / "inside", "kept");
-  test::LogCapture log;
-  SettingsStore store(file());
-  EXPECT_EQ(store.get_int("Level", 2), 2);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log.messages()[0].text.find("cannot be read"), std::string::npos);
-  EXPECT_EQ(test::read_text(aside() / "inside"), "kept");
-  store.set_int("Level", 3);
-  store.flush();
-  EXPECT_EQ(SettingsStore(file()).get_int("Level", 0), 3);
+// What a settings file the store cannot read looks like from the inside: the read fails
+// with the given error, whoever runs the test (mode 000 does not stop root).
+engine::SettingsIo failing_read(int error) {
+  engine::SettingsIo io;
+  io.read = [error](const std::filesystem::path& path, std::size_t) {
+    engine::ReadOutcome out;
+    out.error = error;
+    out.why = "cannot open " + path.string() + ": " + std::strerror(error);
+    return out;
+  };
+  return io;
+}
+
+TEST_F(Settings, AnUnreadableFileIsLeftAsItIsAndNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    engine::SettingsIo io;
+  };
+  const std::string progress = R"({"Level": 9, "money": 4000})";
+  const std::vector<Case> cases = {
+      {"directory",
+       [](const std::filesystem::path& f) {
+         std::filesystem::create_directory(f);
+         test::write_text(f / "inside", "kept");
+       },
+       {}},
+      {"pipe", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, {}},
+      {"no permission", [&](const std::filesystem::path& f) { test::write_text(f, progress); },
+       failing_read(EACCES)},
+      {"input/output error", [&](const std::filesystem::path& f) { test::write_text(f, progress); },
+       failing_read(EIO)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    c.make(path);
+    const auto before = std::filesystem::status(path).type();
+    engine::SaveProblems problems;
+    test::LogCapture log;
+    {
+      SettingsStore store(path, c.io);
+      store.report_to(&problems);
+      EXPECT_TRUE(store.saving_off());
+      EXPECT_EQ(store.get_int("Level", 2), 2);
+      ASSERT_EQ(log.size(), 1u);
+      const std::string& text = log.messages()[0].text;
+      EXPECT_NE(text.find("cannot be read"), std::string::npos) << text;
+      EXPECT_NE(text.find("not be saved"), std::string::npos) << text;
+      EXPECT_EQ(text.find("corrupt"), std::string::npos) << text;
+      ASSERT_EQ(problems.list().size(), 1u);
+      EXPECT_EQ(problems.list()[0].kind, files::SaveKind::settings);
+
+      // Play goes on in memory; nothing reaches the disk, however often it is asked.
+      store.set_int("Level", 3);
+      store.flush();
+      store.flush_when_due(100.0);
+      EXPECT_EQ(store.unsaved(), "\"Level\" = 3");
+    }
+    // The exit says what was not stored.
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log.messages()[1].text.find("\"Level\" = 3"), std::string::npos)
+        << log.messages()[1].text;
+    EXPECT_EQ(std::filesystem::status(path).type(), before);
+    if (std::filesystem::is_regular_file(path)) EXPECT_EQ(test::read_text(path), progress);
+    if (std::filesystem::is_directory(path)) EXPECT_EQ(test::read_text(path / "inside"), "kept");
+    EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"settings.json"});
+  }
 }
 
 TEST_F(Settings, FailedWritesAreReportedOncePerStreakAndRetried) {
@@ -282,6 +445,59 @@ TEST_F(Settings, FailedWritesAreReportedOncePerStreakAndRetried) {
   store.flush();
   EXPECT_EQ(log.problems(), 2u);
   EXPECT_TRUE(store.dirty());
+}
+
+TEST_F(Settings, AFullDiskIsRetriedWithABackOffAndTheExitSaysWhatWasLost) {
+  // A disk that refuses every write until `full` goes false; each try is counted.
+  auto full = std::make_shared<bool>(true);
+  auto tries = std::make_shared<int>(0);
+  engine::SettingsIo io;
+  io.write = [full, tries](const std::filesystem::path& path, std::span<const std::uint8_t> b) {
+    ++*tries;
+    if (!*full) return engine::write_file_atomically(path, b);
+    return engine::WriteOutcome{false, "cannot write: No space left on device", ENOSPC};
+  };
+  test::write_text(file(), R"({"money": 600})");
+  engine::SaveProblems problems;
+  test::LogCapture log;
+  {
+    SettingsStore store(file(), io);
+    store.report_to(&problems);
+    store.set_int("money", 1100);
+    // Two minutes of frames at 60 a second: one try, then after 1, 2, 4, 8, 16, 30, 30 s.
+    double now = 0.0;
+    for (int frame = 0; frame < 120 * 60; ++frame, now += 1.0 / 60.0) store.flush_when_due(now);
+    EXPECT_EQ(*tries, 8);
+    EXPECT_TRUE(store.dirty());
+    EXPECT_EQ(log.problems(), 1u) << "one message for the streak, not one a try";
+    ASSERT_EQ(problems.list().size(), 1u);
+    EXPECT_EQ(problems.list()[0].reason, "the disk is full");
+    EXPECT_EQ(test::read_text(file()), R"({"money": 600})") << "the old file stays whole";
+
+    // The exit's last try goes whatever the wait, and fails too.
+    store.flush();
+    EXPECT_EQ(*tries, 9);
+    EXPECT_EQ(store.unsaved(), "\"money\" = 1100");
+
+    // Room again: the next due try saves, the notice goes and the wait starts over at 1 s.
+    *full = false;
+    for (int frame = 0; frame < 31 * 60 && store.dirty(); ++frame, now += 1.0 / 60.0)
+      store.flush_when_due(now);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_TRUE(problems.list().empty());
+    EXPECT_EQ(store.unsaved(), "");
+    EXPECT_EQ(SettingsStore(file()).get_int("money", 0), 1100);
+    *full = true;
+    store.set_int("money", 1600);
+    const int before = *tries;
+    for (int frame = 0; frame < 61; ++frame, now += 1.0 / 60.0) store.flush_when_due(now);
+    EXPECT_EQ(*tries - before, 2) << "a new streak waits 1 s again";
+  }
+  // What the player earned and the disk never got is named at exit.
+  const std::string& last = log.messages().back().text;
+  EXPECT_EQ(log.messages().back().level, log::Level::Error);
+  EXPECT_NE(last.find("\"money\" = 1600"), std::string::npos) << last;
+  EXPECT_NE(last.find("not saved"), std::string::npos) << last;
 }
 
 TEST_F(Settings, WritesOnTheWorkerGoOneAtATimeAndFailuresComeBackToBeRetried) {

@@ -60,33 +60,57 @@ std::string key_list(const Keys& keys, std::size_t count) {
   return text;
 }
 
-// Reads a damaged file as far as it goes, keeping each top-level entry whose value was read
-// to its end before the parser met the damage.
+// Reads a damaged file as far as it goes, keeping each top-level entry read to its end
+// before the damage: one followed by a comma or the closing brace, or one whose value runs
+// to the end of a file cut short. A value the damage follows at once ("money": 8x00) may be
+// the start of a longer one and is dropped.
 class EntriesBeforeDamage final : public nlohmann::json_sax<Json> {
  public:
   std::map<std::string, std::int32_t, std::less<>> kept;
   std::size_t others = 0;  // complete entries that are not 32-bit integers
 
-  bool null() override { return other_value(); }
-  bool boolean(bool) override { return other_value(); }
+  bool null() override { return value(std::nullopt); }
+  bool boolean(bool) override { return value(std::nullopt); }
   bool number_integer(number_integer_t v) override { return integer(Json(v)); }
   bool number_unsigned(number_unsigned_t v) override { return integer(Json(v)); }
-  bool number_float(number_float_t, const string_t&) override { return other_value(); }
-  bool string(string_t&) override { return other_value(); }
-  bool binary(binary_t&) override { return other_value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(std::nullopt); }
+  bool string(string_t&) override { return value(std::nullopt); }
+  bool binary(binary_t&) override { return value(std::nullopt); }
   bool start_object(std::size_t) override { return open(true); }
   bool start_array(std::size_t) override { return open(false); }
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
   bool key(string_t& key) override {
-    if (depth_ == 1) key_ = key;
+    if (depth_ == 1) {
+      commit();  // a comma came between
+      key_ = key;
+    }
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    const std::string_view what = error.what();
+    const bool after_comma = what.find("while parsing object key") != std::string_view::npos;
+    const bool cut_short = what.find("unexpected end of input") != std::string_view::npos;
+    if (depth_ == 1 && (after_comma || cut_short)) commit();
     return false;
   }
 
  private:
+  struct Entry {
+    std::string key;
+    std::optional<std::int32_t> value;  // none for a value that is no 32-bit integer
+  };
+
+  void commit() {
+    if (!pending_) return;
+    if (pending_->value) {
+      kept[pending_->key] = *pending_->value;
+    } else {
+      ++others;
+    }
+    pending_.reset();
+  }
   bool open(bool object) {
     if (depth_ == 0 && !object) return false;  // not an object: nothing to keep
     ++depth_;
@@ -94,28 +118,26 @@ class EntriesBeforeDamage final : public nlohmann::json_sax<Json> {
   }
   bool close() {
     --depth_;
-    if (depth_ == 1) ++others;  // a nested value ended: a whole entry, but not an integer
+    if (depth_ == 1) pending_ = Entry{key_, std::nullopt};  // a nested value ended
+    if (depth_ == 0) commit();                              // the closing brace
     return true;
   }
-  bool integer(const Json& value) {
-    if (depth_ == 0) return false;
-    if (depth_ == 1) {
-      if (is_int32(value)) {
-        kept[key_] = value.get<std::int32_t>();
-      } else {
-        ++others;
-      }
+  bool integer(const Json& number) {
+    if (depth_ == 1 && is_int32(number)) {
+      pending_ = Entry{key_, number.get<std::int32_t>()};
+      return true;
     }
-    return true;
+    return value(std::nullopt);
   }
-  bool other_value() {
+  bool value(std::optional<std::int32_t>) {
     if (depth_ == 0) return false;
-    if (depth_ == 1) ++others;
+    if (depth_ == 1) pending_ = Entry{key_, std::nullopt};
     return true;
   }
 
   int depth_ = 0;
   std::string key_;
+  std::optional<Entry> pending_;
 };
 
 }  // namespace
@@ -197,10 +219,11 @@ void SettingsStore::load() {
   if (dropped_count > 5) dropped += " and " + std::to_string(dropped_count - 5) + " more";
   // The kept values go back to disk at the next flush, in place of the file set aside.
   dirty_ = !values_.empty();
-  std::vector<std::string> names;
-  for (const auto& [key, value] : values_) names.push_back(key);
+  const std::size_t kept = values_.size();
   set_aside("holds entries that are not 32-bit integers (" + dropped + ")",
-            values_.empty() ? std::string() : key_list(names, names.size()));
+            kept == 0   ? std::string()
+            : kept == 1 ? "its one valid entry"
+                        : "its " + std::to_string(kept) + " valid entries");
 }
 
 void SettingsStore::recover(const std::vector<std::uint8_t>& bytes, const std::string& why) {
