@@ -527,6 +527,41 @@ namespace {
 
 // The UI pictures are made once per process: the set the splash has painted covers every
 // picture a level asks for, and a second level shares the first one's.
+TEST_F(LevelSceneTest, AFailedSaveShowsANoticeOverEveryScreenUntilASaveWorks) {
+  open(kFirstLevel);
+  GameObject& banner = named("saveNotice");
+  const Text& words = *named("saveNoticeText").get_component<Text>();
+  EXPECT_FALSE(banner.active_in_hierarchy()) << "nothing to say while saves work";
+  // Over every other canvas of the level, and never in the way of a press.
+  const UICanvas* own = nullptr;
+  for (GameObject* o = &banner; o && !own; o = o->transform().parent())
+    own = o->get_component<UICanvas>();
+  ASSERT_NE(own, nullptr);
+  EXPECT_GT(own->sort_order, named("UICanvas").get_component<UICanvas>()->sort_order);
+  EXPECT_FALSE(banner.get_component<Image>()->raycast_target);
+
+  engine::SaveProblems& problems = engine->save_problems();
+  problems.failed(files::SaveKind::photo, "the disk is full");
+  run_frames(1);
+  EXPECT_TRUE(banner.active_in_hierarchy());
+  EXPECT_EQ(words.text, "Photo not saved: the disk is full");
+  // Each cause once, whatever the number of failures; the settings first.
+  problems.failed(files::SaveKind::settings, "the disk is full");
+  problems.failed(files::SaveKind::settings, "the disk is full");
+  run_frames(1);
+  EXPECT_EQ(words.text, "Progress not saved: the disk is full\nPhoto not saved: the disk is full");
+  problems.saved(files::SaveKind::settings);
+  run_frames(1);
+  EXPECT_EQ(words.text, "Photo not saved: the disk is full");
+  // Shown on the next level too, until a photo is saved again.
+  engine->request_load(kFirstLevel + 1);
+  run_frames(2);
+  EXPECT_TRUE(named("saveNotice").active_in_hierarchy());
+  problems.saved(files::SaveKind::photo);
+  run_frames(1);
+  EXPECT_FALSE(named("saveNotice").active_in_hierarchy());
+}
+
 TEST_F(LevelSceneTest, ALevelAsksForNoUiPictureTheSplashHasNotPainted) {
   content::request_level_pictures();
   content::finish_ui_pictures();

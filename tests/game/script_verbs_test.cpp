@@ -122,6 +122,17 @@ TEST_F(ScriptVerbsTest, ClickPressesInOneFrameAndReleasesInTheNext) {
   EXPECT_EQ(g_samples[0].at, centre);
 }
 
+TEST_F(ScriptVerbsTest, AByteOrderMarkBeforeTheFirstWordIsNoPartOfIt) {
+  EXPECT_EQ(run("\xEF\xBB\xBF"
+                "click Go\n"),
+            std::nullopt);
+  EXPECT_EQ(clicks, 1);
+  // Only at the very start: elsewhere it is a word like any other.
+  EXPECT_NE(run("click Go\n\xEF\xBB\xBF"
+                "click Go\n"),
+            std::nullopt);
+}
+
 TEST_F(ScriptVerbsTest, HoldKeepsThePressForItsSeconds) {
   EXPECT_EQ(run("hold Go 0.5\n"), std::nullopt);
   EXPECT_EQ(clicks, 1);

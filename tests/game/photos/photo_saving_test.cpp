@@ -75,6 +75,23 @@ TEST_F(PhotoSavingTest, AResetCountTakesTheFirstFreeNumberAndKeepsEarlierPhotos)
   EXPECT_EQ(level.photos->SavedPictureCount, 4);
 }
 
+TEST_F(PhotoSavingTest, AFileDroppedAtThePhotosNumberWhileItIsWrittenIsKept) {
+  start();
+  test::LogCapture log;
+  // The number is chosen now; the photo is drawn, encoded and put in place on other threads.
+  level.states->UpdateGameState(GameState::Showroom);
+  write_bytes(data_dir / "0 pic.png", {'m', 'i', 'n', 'e'});
+  engine->finish_background_work();
+  EXPECT_EQ(file_bytes(data_dir / "0 pic.png"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+  Texture t;
+  ASSERT_TRUE(engine::decode_png(file_bytes(data_dir / "1 pic.png"), t)) << "moved to 1";
+  EXPECT_EQ(t.width(), 1024);
+  EXPECT_EQ(settings::get_int("SavedPictureCount", 0), 2) << "the count goes past it";
+  EXPECT_EQ(level.photos->SavedPictureCount, 2);
+  EXPECT_TRUE(logged(log, "\"1 pic.png\" instead"));
+  EXPECT_TRUE(files::save_problems().empty());
+}
+
 TEST_F(PhotoSavingTest, ANegativeStoredCountCountsFromZeroWithAMessage) {
   settings::set_int("SavedPictureCount", -1);
   test::LogCapture log;
