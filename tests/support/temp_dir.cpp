@@ -125,4 +125,31 @@ ReadOnlyDirectory::~ReadOnlyDirectory() {
   }
 }
 
+SmallDisk::SmallDisk(std::filesystem::path dir, std::size_t bytes) : dir_(std::move(dir)) {
+  why_ = own_mount_namespace();
+  if (!why_.empty()) return;
+  const std::string options = "size=" + std::to_string(bytes);
+  if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    why_ = std::string("cannot mount a small disk: ") + std::strerror(errno);
+    return;
+  }
+  mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fill(const std::string& name) const {
+  const int fd = ::open((dir_ / name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string block(4096, 'x');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  // The last partial block too, down to the byte.
+  while (::write(fd, block.data(), 1) > 0) {
+  }
+  ::close(fd);
+}
+
 }  // namespace salon::test

@@ -46,4 +46,25 @@ class ReadOnlyDirectory {
   std::string why_;
 };
 
+// A small disk of its own (a tmpfs of `bytes`) mounted on an existing empty directory for
+// the object's lifetime, in this process's own mount namespace, which the programs it starts
+// share. held() is false, with why(), where mounting is not allowed.
+class SmallDisk {
+ public:
+  SmallDisk(std::filesystem::path dir, std::size_t bytes);
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk();
+
+  [[nodiscard]] bool held() const { return why_.empty(); }
+  [[nodiscard]] const std::string& why() const { return why_; }
+  // Fills what is left with a file of that name, so the next write finds the disk full.
+  void fill(const std::string& name) const;
+
+ private:
+  std::filesystem::path dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 }  // namespace salon::test

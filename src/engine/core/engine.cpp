@@ -60,8 +60,9 @@ Engine::~Engine() {
   jobs_.drain();  // the last settings write
   analytics_->flush();
   if (const int lost = save_problems_.photos_lost(); lost > 0) {
-    log::error(std::to_string(lost) + (lost == 1 ? " photo" : " photos") +
-               " of this run could not be saved and are lost");
+    log::error(lost == 1
+                   ? "1 photo of this run could not be saved and is lost"
+                   : std::to_string(lost) + " photos of this run could not be saved and are lost");
   }
   settings_->report_to(nullptr);
   services() = previous_services_;
