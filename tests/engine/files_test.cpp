@@ -253,6 +253,26 @@ TEST(DataDirLock, ASecondHolderIsRefusedWithTheFirstsPidAndTheLockDiesWithItsPro
   EXPECT_EQ(test::read_text(dir / "settings.json"), "{}");
 }
 
+TEST(DataDirLock, AReadOnlyDirectoryStillPlaysAndAnExistingLockFileStillLocks) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "bare");
+  std::filesystem::create_directory(dir / "with-lock");
+  test::write_text(dir / "with-lock" / engine::DataDirLock::kFileName, "");
+  test::ReadOnlyDirectory bare(dir / "bare");
+  test::ReadOnlyDirectory with_lock(dir / "with-lock");
+  if (!bare.held() || !with_lock.held()) GTEST_SKIP() << bare.why();
+  test::LogCapture log;
+  // Nothing can be written there, by this game or another: no lock to take, and no refusal.
+  EXPECT_TRUE(
+      std::holds_alternative<engine::DataDirLock>(engine::DataDirLock::acquire(dir / "bare")));
+  EXPECT_EQ(log.problems(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "bare" / engine::DataDirLock::kFileName));
+  auto first = engine::DataDirLock::acquire(dir / "with-lock");
+  ASSERT_TRUE(std::holds_alternative<engine::DataDirLock>(first));
+  EXPECT_TRUE(std::holds_alternative<engine::DataDirLock::Refused>(
+      engine::DataDirLock::acquire(dir / "with-lock")));
+}
+
 TEST(OutputFile, OnlyARegularFileOrANewNameIsOpenedAndAPipeNeverBlocks) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);

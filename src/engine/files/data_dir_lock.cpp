@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/log.h"
+
 namespace salon::engine {
 namespace {
 
@@ -28,7 +30,19 @@ std::variant<DataDirLock, DataDirLock::Refused> DataDirLock::acquire(
     const std::filesystem::path& dir) {
   const std::filesystem::path file = dir / kFileName;
   // Not through a link or onto a device: the lock file is always our own plain file.
-  PosixFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  PosixFd fd(::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0644));
+  if (!fd && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A directory the game may not write in: a lock file already there still locks when
+    // opened for reading. Without one, nothing can be saved there by anyone, this game
+    // included, so there is nothing to guard; the saves' own failures tell the player.
+    fd = PosixFd(::open(file.c_str(), O_RDONLY | kFlags));
+    if (!fd && errno == ENOENT) {
+      log::warn("cannot make the lock file " + file.string() +
+                " (the directory is not writable); playing without the lock");
+      return DataDirLock(PosixFd{});
+    }
+  }
   if (!fd) {
     return Refused{"cannot open the lock file " + file.string() + ": " + std::strerror(errno),
                    std::nullopt};
