@@ -3,7 +3,8 @@
 // hit past the threshold walks the coat again) while the water nozzle is held on the dog, and
 // the 250-coin burst alone and with the showroom's entry (which also saves the photo). Each
 // iteration builds a fresh level; the reported time is the worst single frame (engine frame: game
-// hooks, physics, tweens, particles and their hits).
+// hooks, physics, tweens, particles and their hits). The completions run at the level's own
+// coat and at two and four times as many bubbles (the argument), held nozzle and all.
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +13,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "content/foam_bubbles.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
 #include "game/bathing/hit_foam.h"
+#include "game/bathing/hit_water.h"
+#include "game/bathing/shower_controller.h"
+#include "game/bathing/soap_controller.h"
+#include "game/bathing/wash_controller.h"
 #include "game/economy/money_controller.h"
 #include "game/flow/state_manager.h"
 #include "game/flow/ui_controller.h"
@@ -68,13 +74,44 @@ class Level {
   static glm::vec2 screen_of(glm::vec3 world) {
     return glm::vec2(Camera::main()->world_to_screen(world, input::screen_size()));
   }
+  // The level's coat, `times` as many bubbles over the same dog, wired to every tool.
+  void thicken_the_coat(int times) {
+    if (times <= 1) return;
+    GameObject* coat = find_object("FoamBubbles");
+    GameObject& dog = *coat->transform().parent();
+    const int count = static_cast<int>(coat->transform().child_count()) * times;
+    destroy(*coat);
+    run(0.1f);
+    std::vector<Ref<GameObject>> bubbles;
+    for (GameObject* b : content::build_foam_bubbles(dog, count)) bubbles.emplace_back(b);
+    for (GameObject* o : all_objects()) {
+      if (auto* c = o->get_component<SoapController>()) c->bubbles = bubbles;
+      if (auto* c = o->get_component<HitFoam>()) c->bubbles = bubbles;
+      if (auto* c = o->get_component<ShowerController>()) c->bubbles = bubbles;
+      if (auto* c = o->get_component<HitWater>()) c->bubbles = bubbles;
+      if (auto* c = o->get_component<WashController>()) c->bubbles = bubbles;
+    }
+    coat_size_ = count;
+  }
+  [[nodiscard]] int coat_size() const { return coat_size_; }
+  // Holds the pointer on the named tool for `seconds`; the worst frame meanwhile.
+  double hold(const char* tool, float seconds) {
+    const glm::vec2 grab = Level::screen_of(find_object(tool)->transform().position());
+    pointer().press(grab);
+    const double worst = worst_of(seconds);
+    pointer().release(grab);
+    run(0.5f);
+    return worst;
+  }
   // Strokes the dog until the bubble spreader has grown the whole coat.
   void foam_the_dog() {
     enter(GameState::Shower);
     const glm::vec3 centre = find_object("DogRig")->transform().position() + glm::vec3(0, 0.5f, 0);
     const glm::vec2 at = screen_of(centre) - glm::vec2(0, 150);
     pointer().press(at);
-    for (int i = 0; i < 150; ++i) {
+    // The spreader grows 20 bubbles a frame of stroking; a third more for frames off the dog.
+    const int frames = std::max(150, coat_size_ / 15);
+    for (int i = 0; i < frames; ++i) {
       pointer().move(at + glm::vec2(static_cast<float>(i % 30) * 3.0f, 0));
       frame();
     }
@@ -85,11 +122,20 @@ class Level {
  private:
   std::filesystem::path dir_;
   std::unique_ptr<engine::Engine> engine_;
+  int coat_size_ = 0;
 };
+
+template <class Hits>
+Hits& hits_of_the_level() {
+  for (GameObject* o : all_objects())
+    if (auto* hits = o->get_component<Hits>()) return *hits;
+  std::abort();
+}
 
 void FoamCompletion(benchmark::State& state) {
   for (auto _ : state) {
     Level level;
+    level.thicken_the_coat(static_cast<int>(state.range(0)));
     level.enter(GameState::Shower);
     HitFoam* hits = nullptr;
     GameObject* bubble = nullptr;
@@ -107,7 +153,61 @@ void FoamCompletion(benchmark::State& state) {
     state.SetIterationTime(worst);
   }
 }
-BENCHMARK(FoamCompletion)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FoamCompletion)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The foam nozzle held on the dog from one hit short of the threshold: every hit from there
+// on asks for the completion pass again.
+void FoamCompletionWithTheNozzle(benchmark::State& state) {
+  for (auto _ : state) {
+    Level level;
+    level.thicken_the_coat(static_cast<int>(state.range(0)));
+    level.enter(GameState::Shower);
+    auto& hits = hits_of_the_level<HitFoam>();
+    hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitFoam::kBubblesForFree - 1;
+    const int before = hits.hitCount;
+    state.SetIterationTime(level.hold("FoamNozzle", 3.0f));
+    if (hits.hitCount <= before + 1) state.SkipWithError("the foam jet hit too few bubbles");
+    state.counters["bubbles"] = static_cast<double>(hits.bubbles.size());
+    state.counters["hits"] = hits.hitCount - before;
+  }
+}
+BENCHMARK(FoamCompletionWithTheNozzle)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The rinse from one hit short of the threshold, the water nozzle held on the foamed dog.
+void RinseCompletion(benchmark::State& state) {
+  for (auto _ : state) {
+    Level level;
+    level.thicken_the_coat(static_cast<int>(state.range(0)));
+    level.foam_the_dog();
+    level.enter(GameState::Wash);
+    auto& hits = hits_of_the_level<HitWater>();
+    hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitWater::kBubblesLeftOnDog - 1;
+    const int before = hits.hitCount;
+    state.SetIterationTime(level.hold("WaterNozzle", 3.0f));
+    if (hits.hitCount <= before + 1) state.SkipWithError("the water hit too few bubbles");
+    state.counters["bubbles"] = static_cast<double>(hits.bubbles.size());
+    state.counters["hits"] = hits.hitCount - before;
+  }
+}
+BENCHMARK(RinseCompletion)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void RinseWithTheNozzle(benchmark::State& state) {
   for (auto _ : state) {

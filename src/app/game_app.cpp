@@ -150,7 +150,7 @@ std::string frame_label(const engine::Engine& engine) {
   }
 }
 
-// The headless run's closing line on where the time went.
+// The run's closing lines on where the time went.
 void print_frame_summary(const engine::FrameStats& stats, long startup_end) {
   const auto all = stats.summary();
   if (!all) return;
@@ -270,7 +270,6 @@ int run_game(const Options& options) {
     return 1;
   }
   engine.frame_stats().set_label_hook([&engine] { return frame_label(engine); });
-  engine.frame_stats().keep_all(options.headless);  // only a headless run prints a summary
   if (options.frame_stats && !engine.frame_stats().write_to(*options.frame_stats)) return 1;
   engine::WavRecording recording;
   if (options.audio_out)
@@ -296,7 +295,7 @@ int run_game(const Options& options) {
   }
   // Photos still being written finish before the run says it is done.
   engine.shutdown();
-  if (options.headless) print_frame_summary(engine.frame_stats(), driver.startup_end());
+  print_frame_summary(engine.frame_stats(), driver.startup_end());
   if (options.audio_out) {
     if (engine::AudioMixer* mixer = engine::services().audio) mixer->set_tap({});
     const auto saved = recording.save(*options.audio_out);

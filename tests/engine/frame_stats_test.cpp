@@ -79,9 +79,49 @@ TEST(FrameStats, EachFrameIsOneJsonLineWithWorkChargedToItBetweenFrames) {
   EXPECT_EQ(lines[0]["state"], "Menu");
   EXPECT_DOUBLE_EQ(lines[0]["main_ms"].get<double>(), 6.0);
   EXPECT_DOUBLE_EQ(lines[0]["draw_ms"].get<double>(), 3.0);
-  for (const char* key : {"logic_ms", "draw_ms", "audio_ms", "persist_ms", "main_ms"})
+  for (const char* key : {"logic_ms", "draw_ms", "audio_ms", "persist_ms", "main_ms", "frame_ms"})
     EXPECT_TRUE(lines[1].contains(key)) << key;
   EXPECT_EQ(lines[1]["state"], "Cutting");
+}
+
+// frame_ms runs from a frame's start to the next one's, so the time between frames (the swap,
+// the pacing sleep) counts; the run's last frame has no next start and counts its own time.
+TEST(FrameStats, FrameTimeRunsToTheNextFramesStartAndHasASummaryOfItsOwn) {
+  test::TempDir dir;
+  const auto path = dir.path() / "frames.jsonl";
+  {
+    FrameStats stats;
+    ASSERT_TRUE(stats.write_to(path));
+    // Starts 16 ms apart, then a 50 ms gap after frame 3 (a stalled swap), then 16 again.
+    const double starts[] = {1000, 1016, 1032, 1082, 1098};
+    for (int i = 0; i < 5; ++i) {
+      FrameTiming t = frame(i + 1, 2.0, i == 2 ? "Wash" : "Menu");
+      t.start_ms = starts[i];
+      stats.add(t);
+    }
+    stats.charge_last(0.0, 1.0);
+    const auto s = stats.summary();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->worst_frame.frame, 3);
+    EXPECT_EQ(s->worst_frame.label, "Wash");
+    EXPECT_DOUBLE_EQ(s->worst_frame.frame_ms, 50.0);
+    EXPECT_DOUBLE_EQ(s->frame_median_ms, 16.0);
+    EXPECT_DOUBLE_EQ(s->frame_p99_ms, 50.0);
+    EXPECT_DOUBLE_EQ(s->median_ms, 2.0) << "main_ms keeps the frame's own work only";
+    const auto after = stats.summary(4);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->worst_frame.frame, 4);
+    EXPECT_DOUBLE_EQ(after->worst_frame.frame_ms, 16.0);
+    EXPECT_NE(FrameStats::describe(*s).find("frame_ms median 16.00, p99 50.00, worst 50.00 at "
+                                            "frame 3 (Wash)"),
+              std::string::npos)
+        << FrameStats::describe(*s);
+  }
+  std::ifstream in(path);
+  std::string line;
+  std::vector<double> frame_ms;
+  while (std::getline(in, line)) frame_ms.push_back(nlohmann::json::parse(line)["frame_ms"]);
+  EXPECT_EQ(frame_ms, (std::vector<double>{16, 16, 50, 16, 3}));
 }
 
 class EngineFrameStatsTest : public test::EngineTest {};
@@ -99,6 +139,14 @@ TEST_F(EngineFrameStatsTest, EveryFrameIsRecordedWithTheGamesLabel) {
   const auto summary = engine->frame_stats().summary();
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->frames, 3);
+  // A sleep between frames is no frame's work, but the player waits through it.
+  const std::int64_t before_gap = last->frame;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  run_frames(1);
+  const auto with_gap = engine->frame_stats().summary();
+  ASSERT_TRUE(with_gap);
+  EXPECT_EQ(with_gap->worst_frame.frame, before_gap);
+  EXPECT_GE(with_gap->worst_frame.frame_ms, 30.0);
 }
 
 TEST(BackgroundJobs, CompletionsRunOnTheCallersThreadInOrderOnceTheWorkIsDone) {

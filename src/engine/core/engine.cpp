@@ -108,6 +108,7 @@ void Engine::frame(double dt_seconds) {
   const double wall_start = wall_ms();
   double mark = thread_cpu_ms();
   FrameTiming timing;
+  timing.start_ms = wall_start;
   // The CPU time since the last mark, which then moves on.
   const auto lap = [&mark] {
     const double now = thread_cpu_ms();

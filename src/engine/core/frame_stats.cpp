@@ -45,29 +45,38 @@ std::string FrameStats::to_json_line(const FrameTiming& t) {
                          {"draw_ms", ms(t.draw_ms)},
                          {"audio_ms", ms(t.audio_ms)},
                          {"persist_ms", ms(t.persist_ms)},
-                         {"main_ms", ms(t.main_ms)}};
+                         {"main_ms", ms(t.main_ms)},
+                         {"frame_ms", ms(t.frame_ms)}};
   return line.dump();
 }
 
 void FrameStats::add(FrameTiming timing) {
+  timing.frame_ms = timing.main_ms;
+  if (last_ && last_->start_ms > 0.0 && timing.start_ms > 0.0)
+    last_->frame_ms = std::max(last_->main_ms, timing.start_ms - last_->start_ms);
   write_last();
-  if (last_ && keep_all_) keep(*last_);
+  if (last_) keep(*last_);
   last_ = std::move(timing);
   last_written_ = false;
 }
 
 void FrameStats::keep(const FrameTiming& timing) {
-  kept_.push_back({static_cast<std::int32_t>(timing.frame), static_cast<float>(timing.main_ms)});
+  kept_.push_back({static_cast<std::int32_t>(timing.frame), static_cast<float>(timing.main_ms),
+                   static_cast<float>(timing.frame_ms)});
   // Earlier frames no slower than this one are never the worst from any frame on again (a
   // tie keeps the earlier frame, as the first worst).
   while (!slowest_.empty() && slowest_.back().main_ms < timing.main_ms) slowest_.pop_back();
   slowest_.push_back(timing);
+  while (!slowest_frame_.empty() && slowest_frame_.back().frame_ms < timing.frame_ms)
+    slowest_frame_.pop_back();
+  slowest_frame_.push_back(timing);
 }
 
 void FrameStats::charge_last(double draw_ms, double wall_ms) {
   if (!last_) return;
   last_->draw_ms += draw_ms;
   last_->main_ms += wall_ms;
+  last_->frame_ms = std::max(last_->frame_ms, last_->main_ms);
 }
 
 void FrameStats::write_last() {
@@ -82,38 +91,65 @@ void FrameStats::write_last() {
 
 FrameStats::~FrameStats() { write_last(); }
 
+namespace {
+
+// The q-quantile of sorted times: the smallest time at or above which a share q of them lie.
+double quantile(const std::vector<double>& sorted, double q) {
+  const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(sorted.size()))) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
+}
+
+// The worst kept frame from `from_frame` on, by `key`, against the newest (not yet kept) one.
+FrameTiming worst_from(const std::vector<FrameTiming>& slowest, const std::optional<FrameTiming>& last,
+                       std::int64_t from_frame, double FrameTiming::*key, bool only_last) {
+  FrameTiming worst;
+  const auto first = std::find_if(slowest.begin(), slowest.end(),
+                                  [&](const FrameTiming& t) { return t.frame >= from_frame; });
+  if (first != slowest.end()) worst = *first;
+  if (last && last->frame >= from_frame && (only_last || (*last).*key > worst.*key)) worst = *last;
+  return worst;
+}
+
+}  // namespace
+
 std::optional<FrameSummary> FrameStats::summary(std::int64_t from_frame) const {
-  std::vector<double> times;
-  for (const Brief& b : kept_)
-    if (b.frame >= from_frame) times.push_back(b.main_ms);
-  FrameSummary s;
-  const auto first_slowest =
-      std::find_if(slowest_.begin(), slowest_.end(),
-                   [&](const FrameTiming& t) { return t.frame >= from_frame; });
-  if (first_slowest != slowest_.end()) s.worst = *first_slowest;
+  std::vector<double> times, frame_times;
+  for (const Brief& b : kept_) {
+    if (b.frame < from_frame) continue;
+    times.push_back(b.main_ms);
+    frame_times.push_back(b.frame_ms);
+  }
+  const bool only_last = times.empty();
   if (last_ && last_->frame >= from_frame) {
     times.push_back(last_->main_ms);
-    if (times.size() == 1 || last_->main_ms > s.worst.main_ms) s.worst = *last_;
+    frame_times.push_back(last_->frame_ms);
   }
   if (times.empty()) return std::nullopt;
+  FrameSummary s;
   s.frames = static_cast<std::int64_t>(times.size());
+  s.worst = worst_from(slowest_, last_, from_frame, &FrameTiming::main_ms, only_last);
+  s.worst_frame = worst_from(slowest_frame_, last_, from_frame, &FrameTiming::frame_ms, only_last);
   std::sort(times.begin(), times.end());
-  const auto at = [&](double q) {
-    const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size()))) - 1;
-    return times[std::min(i, times.size() - 1)];
-  };
-  s.p99_ms = at(0.99);
-  s.median_ms = at(0.5);
+  std::sort(frame_times.begin(), frame_times.end());
+  s.p99_ms = quantile(times, 0.99);
+  s.median_ms = quantile(times, 0.5);
+  s.frame_p99_ms = quantile(frame_times, 0.99);
+  s.frame_median_ms = quantile(frame_times, 0.5);
   return s;
 }
 
 std::string FrameStats::describe(const FrameSummary& s) {
-  char text[256];
+  const auto state = [](const FrameTiming& t) {
+    return t.label.empty() ? "no state" : t.label.c_str();
+  };
+  char text[384];
   std::snprintf(text, sizeof text,
-                "%lld frames: median %.2f ms, p99 %.2f ms, worst %.2f ms at frame %lld (%s)",
+                "%lld frames: median %.2f ms, p99 %.2f ms, worst %.2f ms at frame %lld (%s); "
+                "frame_ms median %.2f, p99 %.2f, worst %.2f at frame %lld (%s)",
                 static_cast<long long>(s.frames), s.median_ms, s.p99_ms, s.worst.main_ms,
-                static_cast<long long>(s.worst.frame),
-                s.worst.label.empty() ? "no state" : s.worst.label.c_str());
+                static_cast<long long>(s.worst.frame), state(s.worst), s.frame_median_ms,
+                s.frame_p99_ms, s.worst_frame.frame_ms, static_cast<long long>(s.worst_frame.frame),
+                state(s.worst_frame));
   return text;
 }
 

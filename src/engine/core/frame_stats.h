@@ -1,8 +1,10 @@
 #pragma once
 // Where each frame's time went: the CPU time of the main thread in the logic phases (clock
-// to scene load), the draw, the audio push and the persistence writes, and the main thread's
-// wall time of the whole frame. Kept, in brief, for every frame so a run can say where its
-// worst frame was; optionally written as one JSON line per frame.
+// to scene load), the draw, the audio push and the persistence writes, the main thread's
+// wall time of the frame's own work, and the wall time from its start to the next frame's
+// (what the player sees: the swap and the pacing sleep count there). Kept, in brief, for
+// every frame so a run can say where its worst frame was; optionally written as one JSON line
+// per frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,11 @@ struct FrameTiming {
   double audio_ms = 0.0;
   double persist_ms = 0.0;
   double main_ms = 0.0;
+  // The wall clock at the frame's start; the next frame's start closes frame_ms.
+  double start_ms = 0.0;
+  // Start to the next frame's start. Until that is known (the run's last frame, or frames
+  // added without a start time) it is the frame's own main_ms.
+  double frame_ms = 0.0;
 };
 
 struct FrameSummary {
@@ -31,6 +38,9 @@ struct FrameSummary {
   FrameTiming worst;    // by main_ms
   double p99_ms = 0.0;  // of main_ms
   double median_ms = 0.0;
+  FrameTiming worst_frame;    // by frame_ms
+  double frame_p99_ms = 0.0;  // of frame_ms
+  double frame_median_ms = 0.0;
 };
 
 class FrameStats {
@@ -41,10 +51,8 @@ class FrameStats {
   // when the file cannot be opened or is not a regular file.
   bool write_to(const std::filesystem::path& path);
 
-  // Whether every frame counts for summary() (a windowed run that plays for hours keeps only
-  // the last one). Eight bytes a frame, and in full only the frames slower than all after
-  // them, so a headless run of hours stays small.
-  void keep_all(bool keep) { keep_all_ = keep; }
+  // Every frame counts for summary(): twelve bytes a frame (under 3 MB for an hour at 60 fps),
+  // and in full only the frames slower than all after them.
   void add(FrameTiming timing);
   // Work done for the last frame between frames (a shot's draw and read-back) counts to it.
   void charge_last(double draw_ms, double wall_ms);
@@ -56,7 +64,8 @@ class FrameStats {
   // The newest frame, with the work charged to it so far.
   [[nodiscard]] const std::optional<FrameTiming>& last() const { return last_; }
 
-  // One line for the console: frames, median, p99 and the worst frame with its label.
+  // One line for the console: frames, median, p99 and the worst frame with its label, of
+  // main_ms and of frame_ms.
   [[nodiscard]] static std::string describe(const FrameSummary& summary);
   [[nodiscard]] static std::string to_json_line(const FrameTiming& timing);
 
@@ -64,6 +73,7 @@ class FrameStats {
   struct Brief {
     std::int32_t frame;
     float main_ms;
+    float frame_ms;
   };
   void write_last();
   void keep(const FrameTiming& timing);
@@ -72,13 +82,13 @@ class FrameStats {
   std::optional<FrameTiming> last_;  // not kept yet: work may still be charged to it
   std::vector<Brief> kept_;
   // Each kept frame slower than every kept frame after it, oldest first: the worst frame from
-  // any frame on is the first of these at or after it.
+  // any frame on is the first of these at or after it. By main_ms, and by frame_ms.
   std::vector<FrameTiming> slowest_;
+  std::vector<FrameTiming> slowest_frame_;
 
   PosixFd out_;
   std::filesystem::path out_path_;
   bool last_written_ = true;  // the last frame's line waits for work charged to it
-  bool keep_all_ = true;
 };
 
 // The calling thread's CPU time, and the monotonic wall clock, in milliseconds.
