@@ -168,6 +168,8 @@ void FoamCompletionWithTheNozzle(benchmark::State& state) {
     Level level;
     level.thicken_the_coat(static_cast<int>(state.range(0)));
     level.enter(GameState::Shower);
+    // The coat's own cost, for scale: the worst frame of a second of play before any hit.
+    state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
     auto& hits = hits_of_the_level<HitFoam>();
     hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitFoam::kBubblesForFree - 1;
     const int before = hits.hitCount;
@@ -192,6 +194,7 @@ void RinseCompletion(benchmark::State& state) {
     level.thicken_the_coat(static_cast<int>(state.range(0)));
     level.foam_the_dog();
     level.enter(GameState::Wash);
+    state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
     auto& hits = hits_of_the_level<HitWater>();
     hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitWater::kBubblesLeftOnDog - 1;
     const int before = hits.hitCount;

@@ -8,9 +8,11 @@
 // front side is the one from which its corners run clockwise; its face normal is
 // cross(b - a, c - a). Texture rows are stored bottom row first, as GL reads them back.
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +36,19 @@ struct Bounds {
 enum class TextureFilter { Point, Bilinear };
 enum class TextureWrap { Clamp, Repeat };
 
+// Texels [x0, x1) × [y0, y1), row 0 at the bottom.
+struct TexelRect {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+  [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+  [[nodiscard]] long long area() const {
+    return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0);
+  }
+  bool operator==(const TexelRect&) const = default;
+};
+
 // RGBA8 pixels kept on the CPU so painting can edit them.
 class Texture : public Handled {
  public:
@@ -56,7 +71,10 @@ class Texture : public Handled {
   [[nodiscard]] std::span<const std::uint8_t> pixels() const { return pixels_; }
   // Marks the texture changed; call again (or mark_dirty) in each frame you write through it.
   [[nodiscard]] std::span<std::uint8_t> edit_pixels();
-  void mark_dirty() { ++version_; }
+  // The same for a write that stays inside `changed` (clamped to the texture): the renderer
+  // then sends only the changed part, not the whole texture, to the GPU.
+  [[nodiscard]] std::span<std::uint8_t> edit_pixels(TexelRect changed);
+  void mark_dirty() { whole_version_ = ++version_; }
 
   [[nodiscard]] glm::u8vec4 pixel(int x, int y) const;
   void set_pixel(int x, int y, glm::u8vec4 color);
@@ -68,6 +86,10 @@ class Texture : public Handled {
 
   // Bumped by every change; the renderer re-uploads when it differs from what it sent.
   [[nodiscard]] std::uint64_t version() const { return version_; }
+  // One rectangle holding every change made after `version` (empty when there is none), or
+  // nothing when one of them may lie outside any rectangle: a whole-texture change, or one
+  // older than this texture still remembers.
+  [[nodiscard]] std::optional<TexelRect> changed_since(std::uint64_t version) const;
 
   // A private copy with a handle of its own.
   [[nodiscard]] std::shared_ptr<Texture> copy() const { return std::make_shared<Texture>(*this); }
@@ -79,6 +101,16 @@ class Texture : public Handled {
   TextureFilter filter_ = TextureFilter::Bilinear;
   TextureWrap wrap_ = TextureWrap::Clamp;
   std::uint64_t version_ = 1;
+  // The last change not confined to a rectangle, and the recent rectangle edits after it,
+  // oldest first; when full, the oldest two merge, so every edit stays covered.
+  std::uint64_t whole_version_ = 1;
+  struct RectEdit {
+    std::uint64_t version = 0;
+    TexelRect rect;
+  };
+  static constexpr int kRectEdits = 16;
+  std::array<RectEdit, kRectEdits> rect_edits_{};
+  int rect_edit_count_ = 0;
 };
 
 // ---- Picture (a sprite) -----------------------------------------------------------------

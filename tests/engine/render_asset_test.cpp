@@ -40,6 +40,7 @@ TEST(RenderAsset, EveryTextureChangeMovesItsVersion) {
     const std::uint64_t before = texture.version();
     c.change(texture);
     EXPECT_GT(texture.version(), before);
+    EXPECT_FALSE(texture.changed_since(before)) << "not a rectangle edit: the whole texture";
   }
   Texture same(2, 2, {255, 0, 0, 255});
   const std::uint64_t before = same.version();
@@ -47,6 +48,34 @@ TEST(RenderAsset, EveryTextureChangeMovesItsVersion) {
   same.set_filter(same.filter());
   EXPECT_EQ(same.version(), before) << "no change, no re-upload";
   EXPECT_EQ(same.pixel(1, 1), glm::u8vec4(255, 0, 0, 255)) << "same-size resize keeps pixels";
+}
+
+// What changed since a version, as one rectangle: every rectangle edit after it, however many
+// (the oldest merge once the texture stops keeping them apart), clamped to the texture.
+TEST(RenderAsset, RectangleEditsSinceAVersionAreOneBoxAndAWholeChangeEndsThem) {
+  Texture t(64, 64);
+  const std::uint64_t start = t.version();
+  EXPECT_EQ(t.changed_since(start), TexelRect{}) << "nothing since";
+  (void)t.edit_pixels(TexelRect{10, 20, 12, 25});
+  const std::uint64_t after_first = t.version();
+  EXPECT_GT(after_first, start);
+  (void)t.edit_pixels(TexelRect{30, 5, 33, 7});
+  EXPECT_EQ(t.changed_since(start), (TexelRect{10, 5, 33, 25}));
+  EXPECT_EQ(t.changed_since(after_first), (TexelRect{30, 5, 33, 7})) << "only the later edit";
+  // Many more edits than the texture keeps apart: the early ones still count.
+  for (int i = 0; i < 40; ++i) (void)t.edit_pixels(TexelRect{40 + i % 4, 40, 41 + i % 4, 41});
+  EXPECT_EQ(t.changed_since(start), (TexelRect{10, 5, 44, 41}));
+  const std::uint64_t before_clamp = t.version();
+  (void)t.edit_pixels(TexelRect{-5, 60, 3, 90});
+  EXPECT_EQ(t.changed_since(before_clamp), (TexelRect{0, 60, 3, 64}));
+  const std::uint64_t before_empty = t.version();
+  (void)t.edit_pixels(TexelRect{70, 70, 80, 80});
+  EXPECT_EQ(t.version(), before_empty) << "a box outside the texture changes nothing";
+  t.fill({1, 2, 3, 4});
+  EXPECT_FALSE(t.changed_since(before_empty));
+  const std::uint64_t filled = t.version();
+  (void)t.edit_pixels(TexelRect{1, 1, 2, 2});
+  EXPECT_EQ(t.changed_since(filled), (TexelRect{1, 1, 2, 2})) << "edits after it are boxes again";
 }
 
 TEST(RenderAsset, ResizeClearsAndRowsRunBottomFirst) {

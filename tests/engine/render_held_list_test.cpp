@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/backend/worker_gl_context.h"
@@ -54,6 +55,42 @@ TEST_F(HeldListTest, AHeldListKeepsTheTextureAndMeshItWasResolvedWith) {
   // Once let go of, the next resolve draws the changes.
   paint->fill(kGold);
   EXPECT_TRUE(near_color(draw(view)->pixel(32, 32), to_u8(view.clear_color)));
+}
+
+// A paint stroke sends the GPU only the box it wrote, unless a held list still reads the
+// texture: that copy stays as it was, and the current one is a whole new copy.
+TEST_F(HeldListTest, ABoxEditSendsOnlyTheBoxAndNeverChangesAHeldCopy) {
+  paint->resize(8, 8);
+  paint->fill(kGold);
+  (void)draw(view);
+  const auto paint_box = [&](TexelRect box, glm::u8vec4 colour) {
+    auto px = paint->edit_pixels(box);
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x)
+        std::memcpy(&px[(static_cast<std::size_t>(y) * 8 + x) * 4], &colour, 4);
+  };
+  paint_box({2, 2, 6, 6}, kBlue);
+  auto image = draw(view);
+  EXPECT_EQ(renderer().stats().texels_uploaded, 16);
+  EXPECT_TRUE(near_color(image->pixel(32, 32), kBlue)) << "the box reached the GPU";
+
+  DrawList held;
+  renderer().resolve(view, held);
+  paint_box({3, 3, 5, 5}, kGold);
+  image = draw(view);
+  EXPECT_EQ(renderer().stats().texels_uploaded, 64) << "held: a fresh copy, all of it";
+  EXPECT_TRUE(near_color(image->pixel(32, 32), kGold));
+  RenderTarget target(64, 64);
+  renderer().render(held, target);
+  EXPECT_TRUE(near_color(renderer().read_pixels(target)->pixel(32, 32), kBlue))
+      << "the held copy was not changed in place";
+  held.clear();
+
+  // Two strokes in one frame go as one box.
+  paint_box({0, 0, 1, 1}, kBlue);
+  paint_box({1, 1, 3, 2}, kBlue);
+  (void)draw(view);
+  EXPECT_EQ(renderer().stats().texels_uploaded, 6);
 }
 
 TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {

@@ -100,8 +100,9 @@ double quantile(const std::vector<double>& sorted, double q) {
 }
 
 // The worst kept frame from `from_frame` on, by `key`, against the newest (not yet kept) one.
-FrameTiming worst_from(const std::vector<FrameTiming>& slowest, const std::optional<FrameTiming>& last,
-                       std::int64_t from_frame, double FrameTiming::*key, bool only_last) {
+FrameTiming worst_from(const std::vector<FrameTiming>& slowest,
+                       const std::optional<FrameTiming>& last, std::int64_t from_frame,
+                       double FrameTiming::*key, bool only_last) {
   FrameTiming worst;
   const auto first = std::find_if(slowest.begin(), slowest.end(),
                                   [&](const FrameTiming& t) { return t.frame >= from_frame; });

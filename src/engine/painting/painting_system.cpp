@@ -14,6 +14,20 @@
 namespace salon::engine {
 namespace {
 
+// The box of the texels a splat writes (texel index = y * width + x).
+TexelRect texel_box(const std::vector<std::pair<std::uint32_t, float>>& hits, int width) {
+  const auto w = static_cast<std::uint32_t>(width);
+  std::uint32_t x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
+  for (const auto& hit : hits) {
+    const std::uint32_t x = hit.first % w, y = hit.first / w;
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x + 1);
+    y1 = std::max(y1, y + 1);
+  }
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
 std::uint64_t key_of(const Handled& h) {
   const HandleId id = h.handle_id();
   return (std::uint64_t{id.index} << 32) | id.generation;
@@ -288,8 +302,9 @@ std::size_t PaintingSystem::splat_target(const Target& target, const SphereBrush
   }
   if (hits_.empty()) return 0;
 
-  // Through edit_pixels once per splat: the renderer re-uploads once per frame at most.
-  std::uint8_t* px = state.painted->edit_pixels().data();
+  // Through edit_pixels once per splat, naming the box it writes: the renderer then sends
+  // only the boxes of a frame's splats, once per frame at most.
+  std::uint8_t* px = state.painted->edit_pixels(texel_box(hits_, state.painted->width())).data();
   const std::uint8_t* original = state.original->pixels().data();
   const glm::u8vec4 colour(to_byte(brush.color.x), to_byte(brush.color.y), to_byte(brush.color.z),
                            to_byte(brush.color.w));

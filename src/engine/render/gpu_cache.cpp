@@ -127,11 +127,34 @@ std::shared_ptr<const GpuTexture> GpuCache::texture(const Texture& texture) {
 
 void GpuCache::upload(const Texture& texture, GpuTexture& gpu) {
   ++uploads_;
+  const bool same_size =
+      gpu.texture && gpu.width == texture.width() && gpu.height == texture.height();
+  // Painted since our copy, and only inside a rectangle: send that part alone. (An entry a
+  // held list still reads was replaced by a fresh one before this, so that copy is new.)
+  if (const auto changed = same_size ? texture.changed_since(gpu.version) : std::nullopt) {
+    if (!changed->empty()) {
+      glBindTexture(GL_TEXTURE_2D, gpu.texture.get());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.width());
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, changed->x0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, changed->y0);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, changed->x0, changed->y0, changed->x1 - changed->x0,
+                      changed->y1 - changed->y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture.pixels().data());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+      texels_uploaded_ += changed->area();
+    }
+    gpu.version = texture.version();
+    return;
+  }
   if (!gpu.texture) gpu.texture = make_texture();
   glBindTexture(GL_TEXTURE_2D, gpu.texture.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   const void* data = texture.pixels().data();
-  if (gpu.width == texture.width() && gpu.height == texture.height()) {
+  texels_uploaded_ += static_cast<long long>(texture.width()) * texture.height();
+  if (same_size) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gpu.width, gpu.height, GL_RGBA, GL_UNSIGNED_BYTE, data);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
@@ -173,7 +196,7 @@ void GpuCache::sweep() {
 
 GpuCacheStats GpuCache::stats() const {
   return GpuCacheStats{static_cast<int>(meshes_.size()), static_cast<int>(textures_.size()),
-                       static_cast<int>(targets_.size()), uploads_};
+                       static_cast<int>(targets_.size()), uploads_, texels_uploaded_};
 }
 
 }  // namespace salon::engine

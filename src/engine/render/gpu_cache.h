@@ -41,7 +41,8 @@ struct GpuCacheStats {
   int meshes = 0;
   int textures = 0;
   int targets = 0;
-  int uploads = 0;  // mesh and texture uploads since the counter was last reset
+  int uploads = 0;                // mesh and texture uploads since the counter was last reset
+  long long texels_uploaded = 0;  // texture texels sent, over the same time
 };
 
 // Points the bound vertex array at the mesh's buffers (any context sharing them).
@@ -60,7 +61,10 @@ class GpuCache {
   // Drops entries whose assets are gone.
   void sweep();
   [[nodiscard]] GpuCacheStats stats() const;
-  void reset_upload_count() { uploads_ = 0; }
+  void reset_upload_count() {
+    uploads_ = 0;
+    texels_uploaded_ = 0;
+  }
 
  private:
   static std::uint64_t key(HandleId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
@@ -71,6 +75,7 @@ class GpuCache {
   std::unordered_map<std::uint64_t, std::shared_ptr<GpuTexture>> textures_;
   std::unordered_map<std::uint64_t, Framebuffer> targets_;
   int uploads_ = 0;
+  long long texels_uploaded_ = 0;
 };
 
 }  // namespace salon::engine

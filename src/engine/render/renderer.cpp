@@ -46,6 +46,7 @@ struct Renderer::State {
   DrawList list;  // reused between draws
   int draw_calls = 0;
   int uploads = 0;
+  long long texels_uploaded = 0;
   std::set<int> prepared;  // program and state keys drawn with by prepare()
   bool reported_bones = false;
 
@@ -134,6 +135,7 @@ void Renderer::State::resolve(const View& view, DrawList& into) {
     resolve_item(item, into);
   }
   uploads = cache.stats().uploads;
+  texels_uploaded = cache.stats().texels_uploaded;
 }
 
 void Renderer::State::resolve_item(const DrawItem& item, DrawList& into) {
@@ -280,8 +282,8 @@ bool Renderer::finish_read(PendingRead& read, Texture& into) {
 
 RenderStats Renderer::stats() const {
   const GpuCacheStats cache = state_->cache.stats();
-  return RenderStats{state_->draw_calls, cache.meshes, cache.textures, cache.targets,
-                     state_->uploads};
+  return RenderStats{state_->draw_calls, cache.meshes,    cache.textures,
+                     cache.targets,      state_->uploads, state_->texels_uploaded};
 }
 
 }  // namespace salon::engine

@@ -37,7 +37,8 @@ struct RenderStats {
   int meshes = 0;      // GL copies alive
   int textures = 0;
   int targets = 0;
-  int uploads = 0;  // mesh and texture uploads in the last render call
+  int uploads = 0;                // mesh and texture uploads in the last render call
+  long long texels_uploaded = 0;  // texture texels those sent
 };
 
 class Renderer {

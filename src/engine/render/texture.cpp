@@ -58,6 +58,39 @@ std::span<std::uint8_t> Texture::edit_pixels() {
   return pixels_;
 }
 
+std::span<std::uint8_t> Texture::edit_pixels(TexelRect changed) {
+  changed = {std::max(changed.x0, 0), std::max(changed.y0, 0), std::min(changed.x1, width_),
+             std::min(changed.y1, height_)};
+  if (changed.empty()) return pixels_;
+  ++version_;
+  if (rect_edit_count_ == kRectEdits) {
+    // The oldest two become one that covers both, under the newer one's version.
+    RectEdit& merged = rect_edits_[1];
+    const TexelRect& a = rect_edits_[0].rect;
+    merged.rect = {std::min(a.x0, merged.rect.x0), std::min(a.y0, merged.rect.y0),
+                   std::max(a.x1, merged.rect.x1), std::max(a.y1, merged.rect.y1)};
+    std::move(rect_edits_.begin() + 1, rect_edits_.end(), rect_edits_.begin());
+    --rect_edit_count_;
+  }
+  rect_edits_[static_cast<std::size_t>(rect_edit_count_++)] = {version_, changed};
+  return pixels_;
+}
+
+std::optional<TexelRect> Texture::changed_since(std::uint64_t version) const {
+  if (version < whole_version_) return std::nullopt;
+  TexelRect changed;
+  for (int i = 0; i < rect_edit_count_; ++i) {
+    const RectEdit& edit = rect_edits_[static_cast<std::size_t>(i)];
+    if (edit.version <= version) continue;
+    changed =
+        changed.empty()
+            ? edit.rect
+            : TexelRect{std::min(changed.x0, edit.rect.x0), std::min(changed.y0, edit.rect.y0),
+                        std::max(changed.x1, edit.rect.x1), std::max(changed.y1, edit.rect.y1)};
+  }
+  return changed;
+}
+
 glm::u8vec4 Texture::pixel(int x, int y) const {
   SALON_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_,
                "Texture::pixel outside the texture; clamp the coordinates first");

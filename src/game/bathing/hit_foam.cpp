@@ -13,13 +13,17 @@ void HitFoam::OnParticleCollision(GameObject& other) {
   if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesForFree) FoamAll();
 }
 
-void HitFoam::FoamAll() {
-  for (const Ref<GameObject>& entry : bubbles) {
-    GameObject* bubble = entry.get();
-    if (!bubble) return;  // the next hit tries again from the start
-    tween::scale(*bubble, glm::vec3(1.0f), random::float_range(0.2f, 1.0f));
-  }
-  RevealDoneButton();
+namespace {
+
+bool foam_in(GameObject& bubble) {
+  tween::scale(bubble, glm::vec3(1.0f), random::float_range(0.2f, 1.0f));
+  return true;
 }
+
+}  // namespace
+
+HitFoam::HitFoam() : foam_all_(foam_in, RevealDoneButton) {}
+
+void HitFoam::FoamAll() { foam_all_.request(*this, bubbles); }
 
 }  // namespace salon

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/bathing/bubble_sweep.h"
 #include "platform/particles.h"
 #include "platform/renderers.h"
 #include "platform/scene.h"
@@ -20,14 +21,17 @@ class HitFoam : public ComponentOf<HitFoam> {
   int hitCount = 0;
   Ref<MeshRenderer> PetMaterial;
 
+  HitFoam();
   void OnParticleCollision(GameObject& other) override;
 
   [[nodiscard]] bool washed() const { return isWashed; }
 
  private:
   // Grows every entry to full size, each over its own time; stops at a missing entry.
+  // Spread over frames (see BubbleSweep); the done button shows when a pass ends.
   void FoamAll();
   bool isWashed = false;
+  bathing::BubbleSweep foam_all_;
 };
 
 }  // namespace salon

@@ -13,15 +13,19 @@ void HitWater::OnParticleCollision(GameObject& other) {
   if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesLeftOnDog) RinseAll();
 }
 
-void HitWater::RinseAll() {
-  for (const Ref<GameObject>& entry : bubbles) {
-    GameObject* bubble = entry.get();
-    if (!bubble) return;  // the next hit tries again from the start
-    const glm::vec3 s = bubble->transform().local_scale();
-    if (glm::dot(s, s) < bathing::kScaleEpsilonSquared) continue;
-    tween::scale(*bubble, glm::vec3(0.0f), random::float_range(0.2f, 1.0f));
-  }
-  RevealDoneButton();
+namespace {
+
+bool rinse_off(GameObject& bubble) {
+  const glm::vec3 s = bubble.transform().local_scale();
+  if (glm::dot(s, s) >= bathing::kScaleEpsilonSquared)
+    tween::scale(bubble, glm::vec3(0.0f), random::float_range(0.2f, 1.0f));
+  return true;
 }
+
+}  // namespace
+
+HitWater::HitWater() : rinse_all_(rinse_off, RevealDoneButton) {}
+
+void HitWater::RinseAll() { rinse_all_.request(*this, bubbles); }
 
 }  // namespace salon

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/bathing/bubble_sweep.h"
 #include "platform/particles.h"
 #include "platform/renderers.h"
 #include "platform/scene.h"
@@ -21,6 +22,7 @@ class HitWater : public ComponentOf<HitWater> {
   int hitCount = 0;
   Ref<MeshRenderer> PetMaterial;
 
+  HitWater();
   void Awake() override { instance = this; }
   void OnParticleCollision(GameObject& other) override;
 
@@ -28,8 +30,10 @@ class HitWater : public ComponentOf<HitWater> {
 
  private:
   // Shrinks every bubble not yet gone, each over its own time; stops at a missing entry.
+  // Spread over frames (see BubbleSweep); the done button shows when a pass ends.
   void RinseAll();
   bool isWashed = false;
+  bathing::BubbleSweep rinse_all_;
 };
 
 }  // namespace salon

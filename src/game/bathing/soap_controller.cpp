@@ -51,18 +51,22 @@ void SoapController::OnTriggerEnter(Collider& other) {
   if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesFoamedForFree) FoamAll();
 }
 
-void SoapController::FoamAll() {
-  for (const Ref<GameObject>& entry : bubbles) {
-    GameObject* bubble = entry.get();
-    if (!bubble) return;  // the next touch tries again from the start
-    const glm::vec3 d = bubble->transform().local_scale() - glm::vec3(1.0f);
-    if (glm::dot(d, d) < bathing::kScaleEpsilonSquared) continue;
-    auto* collider = bubble->get_component<Collider>();
-    if (!collider) return;
-    collider->is_trigger = false;
-    tween::scale(*bubble, glm::vec3(1.0f), 1.0f);
-  }
-  RevealDoneButton();
+namespace {
+
+bool foam_up(GameObject& bubble) {
+  const glm::vec3 d = bubble.transform().local_scale() - glm::vec3(1.0f);
+  if (glm::dot(d, d) < bathing::kScaleEpsilonSquared) return true;
+  auto* collider = bubble.get_component<Collider>();
+  if (!collider) return false;  // the next touch tries again from the start
+  collider->is_trigger = false;
+  tween::scale(bubble, glm::vec3(1.0f), 1.0f);
+  return true;
 }
+
+}  // namespace
+
+SoapController::SoapController() : foam_all_(foam_up, RevealDoneButton) {}
+
+void SoapController::FoamAll() { foam_all_.request(*this, bubbles); }
 
 }  // namespace salon

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/bathing/bubble_sweep.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -24,6 +25,7 @@ class SoapController : public ComponentOf<SoapController> {
   glm::vec3 firstPos{0.0f};
   std::vector<Ref<GameObject>> bubbles;
 
+  SoapController();
   void Start() override { firstPos = transform().position(); }
   void FixedUpdate() override;
   void OnTriggerEnter(Collider& other) override;
@@ -32,10 +34,13 @@ class SoapController : public ComponentOf<SoapController> {
   [[nodiscard]] bool foamed() const { return isFoamed; }
 
  private:
-  // Grows every bubble not yet full, solid from now on; stops at a missing entry.
+  // Grows every bubble not yet full, solid from now on; stops at a missing entry or one
+  // without a collider. Spread over frames (see BubbleSweep); the done button shows when a
+  // pass ends.
   void FoamAll();
   int hitCount = 0;
   bool isFoamed = false;
+  bathing::BubbleSweep foam_all_;
 };
 
 }  // namespace salon

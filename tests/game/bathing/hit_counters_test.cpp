@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/bathing/bathing_fixture.h"
+#include "game/bathing/bubble_sweep.h"
 #include "game/bathing/hit_fan.h"
 #include "game/bathing/hit_foam.h"
 #include "game/bathing/hit_water.h"
@@ -18,6 +21,11 @@ class HitCounters : public BathingTest {
   template <class Hits>
   Hits& jet() {
     return create_object("Jet").add_component<Hits>();
+  }
+  // Frames after the asking one that a completion pass over `n` entries still needs.
+  static int pass_frames(int n) {
+    const int per_frame = bathing::BubbleSweep::kEntriesPerFrame;
+    return std::max(0, (n + per_frame - 1) / per_frame - 1);
   }
 };
 
@@ -40,6 +48,8 @@ TEST_P(WaterThreshold, TheStationCompletesOnTheHitThatReachesTheListLessTwelveHu
   for (int hit = 1; hit <= t.completing_hit; ++hit) {
     EXPECT_FALSE(done_revealed()) << "before hit " << hit;
     water.OnParticleCollision(*hit_ones[static_cast<std::size_t>(hit - 1)]);
+    // Long enough for a pass over the whole list to end, had the hit started one.
+    run_frames(pass_frames(t.bubbles));
   }
   EXPECT_TRUE(done_revealed());
   run_seconds(1.1f);
@@ -162,6 +172,7 @@ TEST_P(FoamThreshold, TheCoatFoamsInOnTheHitThatReachesTheListLessTwelveHundred)
   for (int hit = 1; hit <= t.completing_hit; ++hit) {
     EXPECT_FALSE(done_revealed()) << "before hit " << hit;
     foam.OnParticleCollision(*hit_ones[static_cast<std::size_t>(hit - 1)]);
+    run_frames(pass_frames(t.bubbles));
   }
   EXPECT_TRUE(done_revealed());
   run_seconds(1.1f);
@@ -174,6 +185,44 @@ INSTANTIATE_TEST_SUITE_P(Lists, FoamThreshold,
                          ::testing::Values(Threshold{"Empty", 0, 1}, Threshold{"Twelve01", 1201, 1},
                                            Threshold{"Twelve03", 1203, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A coat several frames' budget long: the pass walks a bounded share a frame however many hits
+// ask for it, hits during a pass fold into one more pass after it, and the button shows as
+// the first pass ends.
+TEST_F(HitCounters, ACompletionPassWalksABoundedShareOfTheCoatAFrameAndFoldsRepeatedAsks) {
+  const int per_frame = bathing::BubbleSweep::kEntriesPerFrame;
+  const int count = 3 * per_frame + 10;  // four frames' walk
+  auto& foam = jet<HitFoam>();
+  const auto bubbles = make_bubbles(count);
+  const auto hit_ones = make_bubbles(21, 1.0f);
+  foam.bubbles = refs(bubbles);
+  foam.hitCount = count - HitFoam::kBubblesForFree;  // past the threshold already
+  enter(GameState::Shower);
+  // Each hit also starts its own bubble's shrink, the first also the body's ramp, and each
+  // pass that ends the button's slide (all live for these few frames): the rest are the coat's.
+  std::size_t hits = 0;
+  std::size_t reveals = 0;
+  const auto grown_tweens = [&] { return tween::live_count() - hits - 1 - reveals; };
+  const std::size_t before = tween::live_count();
+  for (; hits < 20; ++hits) foam.OnParticleCollision(*hit_ones[hits]);
+  EXPECT_EQ(grown_tweens() - before, static_cast<std::size_t>(per_frame))
+      << "twenty hits in one frame walk one frame's share, not the coat twenty times";
+  for (int frame = 1; frame <= 3; ++frame) {
+    EXPECT_FALSE(done_revealed()) << "frame " << frame;
+    if (frame == 2) foam.OnParticleCollision(*hit_ones[hits++]);  // asks again mid-pass
+    run_frames(1);
+  }
+  EXPECT_TRUE(done_revealed()) << "shown as the first pass ends";
+  reveals = 1;
+  EXPECT_EQ(grown_tweens() - before, static_cast<std::size_t>(4 * per_frame))
+      << "four frames' share: the first pass met every entry, the second began in the rest";
+  run_frames(4);
+  reveals = 2;
+  EXPECT_EQ(grown_tweens() - before, static_cast<std::size_t>(2 * count))
+      << "the asks during the first pass made exactly one more";
+  run_frames(4);
+  EXPECT_EQ(grown_tweens() - before, static_cast<std::size_t>(2 * count)) << "and no third";
+}
 
 TEST_F(HitCounters, AFoamHitUsesTheBubbleUpAndOnlyTheFirstStartsTheBodyRamp) {
   auto& foam = jet<HitFoam>();
