@@ -1,9 +1,10 @@
 // The real game, measured: a level load, a drawn 1080×1920 frame, the showroom photo's cost to
-// the main thread, and our PNG encoder and decoder against stb_image_write and stb_image on
-// the same real 1024² photo of the level.
+// the main thread, and our PNG encoder and decoder against stb_image_write, stb_image and
+// libpng's defaults on the same real 1024² photo of the level and 1080×1920 menu frame.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -145,22 +146,34 @@ void BM_ShowroomPhotoMainThread(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowroomPhotoMainThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// ---- PNG on the real photo ---------------------------------------------------------------
+// ---- PNG on the real photo and the real menu screen ----------------------------------------
+// Argument 0 is the photo camera's 1024² image of the level, 1 the 1080×1920 menu frame; each
+// coder's file size is its file_kib counter. libpng runs with its defaults (zlib level 6, a
+// filter chosen per row): the size to match.
+
+std::shared_ptr<Texture> png_subject(int which) {
+  static std::shared_ptr<Texture> images[2];
+  if (!images[which]) {
+    Game& g = game();
+    images[which] = which == 0 ? g.photo() : g.render->capture_screen();
+  }
+  return images[which];
+}
 
 void BM_PngEncode_Ours(benchmark::State& state) {
-  const auto photo = game().photo();
+  const auto image = png_subject(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const auto png = engine::encode_png(*photo);
+    const auto png = engine::encode_png(*image);
     bytes = png.size();
     benchmark::DoNotOptimize(png.data());
   }
   state.counters["file_kib"] = static_cast<double>(bytes) / 1024.0;
 }
-BENCHMARK(BM_PngEncode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncode_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PngEncode_StbImageWrite(benchmark::State& state) {
-  const auto photo = game().photo();
+  const auto image = png_subject(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   stbi_flip_vertically_on_write(1);  // textures keep the bottom row first
   std::vector<std::uint8_t> png;
@@ -171,17 +184,49 @@ void BM_PngEncode_StbImageWrite(benchmark::State& state) {
   };
   for (auto _ : state) {
     png.clear();
-    stbi_write_png_to_func(append, &png, photo->width(), photo->height(), 4, photo->pixels().data(),
-                           photo->width() * 4);
+    stbi_write_png_to_func(append, &png, image->width(), image->height(), 4, image->pixels().data(),
+                           image->width() * 4);
     bytes = png.size();
     benchmark::DoNotOptimize(png.data());
   }
   state.counters["file_kib"] = static_cast<double>(bytes) / 1024.0;
 }
-BENCHMARK(BM_PngEncode_StbImageWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncode_StbImageWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PngEncode_LibpngDefault(benchmark::State& state) {
+  const auto image = png_subject(static_cast<int>(state.range(0)));
+  std::vector<std::uint8_t> png;
+  const auto append = [](png_structp p, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+    out->insert(out->end(), data, data + size);
+  };
+  for (auto _ : state) {
+    png.clear();
+    png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(p);
+    if (setjmp(png_jmpbuf(p))) {
+      png_destroy_write_struct(&p, &info);
+      state.SkipWithError("libpng failed");
+      return;
+    }
+    png_set_write_fn(p, &png, append, nullptr);
+    png_set_IHDR(p, info, static_cast<png_uint_32>(image->width()),
+                 static_cast<png_uint_32>(image->height()), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(p, info);
+    const std::size_t row_bytes = static_cast<std::size_t>(image->width()) * 4;
+    for (int y = image->height() - 1; y >= 0; --y)  // top row first in the file
+      png_write_row(p, image->pixels().data() + static_cast<std::size_t>(y) * row_bytes);
+    png_write_end(p, info);
+    png_destroy_write_struct(&p, &info);
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["file_kib"] = static_cast<double>(png.size()) / 1024.0;
+}
+BENCHMARK(BM_PngEncode_LibpngDefault)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PngDecode_Ours(benchmark::State& state) {
-  const auto png = engine::encode_png(*game().photo());
+  const auto png = engine::encode_png(*png_subject(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     engine::PngImage image;
     std::string why;
@@ -191,10 +236,10 @@ void BM_PngDecode_Ours(benchmark::State& state) {
   }
   state.counters["file_kib"] = static_cast<double>(png.size()) / 1024.0;
 }
-BENCHMARK(BM_PngDecode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecode_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PngDecode_StbImage(benchmark::State& state) {
-  const auto png = engine::encode_png(*game().photo());
+  const auto png = engine::encode_png(*png_subject(static_cast<int>(state.range(0))));
   stbi_set_flip_vertically_on_load(1);
   for (auto _ : state) {
     int w = 0, h = 0, n = 0;
@@ -205,7 +250,7 @@ void BM_PngDecode_StbImage(benchmark::State& state) {
   }
   state.counters["file_kib"] = static_cast<double>(png.size()) / 1024.0;
 }
-BENCHMARK(BM_PngDecode_StbImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecode_StbImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace salon

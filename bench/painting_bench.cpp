@@ -1,6 +1,8 @@
 // Mesh painting: the shaver's splats on the dog's fur, a splat's cost against the texture's
-// size, one coverage reading, and building the texel atlas (once per mesh and texture size).
+// size (alone, and with the draw that sends it to the GPU), one coverage reading, and building
+// the texel atlas (once per mesh and texture size).
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,9 +11,11 @@
 #include <numeric>
 
 #include "content/dog_model.h"
+#include "engine/backend/gl_context.h"
 #include "engine/core/engine.h"
 #include "engine/painting/painting_system.h"
 #include "engine/render/mesh_builders.h"
+#include "engine/render/renderer.h"
 #include "platform/painting.h"
 #include "platform/renderers.h"
 
@@ -198,6 +202,73 @@ void BM_SplatAgainstTextureSize(benchmark::State& state) {
   benchmark::DoNotOptimize(paintable);
 }
 BENCHMARK(BM_SplatAgainstTextureSize)->Arg(256)->Arg(1024)->Arg(4096);
+
+// The same splat followed by a small draw of the card, so what the splat changed goes to the
+// GPU (waited for): the splat's whole cost in a frame, upload included.
+void BM_SplatWithUploadAgainstTextureSize(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  BenchEngine bench;
+  engine::GlContextOptions options;
+  options.headless = true;
+  options.screen_size = {64, 64};
+  std::string error;
+  auto context = engine::GlContext::create(options, &error);
+  if (!context) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  PaintableMesh* paintable = nullptr;
+  MeshRenderer* card_look = nullptr;
+  SphereBrush* brush = nullptr;
+  bench.engine->scene_list().add("Card", [&] {
+    GameObject& card = create_object("Card");
+    card_look = &card.add_component<MeshRenderer>();
+    card_look->mesh = engine::make_quad();
+    std::vector<glm::vec2> uvs = card_look->mesh->uvs();
+    for (glm::vec2& uv : uvs) uv *= 128.0f / static_cast<float>(side);
+    card_look->mesh->set_uvs(std::move(uvs));
+    card_look->shared_material = std::make_shared<Material>(ShaderKind::Unlit);
+    card_look->shared_material->set_main_texture(
+        std::make_shared<Texture>(side, side, glm::u8vec4(255)));
+    paintable = &card.add_component<PaintableMesh>();
+    brush = &create_object("Brush").add_component<SphereBrush>();
+    brush->radius = 0.2f;
+  });
+  bench.engine->start(0);
+  auto* painting = bench.engine->system<engine::PaintingSystem>();
+  const auto targets = painting->collect_targets();
+  {
+    engine::Renderer renderer(*context);
+    RenderTarget target(64, 64);
+    engine::View view;
+    view.view = engine::view_matrix(glm::vec3(0, 0, -3), glm::quat(1, 0, 0, 0));
+    Material material(ShaderKind::Unlit);
+    material.set_main_texture(paintable->texture());
+    view.items.push_back(
+        engine::DrawItem{card_look->mesh.get(), &material, glm::mat4(1.0f), {}, {}});
+    // The texture painting draws on, first sent whole.
+    brush->color = glm::vec4(1, 0, 0, 1);
+    (void)painting->splat(targets, *brush, {0.1f, 0.0f, 0.0f},
+                          engine::PaintingSystem::axes_along({0, 0, -1}));
+    renderer.render(view, target);
+    glFinish();
+    std::size_t i = 0;
+    long long texels = 0;
+    for (auto _ : state) {
+      brush->color = i % 2 ? glm::vec4(1, 0, 0, 1) : glm::vec4(1.0f);
+      (void)painting->splat(targets, *brush, {0.1f, 0.0f, 0.0f},
+                            engine::PaintingSystem::axes_along({0, 0, -1}));
+      renderer.render(view, target);
+      glFinish();
+      texels += renderer.stats().texels_uploaded;
+      ++i;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(i));
+    state.counters["texels_uploaded"] = static_cast<double>(texels) / static_cast<double>(i);
+  }
+  benchmark::DoNotOptimize(paintable);
+}
+BENCHMARK(BM_SplatWithUploadAgainstTextureSize)->Arg(1024)->Arg(4096);
 
 // Made once per mesh and texture size, when the scene is built.
 void BM_TexelAtlasOfTheDogsFur(benchmark::State& state) {

@@ -1,12 +1,14 @@
 // PNG: exact round trips, row order, other PNG formats, and refusals that leave the texture be.
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <spng.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "engine/render/deflate_join.h"
 #include "engine/render/png_codec.h"
 #include "platform/log.h"
 
@@ -204,6 +206,61 @@ TEST(RenderPng, StripsJoinIntoOneStreamAnyDecoderReads) {
                             original.pixels().data() + (size.y - 1 - r) * stride, stride),
                 0)
           << "file row " << r;
+  }
+}
+
+// Streams compressed apart, of every block kind (stored, fixed and own codes, one block or
+// many), read as one stream once all but the last are made joinable; bytes that are no whole
+// stream are refused and left as they were.
+TEST(RenderPng, DeflateStreamsCompressedApartJoinIntoOne) {
+  std::mt19937 random(7);
+  const auto bytes = [&](std::size_t n, int alphabet) {
+    std::vector<std::uint8_t> v(n);
+    for (auto& b : v) b = static_cast<std::uint8_t>(random() % static_cast<unsigned>(alphabet));
+    return v;
+  };
+  const struct {
+    const char* kind;
+    int level;
+    std::vector<std::uint8_t> data;
+  } parts[] = {{"stored", 0, bytes(70000, 256)},
+               {"fixed codes", 1, {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'}},
+               {"own codes, many blocks", 5, bytes(600000, 7)},
+               {"empty", 5, {}},
+               {"own codes, last", 9, bytes(3000, 20)}};
+  std::vector<std::uint8_t> joined, expected;
+  for (std::size_t i = 0; i < std::size(parts); ++i) {
+    SCOPED_TRACE(parts[i].kind);
+    libdeflate_compressor* c = libdeflate_alloc_compressor(parts[i].level);
+    std::vector<std::uint8_t> stream(libdeflate_deflate_compress_bound(c, parts[i].data.size()));
+    std::size_t size = libdeflate_deflate_compress(c, parts[i].data.data(), parts[i].data.size(),
+                                                   stream.data(), stream.size());
+    libdeflate_free_compressor(c);
+    ASSERT_GT(size, 0u);
+    if (i + 1 < std::size(parts)) {
+      ASSERT_TRUE(make_joinable(stream, size));
+    }
+    joined.insert(joined.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
+    expected.insert(expected.end(), parts[i].data.begin(), parts[i].data.end());
+  }
+  std::vector<std::uint8_t> out(expected.size());
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::size_t got = 0;
+  const auto result =
+      libdeflate_deflate_decompress(d, joined.data(), joined.size(), out.data(), out.size(), &got);
+  libdeflate_free_decompressor(d);
+  ASSERT_EQ(result, LIBDEFLATE_SUCCESS);
+  EXPECT_EQ(got, expected.size());
+  EXPECT_TRUE(out == expected);
+
+  for (std::vector<std::uint8_t> bad : {std::vector<std::uint8_t>{0x07, 0x00},  // reserved type
+                                        std::vector<std::uint8_t>{0x01, 0x05, 0x00, 0x00, 0x00},
+                                        std::vector<std::uint8_t>{0x04}}) {  // cut short
+    const auto kept = bad;
+    std::size_t size = bad.size();
+    EXPECT_FALSE(make_joinable(bad, size));
+    EXPECT_EQ(bad, kept);
+    EXPECT_EQ(size, kept.size());
   }
 }
 

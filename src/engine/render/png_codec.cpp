@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/render/deflate_join.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -48,35 +49,28 @@ void put_chunk(std::vector<std::uint8_t>& out, const char type[4], const std::ui
 // enough that every thread gets work on a photo.
 constexpr std::size_t kMinStripRows = 64;
 
+// The strips' compression: as small as the usual default of PNG writers (level 6 of the
+// common zlib, a filter chosen per row) on our photos and screens, in a fraction of the time.
+constexpr int kDeflateLevel = 5;
+
+struct CompressorRelease {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
 // One strip's filtered rows and its deflate blocks. Kept per thread and reused, so an encode
 // allocates only its result.
 struct StripBuffers {
   std::vector<std::uint8_t> filtered;
   std::vector<std::uint8_t> deflated;
   std::vector<std::uint8_t> level_buf;
+  std::unique_ptr<libdeflate_compressor, CompressorRelease> compressor;
   std::size_t deflated_size = 0;
   bool ok = false;
 };
 
-// Filters file rows [first, last) ("up": each byte minus the one above it; file row 0 is
-// the texture's top row) and compresses them as raw deflate blocks, byte aligned at the end
-// so the next strip's blocks follow directly; the last strip ends the stream.
-void encode_strip(const std::uint8_t* pixels, std::size_t width, std::size_t height,
-                  std::size_t first, std::size_t last, bool final_strip, StripBuffers& b) {
-  const std::size_t row_bytes = width * 4;
-  b.filtered.resize((row_bytes + 1) * (last - first));
-  for (std::size_t r = first; r < last; ++r) {
-    const std::uint8_t* row = pixels + (height - 1 - r) * row_bytes;
-    std::uint8_t* out = b.filtered.data() + (r - first) * (row_bytes + 1);
-    out[0] = 2;
-    if (r == 0) {
-      std::memcpy(out + 1, row, row_bytes);  // nothing above: "up" is the row itself
-    } else {
-      const std::uint8_t* above = row + row_bytes;
-      for (std::size_t i = 0; i < row_bytes; ++i)
-        out[1 + i] = static_cast<std::uint8_t>(row[i] - above[i]);
-    }
-  }
+// The filtered strip on the fastest compressor, which ends a strip byte aligned by itself:
+// bigger files, kept for a strip the main path could not join.
+void deflate_fast(bool final_strip, StripBuffers& b) {
   // Stored blocks bound the worst case: 5 bytes per 64 KiB plus the flush's empty block.
   b.deflated.resize(b.filtered.size() + b.filtered.size() / 8192 + 1024);
   b.level_buf.resize(ISAL_DEF_LVL1_DEFAULT);
@@ -94,6 +88,45 @@ void encode_strip(const std::uint8_t* pixels, std::size_t width, std::size_t hei
   stream.flush = final_strip ? NO_FLUSH : FULL_FLUSH;
   b.ok = isal_deflate_stateless(&stream) == COMP_OK && stream.avail_in == 0;
   b.deflated_size = b.deflated.size() - stream.avail_out;
+}
+
+// The filtered strip as one deflate stream of its own; all but the last strip's are then
+// made joinable (no final mark, byte aligned) so the strips read as one stream.
+void deflate_strip(bool final_strip, StripBuffers& b) {
+  if (!b.compressor) b.compressor.reset(libdeflate_alloc_compressor(kDeflateLevel));
+  if (b.compressor) {
+    // Room for the joint's empty stored block too.
+    b.deflated.resize(libdeflate_deflate_compress_bound(b.compressor.get(), b.filtered.size()) +
+                      16);
+    b.deflated_size =
+        libdeflate_deflate_compress(b.compressor.get(), b.filtered.data(), b.filtered.size(),
+                                    b.deflated.data(), b.deflated.size());
+    b.ok = b.deflated_size > 0 && (final_strip || make_joinable(b.deflated, b.deflated_size));
+    if (b.ok) return;
+  }
+  deflate_fast(final_strip, b);
+}
+
+// Filters file rows [first, last) ("up": each byte minus the one above it; file row 0 is
+// the texture's top row; on our images it packs as well as a filter chosen per row), then
+// compresses them.
+void encode_strip(const std::uint8_t* pixels, std::size_t width, std::size_t height,
+                  std::size_t first, std::size_t last, bool final_strip, StripBuffers& b) {
+  const std::size_t row_bytes = width * 4;
+  b.filtered.resize((row_bytes + 1) * (last - first));
+  for (std::size_t r = first; r < last; ++r) {
+    const std::uint8_t* row = pixels + (height - 1 - r) * row_bytes;
+    std::uint8_t* out = b.filtered.data() + (r - first) * (row_bytes + 1);
+    out[0] = 2;
+    if (r == 0) {
+      std::memcpy(out + 1, row, row_bytes);  // nothing above: "up" is the row itself
+    } else {
+      const std::uint8_t* above = row + row_bytes;
+      for (std::size_t i = 0; i < row_bytes; ++i)
+        out[1 + i] = static_cast<std::uint8_t>(row[i] - above[i]);
+    }
+  }
+  deflate_strip(final_strip, b);
 }
 
 unsigned encode_threads() {
@@ -224,24 +257,37 @@ Fast decode_fast(std::span<const std::uint8_t> file, PngImage& out, const PngDec
     return Fast::Failed;
   }
 
-  // Unfilter in place, then copy each file row (top first) to its place from the bottom.
+  // Unfilter in place, then copy each file row (top first) to its place from the bottom. RGBA
+  // rows unfilter straight into their place, against the row put there before: one pass
+  // over the image, not two, for the "up" rows we write.
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   const std::uint8_t* above = nullptr;
   for (std::size_t r = 0; r < height; ++r) {
     std::uint8_t* row = raw.data() + r * (stride + 1);
+    if (channels == 4) {
+      std::uint8_t* dst = rgba.data() + (height - 1 - r) * stride;
+      if (row[0] == 2 && above) {
+        for (std::size_t i = 0; i < stride; ++i)
+          dst[i] = static_cast<std::uint8_t>(row[1 + i] + above[i]);
+      } else {
+        std::memcpy(dst, row + 1, stride);
+        if (!unfilter(row[0], dst, above, stride, channels)) {
+          why = "damaged image data (filter)";
+          return Fast::Failed;
+        }
+      }
+      above = dst;
+      continue;
+    }
     if (!unfilter(row[0], row + 1, above, stride, channels)) {
       why = "damaged image data (filter)";
       return Fast::Failed;
     }
     above = row + 1;
     std::uint8_t* dst = rgba.data() + (height - 1 - r) * width * 4;
-    if (channels == 4) {
-      std::memcpy(dst, row + 1, stride);
-    } else {
-      for (std::size_t x = 0; x < width; ++x) {
-        std::memcpy(dst + x * 4, row + 1 + x * 3, 3);
-        dst[x * 4 + 3] = 255;
-      }
+    for (std::size_t x = 0; x < width; ++x) {
+      std::memcpy(dst + x * 4, row + 1 + x * 3, 3);
+      dst[x * 4 + 3] = 255;
     }
   }
   out.width = static_cast<int>(width);
@@ -331,11 +377,12 @@ std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int wid
   std::memcpy(header + 8, rest, 5);
   put_chunk(png, "IHDR", header, sizeof header);
 
-  // One IDAT: the zlib header (deflate, 32 KiB window, fastest), the strips, the checksum.
+  // One IDAT: the zlib header (deflate, 32 KiB window, default level), the strips, the
+  // checksum.
   const std::size_t idat_size = 2 + deflated + 4;
   put_u32(png, static_cast<std::uint32_t>(idat_size));
   const std::size_t type_at = png.size();
-  png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});
+  png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x9c});
   for (std::size_t s = 0; s < strips; ++s)
     png.insert(png.end(), pool[s].deflated.begin(),
                pool[s].deflated.begin() + static_cast<std::ptrdiff_t>(pool[s].deflated_size));
