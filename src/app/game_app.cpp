@@ -35,10 +35,8 @@
 namespace salon::app {
 namespace {
 
-constexpr double kHeadlessFrame = 1.0 / 60.0;
-
-// Drives the engine's frames: fixed 1/60 s steps when headless, the wall clock capped at the
-// target frame rate in a window.
+// Drives the engine's frames: fixed steps (1/60 s unless --step says) when headless, the wall clock
+// capped at the target frame rate in a window.
 class GameDriver : public FrameDriver {
  public:
   GameDriver(engine::Engine& engine, engine::RenderSystem& render, const Options& options)
@@ -53,7 +51,7 @@ class GameDriver : public FrameDriver {
 
   bool frame() override {
     if (stopped()) return false;
-    double dt = kHeadlessFrame;
+    double dt = options_.step.value_or(kDefaultStep);
     if (!options_.headless) {
       pump_window_events();
       dt = pace_to_target_rate();

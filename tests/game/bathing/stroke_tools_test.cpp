@@ -84,6 +84,40 @@ TEST_F(StrokeTools, TheWasherSwitchesOffTwoBubblesAFrameWhileWashingAndPlaysItsW
   EXPECT_TRUE(washer.water->is_playing());
 }
 
+// The paces were tuned at 60 frames a second; a phone at 15 fps or a 120 Hz screen must wash
+// and dry at the same speed in seconds, not in frames.
+TEST_F(StrokeTools, TheWasherAndTheFanKeepTheirPaceInSecondsAtAnyFrameRate) {
+  for (const double frame : {1.0 / 15.0, 1.0 / 30.0, 1.0 / 120.0, 1.0 / 60.0}) {
+    SCOPED_TRACE("frames of " + std::to_string(frame) + " s");
+    const auto bubbles = make_bubbles(200, 1.0f);
+    const auto wet = drops(1);
+    auto& washer = create_object("Washer").add_component<WashController>();
+    washer.anim = reaction;
+    washer.bubbles = refs(bubbles);
+    washer.water = &emitter("Water");
+    washer.bubble = &create_object("LooseBubble");
+    auto& fan = create_object("Fan").add_component<FanController>();
+    fan.anim = reaction;
+    fan.water = &emitter("Air");
+    enter(GameState::Wash);
+    reaction->isWash = true;
+    reaction->isFan = true;
+    const float start = now();
+    while (now() - start < 0.999f) engine->frame(frame);
+    // A second at 60 fps clears 120 bubbles and shrinks the first drop by 0.06; a frame's
+    // share either way is the most that may differ.
+    const double per_frame_slack = frame * 60.0;
+    EXPECT_NEAR(washer.index(), 120, 2.0 * per_frame_slack + 1.0);
+    EXPECT_NEAR(fan.waterScale, 1.0f - 0.06f, 0.001 * per_frame_slack + 1e-4);
+    reaction->isWash = false;
+    reaction->isFan = false;
+    for (GameObject* o : {&washer.game_object(), &fan.game_object()}) destroy(*o);
+    for (GameObject* b : bubbles) destroy(*b);
+    level.states->waterParticles.clear();
+    run_frames(1);
+  }
+}
+
 TEST_F(StrokeTools, AWasherWithAnEmptyListFinishesOnTheFirstFrameOfWashing) {
   const auto wet = drops(3);
   auto& washer = create_object("Washer").add_component<WashController>();
