@@ -4,7 +4,9 @@
 // steer the game.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +98,33 @@ TEST(RecordReplay, AReplayKeepsTheRecordedFrameLengthsAndRecordsTheSameSession) 
   EXPECT_EQ(test::read_text(dir / "second.txt"), recorded);
   EXPECT_EQ(test::read_text(dir / "a" / "analytics.jsonl"),
             test::read_text(dir / "b" / "analytics.jsonl"));
+}
+
+// A window run moved by a real mouse (xdotool on a private X server): what SDL delivered is in
+// the recording, and a headless replay stores the same and records the same session again.
+TEST(RecordReplay, AWindowSessionMovedByTheMouseReplaysHeadless) {
+  test::TempDir dir;
+  const std::string command = std::string("bash '") + SALON_SOURCE_DIR +
+                              "/tests/scenarios/window_session.sh' '" + SALON_BINARY + "' '" +
+                              dir.path().string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no Xvfb or xdotool";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << test::read_text(dir / "game.log") << test::read_text(dir / "xvfb.log");
+  const std::string session = test::read_text(dir / "session.txt");
+  EXPECT_NE(session.find("\nlevel 2\n"), std::string::npos);
+  EXPECT_NE(session.find("\npointer down "), std::string::npos) << "the mouse was recorded";
+  EXPECT_NE(session.find("\npointer move "), std::string::npos);
+  EXPECT_NE(session.find("\npointer up "), std::string::npos);
+
+  auto replayed =
+      test::run_salon({"--headless", "--data-dir", (dir / "replayed").string(), "--script",
+                       (dir / "session.txt").string(), "--record", (dir / "again.txt").string()});
+  ASSERT_EQ(replayed.exit_code, 0) << replayed.output;
+  for (const char* file : {"settings.json", "analytics.jsonl"})
+    EXPECT_EQ(test::read_text(dir / "played" / file), test::read_text(dir / "replayed" / file))
+        << file;
+  EXPECT_EQ(test::read_text(dir / "again.txt"), session);
 }
 
 TEST(RecordReplay, ARecordingThatCannotBeKeptIsRefusedOrReported) {
