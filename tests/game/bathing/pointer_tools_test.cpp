@@ -166,10 +166,19 @@ TEST_F(PointerTools, EachBubbleTheBarTouchesGrowsAndCountsOnceAndTheFirstStartsT
   auto& soap = soap_bar({0.0f, -1.5f, 3.0f}, coat);
   body_material().set_float(material_property::kRampThreshold, 0.2f);
   enter(GameState::Shower);
+  // The station's hint is up until the soap first touches the coat.
+  level.hints->hand->set_active(true);
+  level.hints->tutorialText->game_object().set_active(true);
+  pointer().press(below({1.5f, 1.5f, 3.0f}));  // beside the coat: no touch
+  run_seconds(0.3f);
+  EXPECT_EQ(soap.hits(), 0);
+  EXPECT_TRUE(level.hints->hand->active_self());
 
-  pointer().press(below(spots[0]));
+  pointer().move(below(spots[0]));
   run_seconds(0.4f);
   EXPECT_EQ(soap.hits(), 1);
+  EXPECT_FALSE(level.hints->hand->active_self()) << "the first touch clears the hint";
+  EXPECT_FALSE(level.hints->tutorialText->game_object().active_self());
   EXPECT_TRUE(soap.foamed());
   EXPECT_FALSE(coat[0]->get_component<SphereCollider>()->is_trigger);
   EXPECT_FALSE(done_revealed());
