@@ -80,7 +80,9 @@ class GameDriver : public FrameDriver {
   // Real and scripted events alike come through here.
   bool platform_event(const SDL_Event& event) override {
     auto* pointer = engine::PointerInput::current();
-    apply_window_signal(input_.handle(event, *pointer, render_.context()), engine_);
+    const WindowSignal signal = input_.handle(event, *pointer, render_.context());
+    if (const char* line = replay_line(signal)) record_input_event(line);
+    apply_window_signal(signal, engine_);
     return true;
   }
   [[nodiscard]] bool scene_started() const override { return engine_.scene_started(); }

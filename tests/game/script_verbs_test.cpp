@@ -303,6 +303,7 @@ TEST_F(ScriptVerbsTest, ReplayLinesThatCannotBeReplayedAreRefusedBeforeAnythingR
            {"pointer up x 2", "is not a screen point"},
            {"screen 10 1920", "a side must be 16 to 8192 pixels"},
            {"seed -1", "is not a whole number from 0 to 4294967295"},
+           {"signal sideways", "expected: signal back|background|foreground"},
            {"step 0.02\nseed 4", "the seed is fixed at the start"},
            {"step 0.02\nlevel 2", "the start level is fixed at the start"},
        }) {

@@ -76,14 +76,15 @@ TEST(RecordReplay, TheDemoRecordedReplaysToTheSameSettingsAnalyticsAndPhoto) {
 }
 
 // The frames' lengths are the recording's, not the replaying run's: a session played at
-// 15 fps replays at 15 fps whatever --step the replay is given, and a second recording of the
-// replay is the same file.
+// 15 fps replays at 15 fps whatever --step the replay is given, with the back key and the app
+// leaving the screen where they came, and a second recording of the replay is the same file.
 TEST(RecordReplay, AReplayKeepsTheRecordedFrameLengthsAndRecordsTheSameSession) {
   test::TempDir dir;
   const auto script = dir / "short.txt";
   test::write_text(script,
                    "until state Menu 6\nclick StartButton\nuntil state Cutting 3\n"
-                   "scrub @Dog 2 0 -150\nwait 0.5\n");
+                   "scrub @Dog 2 0 -150\nwait 0.5\napp background\nwait 0.5\n"
+                   "app foreground\nkey back\nwait 0.5\n");
   auto first = test::run_salon({"--headless", "--step", "0.0667", "--seed", "11", "--data-dir",
                                 (dir / "a").string(), "--script", script.string(), "--record",
                                 (dir / "first.txt").string()});
@@ -95,6 +96,8 @@ TEST(RecordReplay, AReplayKeepsTheRecordedFrameLengthsAndRecordsTheSameSession) 
   const std::string recorded = test::read_text(dir / "first.txt");
   EXPECT_NE(recorded.find("\nseed 11\n"), std::string::npos);
   EXPECT_NE(recorded.find("\nstep 0.0667"), std::string::npos);
+  for (const char* line : {"\nsignal background\n", "\nsignal foreground\n", "\nsignal back\n"})
+    EXPECT_NE(recorded.find(line), std::string::npos) << line;
   EXPECT_EQ(test::read_text(dir / "second.txt"), recorded);
   EXPECT_EQ(test::read_text(dir / "a" / "analytics.jsonl"),
             test::read_text(dir / "b" / "analytics.jsonl"));

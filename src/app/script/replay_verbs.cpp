@@ -4,6 +4,9 @@
 #include <cmath>
 #include <glm/glm.hpp>
 
+#include "app/record/session_recorder.h"
+#include "app/window_input.h"
+#include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
 #include "platform/assert.h"
 
@@ -88,6 +91,25 @@ class RawPointerAction : public Action {
   glm::vec2 at_;
 };
 
+// What the window's back key or the app leaving or regaining the screen did, carried out as
+// it was then, with no frame of its own.
+class SignalAction : public Action {
+ public:
+  explicit SignalAction(WindowSignal signal) : signal_(signal) {}
+  ActionResult run(FrameDriver&) override {
+    auto* engine = engine::Engine::current_or_null();
+    SALON_ASSERT(engine, "a replay needs the engine");
+    // A replay recorded again keeps it, as the window's path does.
+    if (const char* line = replay_line(signal_)) record_input_event(line);
+    apply_window_signal(signal_, *engine);
+    return std::nullopt;
+  }
+  [[nodiscard]] bool waits_for_scene() const override { return false; }
+
+ private:
+  WindowSignal signal_;
+};
+
 VerbParser pointer_verb(engine::PointerInput::Kind kind, const char* usage) {
   return [kind, usage](const std::vector<std::string>& args) -> Parsed {
     if (args.size() != 2) return ParseError{std::string("expected: ") + usage};
@@ -150,6 +172,11 @@ void add_replay_verbs(VerbTable& verbs, SessionStart& start) {
     }
     start.frames_seen = true;
     return std::make_unique<StepAction>(*s, count);
+  });
+  verbs.add("signal", [](const std::vector<std::string>& args) -> Parsed {
+    const auto signal = args.size() == 1 ? signal_named(args[0]) : std::nullopt;
+    if (!signal) return ParseError{"expected: signal back|background|foreground"};
+    return std::make_unique<SignalAction>(*signal);
   });
   using Kind = engine::PointerInput::Kind;
   verbs.add("pointer down", pointer_verb(Kind::Press, "pointer down X Y"));
