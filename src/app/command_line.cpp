@@ -30,7 +30,11 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text) {
 std::string usage_text() {
   return "usage: salon [--headless] [--data-dir DIR] [--level N] [--script FILE] [--seed N]\n"
          "             [--max-seconds S] [--size WxH] [--frame-stats FILE] [--audio-out FILE]\n"
+         "             [--step S] [--record FILE]\n"
          "  --headless        offscreen video, no audio device, fixed 1/60 s frames\n"
+         "  --step S          a headless frame's length in seconds (default 1/60)\n"
+         "  --record FILE     write the session (seed, screen, frames, input) as a script\n"
+         "                    that --script replays exactly\n"
          "  --data-dir DIR    where settings, analytics and photos are kept\n"
          "  --level N         start at build index N instead of the splash\n"
          "  --script FILE     run the script, then exit (0 when every line held)\n"
@@ -98,6 +102,18 @@ std::variant<Options, UsageError> parse_command_line(int argc, const char* const
       if (!v) return missing(arg);
       if (v->empty()) return bad(arg, *v, "a file path");
       options.audio_out = std::filesystem::path(std::string(*v));
+    } else if (arg == "--step") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      auto s = parse_number<double>(*v);
+      if (!s || !std::isfinite(*s) || *s <= 0 || *s > kMaxStep)
+        return bad(arg, *v, "seconds per frame, more than 0 and at most 0.25");
+      options.step = *s;
+    } else if (arg == "--record") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      if (v->empty()) return bad(arg, *v, "a file path");
+      options.record = std::filesystem::path(std::string(*v));
     } else if (arg == "--size") {
       auto v = value(arg);
       if (!v) return missing(arg);
@@ -109,6 +125,9 @@ std::variant<Options, UsageError> parse_command_line(int argc, const char* const
       return UsageError{"unknown flag '" + std::string(arg) + "'"};
     }
   }
+  // A window's frames last as long as they take.
+  if (options.step && !options.headless)
+    return UsageError{"--step sets the frame length of a headless run; add --headless"};
   return options;
 }
 

@@ -17,9 +17,16 @@ struct Options {
   std::optional<double> max_seconds;
   std::optional<std::filesystem::path> frame_stats;  // one JSON line per frame
   std::optional<std::filesystem::path> audio_out;    // the mix as a WAV file, written at exit
+  // A headless frame's length in seconds; a window measures its frames.
+  std::optional<double> step;
+  std::optional<std::filesystem::path> record;  // the session, written as a script at exit
   int width = 1080;
   int height = 1920;
 };
+
+inline constexpr double kDefaultStep = 1.0 / 60.0;
+// The clock takes at most a quarter second a frame; a longer step would be cut short unseen.
+inline constexpr double kMaxStep = 0.25;
 
 struct UsageError {
   std::string message;

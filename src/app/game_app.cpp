@@ -12,8 +12,10 @@
 #include <variant>
 
 #include "app/quit_signal.h"
+#include "app/record/session_recorder.h"
 #include "app/script/app_verbs.h"
 #include "app/script/core_verbs.h"
+#include "app/script/replay_verbs.h"
 #include "app/script/script.h"
 #include "app/script/state_verbs.h"
 #include "app/script/ui_verbs.h"
@@ -35,10 +37,8 @@
 namespace salon::app {
 namespace {
 
-constexpr double kHeadlessFrame = 1.0 / 60.0;
-
-// Drives the engine's frames: fixed 1/60 s steps when headless, the wall clock capped at the
-// target frame rate in a window.
+// Drives the engine's frames: fixed steps (1/60 s unless --step says) when headless, the wall clock
+// capped at the target frame rate in a window.
 class GameDriver : public FrameDriver {
  public:
   GameDriver(engine::Engine& engine, engine::RenderSystem& render, const Options& options)
@@ -53,20 +53,26 @@ class GameDriver : public FrameDriver {
 
   bool frame() override {
     if (stopped()) return false;
-    double dt = kHeadlessFrame;
+    double dt = options_.step.value_or(kDefaultStep);
     if (!options_.headless) {
       pump_window_events();
       dt = pace_to_target_rate();
     }
-    engine_.frame(dt);
-    // Start-up ends with the frame that built the first level.
-    if (!startup_end_ && engine_.active_build_index() >= content::kFirstLevelScene)
-      startup_end_ = engine_.clock().frame_count() + 1;
-    if (options_.headless) stations_.after_frame();
-    // A signal is a request to quit like a closed window: the engine's exit path (systems'
-    // shutdown, destroyed hooks, the last save) is the one place that finishes a run.
-    if (quit_signal() != 0) engine_.request_quit();
-    return !stopped();
+    return run_frame(dt);
+  }
+  // A replayed frame: the window still paces and takes its events, but the length is given.
+  bool frame_of(double seconds) override {
+    if (stopped()) return false;
+    if (!options_.headless) {
+      pump_window_events();
+      pace_to_target_rate();
+    }
+    return run_frame(seconds);
+  }
+  void resize_screen(int width, int height) override {
+    auto* pointer = engine::PointerInput::current();
+    if (render_.context().set_screen_size({width, height}) && pointer)
+      pointer->set_screen_size({width, height});
   }
   [[nodiscard]] float clock() const override {
     return static_cast<float>(engine_.clock().run_seconds());
@@ -74,7 +80,9 @@ class GameDriver : public FrameDriver {
   // Real and scripted events alike come through here.
   bool platform_event(const SDL_Event& event) override {
     auto* pointer = engine::PointerInput::current();
-    apply_window_signal(input_.handle(event, *pointer, render_.context()), engine_);
+    const WindowSignal signal = input_.handle(event, *pointer, render_.context());
+    if (const char* line = replay_line(signal)) record_input_event(line);
+    apply_window_signal(signal, engine_);
     return true;
   }
   [[nodiscard]] bool scene_started() const override { return engine_.scene_started(); }
@@ -92,6 +100,22 @@ class GameDriver : public FrameDriver {
   }
 
  private:
+  bool run_frame(double dt) {
+    if (auto* recorder = SessionRecorder::current()) recorder->frame(dt, screen_size());
+    engine_.frame(dt);
+    // Start-up ends with the frame that built the first level.
+    if (!startup_end_ && engine_.active_build_index() >= content::kFirstLevelScene)
+      startup_end_ = engine_.clock().frame_count() + 1;
+    if (options_.headless) stations_.after_frame();
+    // A signal is a request to quit like a closed window: the engine's exit path (systems'
+    // shutdown, destroyed hooks, the last save) is the one place that finishes a run.
+    if (quit_signal() != 0) engine_.request_quit();
+    return !stopped();
+  }
+  [[nodiscard]] glm::ivec2 screen_size() const {
+    const auto* pointer = engine::PointerInput::current();
+    return pointer ? pointer->screen_size() : glm::ivec2(options_.width, options_.height);
+  }
   void pump_window_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) platform_event(event);
@@ -178,6 +202,23 @@ bool audio_out_writable(const std::filesystem::path& file) {
   return true;
 }
 
+// The recording's file is checked before anything runs: a session must not be played only
+// to find it cannot be kept, nor written over the script it replays.
+std::optional<std::string> record_target_problem(const Options& options) {
+  namespace fs = std::filesystem;
+  const fs::path& file = *options.record;
+  std::error_code ec;
+  const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(parent, ec))
+    return "--record " + file.string() + ": the directory " + parent.string() + " does not exist";
+  const auto status = fs::status(file, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return "--record " + file.string() + " is not a regular file";
+  if (options.script && fs::exists(status) && fs::equivalent(file, *options.script, ec))
+    return "--record " + file.string() + " would write over the script it runs";
+  return std::nullopt;
+}
+
 void prepare_headless_environment() {
   // Without these SDL reaches for X11 and ALSA.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -196,15 +237,18 @@ int main_entry(int argc, const char* const* argv) {
   return run_game(std::get<Options>(parsed));
 }
 
-int run_game(const Options& options) {
+int run_game(const Options& given) {
+  Options options = given;
   if (options.headless) prepare_headless_environment();
 
   // Parse the script first: a bad line stops the run before anything plays.
   VerbTable verbs;
+  SessionStart session;
   add_core_verbs(verbs);
   add_ui_verbs(verbs);
   add_state_verbs(verbs);
   add_app_verbs(verbs);
+  add_replay_verbs(verbs, session);
   std::optional<Script> script;
   if (options.script) {
     auto loaded = load_script(*options.script, verbs);
@@ -213,6 +257,26 @@ int run_game(const Options& options) {
       return 1;
     }
     script = std::move(std::get<Script>(loaded));
+  }
+  // A recording replays with the start it was made with.
+  if (session.seed) {
+    if (options.seed && *options.seed != *session.seed) {
+      std::fprintf(stderr, "salon: --seed %u differs from the script's seed %u\n%s", *options.seed,
+                   *session.seed, usage_text().c_str());
+      return 2;
+    }
+    options.seed = session.seed;
+  }
+  if (session.width && session.height) {
+    options.width = *session.width;
+    options.height = *session.height;
+  }
+  if (session.level && !options.level) options.level = session.level;
+  if (options.record) {
+    if (auto problem = record_target_problem(options)) {
+      std::fprintf(stderr, "salon: %s\n%s", problem->c_str(), usage_text().c_str());
+      return 2;
+    }
   }
 
   // Every flag is checked before anything is made on disk or on screen.
@@ -283,6 +347,15 @@ int run_game(const Options& options) {
   engine.start(options.level.value_or(content::kSplashScene));
 
   GameDriver driver(engine, render, options);
+  std::optional<SessionRecorder> recorder;
+  if (options.record) {
+    // After the driver: a window's screen is fitted to it before the first frame.
+    auto* pointer = engine::PointerInput::current();
+    const glm::ivec2 screen =
+        pointer ? pointer->screen_size() : glm::ivec2(options.width, options.height);
+    recorder.emplace(*options.record, SessionRecorder::Start{config.seed, screen, options.level});
+    if (pointer) record_pointer_events(*pointer);
+  }
   int status = 0;
   if (script) {
     if (auto failure = run_script(*script, driver)) {
@@ -302,6 +375,13 @@ int run_game(const Options& options) {
     if (!saved.ok) {
       std::fprintf(stderr, "salon: cannot write the sound to %s: %s\n",
                    options.audio_out->string().c_str(), saved.why.c_str());
+      if (status == 0) status = 1;
+    }
+  }
+  if (recorder) {
+    std::string why;
+    if (!recorder->save(why)) {
+      std::fprintf(stderr, "salon: the session was not recorded: %s\n", why.c_str());
       if (status == 0) status = 1;
     }
   }

@@ -87,6 +87,28 @@ void apply_window_signal(WindowSignal signal, engine::Engine& engine) {
   }
 }
 
+const char* replay_line(WindowSignal signal) {
+  switch (signal) {
+    case WindowSignal::Back:
+      return "signal back";
+    case WindowSignal::Background:
+      return "signal background";
+    case WindowSignal::Foreground:
+      return "signal foreground";
+    case WindowSignal::Quit:
+    case WindowSignal::None:
+      break;
+  }
+  return nullptr;
+}
+
+std::optional<WindowSignal> signal_named(std::string_view name) {
+  if (name == "back") return WindowSignal::Back;
+  if (name == "background") return WindowSignal::Background;
+  if (name == "foreground") return WindowSignal::Foreground;
+  return std::nullopt;
+}
+
 glm::ivec2 screen_for_window(glm::ivec2 requested, glm::ivec2 drawable) {
   if (drawable.x <= 0 || drawable.y <= 0) return requested;
   const long height = std::clamp(static_cast<long>(std::min(drawable.y, requested.y)), 16L, 8192L);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/backend/gl_context.h"
@@ -44,6 +45,10 @@ inline constexpr bool kFocusLossIsBackground = false;
 // Carries out what an event asked: a quit request, a back press for the game to read, the
 // engine put into the background or brought back.
 void apply_window_signal(WindowSignal signal, engine::Engine& engine);
+// The replay line of a signal a recording keeps ("signal back"), or null for none (a quit
+// ends the recording anyway).
+[[nodiscard]] const char* replay_line(WindowSignal signal);
+[[nodiscard]] std::optional<WindowSignal> signal_named(std::string_view name);
 
 class WindowInput {
  public:

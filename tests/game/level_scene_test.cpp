@@ -16,6 +16,7 @@
 #include "content/ui_pictures.h"
 #include "game/bathing/anim_controller.h"
 #include "game/camera/camera_switcher.h"
+#include "game/camera/swipe_detector.h"
 #include "game/economy/money_controller.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/state_manager.h"
@@ -216,6 +217,53 @@ TEST_F(LevelSceneTest, EveryManagerReferenceIsWired) {
   ASSERT_EQ(strip.products.size(), 4u);
   EXPECT_TRUE(strip.selected && strip.notSelected && strip.selected != strip.notSelected);
   EXPECT_EQ(ScreenshotHandler::instance->myCamera, s.PhotoCamera);
+  // Set is not enough: each reference must name its own object, not a look-alike.
+  const auto of = [](const auto& ref) {
+    return ref ? std::string(ref->game_object().name()) : std::string("(unset)");
+  };
+  const auto named = [](const Ref<GameObject>& ref) {
+    return ref ? std::string(ref->name()) : std::string("(unset)");
+  };
+  UIController& u = *UIController::instance;
+  TutorialManager& tm = *TutorialManager::instance;
+  const std::vector<std::pair<std::string, std::string>> wiring = {
+      {of(s.dogRig), "DogRig"},
+      {of(s.PhotoCamera), "PhotoCamera"},
+      {named(s.Turner), "Turner"},
+      {named(s.DogBody), "DogBody"},
+      {of(s.DoneButton), "DoneButton"},
+      {named(s.CompButton), "CompButton"},
+      {named(s.DogWithFur), "DogWithFur"},
+      {named(s.DogWithoutFur), "DogWithoutFur"},
+      {named(s.thinkBallon), "thinkBallon"},
+      {named(s.MoneyBar), "MoneyBar"},
+      {named(s.Cage), "Cage"},
+      {named(s.GuideLine), "GuideLine"},
+      {of(s.progressController), "ProgressStrip"},
+      {of(s.beforeAfter), "BeforeAfterPanel"},
+      {of(s.swipeDetector), "Managers"},
+      {of(s.audio), "Managers"},
+      {of(s.waterParticles[0]), "WaterDrop"},
+      {of(u.TransitionParticle), "TransitionSparkles"},
+      {named(u.doneButtonPos), "doneButtonPos"},
+      {of(u.sceneManagement), "Managers"},
+      {of(tm.tutorialText), "tutorialText"},
+      {of(tm.accText), "accText"},
+      {of(tm.handInfinity), "handInfinity"},
+      {named(tm.hand), "hand"},
+      {named(tm.handSprayPos), "handSprayPos"},
+      {named(tm.infinty), "infinty"},
+      {of(tm.holdanim), "holdanim"},
+      {named(tm.acclistpos), "acclistpos"},
+      {named(MoneyController::instance->moneyLogo), "moneyLogo"},
+      {named(MoneyController::instance->moneyLogoPrefab), "moneyLogoPrefab"},
+      {of(CameraSwitcher::Instance->cameras[0]), "MenuRig"},
+  };
+  for (std::size_t i = 0; i < wiring.size(); ++i)
+    EXPECT_EQ(wiring[i].first, wiring[i].second) << "reference " << i;
+  EXPECT_NE(s.Dog, s.DogBody);
+  EXPECT_NE(s.DogWithFur, s.DogWithoutFur);
+  EXPECT_NE(MoneyController::instance->moneyLogo, MoneyController::instance->moneyLogoPrefab);
 }
 
 struct Binding {
@@ -378,7 +426,7 @@ TEST_F(LevelSceneTest, TheButtonsTakeALevelFromTheMenuToTheShowroom) {
   if (render) {
     engine->finish_background_work();  // the photo is counted once its file is written
     EXPECT_EQ(settings::get_int("SavedPictureCount", 0), 1);
-    EXPECT_TRUE(files::read_all(files::persistent_path(ScreenshotHandler::photo_file_name(0))));
+    EXPECT_TRUE(files::read_all(files::persistent_path("0 pic.png")));
   }
   button("NextLevelButton").click();
   run_frames(2);

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 
+#include "app/record/session_recorder.h"
 #include "app/script/core_verbs.h"
+#include "app/script/replay_verbs.h"
 #include "app/script/script.h"
 #include "app/script/ui_verbs.h"
+#include "engine/input/pointer_input.h"
 #include "engine/render/mesh_builders.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -41,8 +44,12 @@ class PointerTrace : public ComponentOf<PointerTrace> {
 class EngineDriver : public app::FrameDriver {
  public:
   explicit EngineDriver(engine::Engine& engine) : engine_(engine) {}
-  bool frame() override {
-    engine_.frame(1.0 / 60.0);
+  bool frame() override { return frame_of(1.0 / 60.0); }
+  // Tells a recorder of each frame, as the game's driver does.
+  bool frame_of(double seconds) override {
+    if (auto* recorder = app::SessionRecorder::current())
+      recorder->frame(seconds, input::screen_size());
+    engine_.frame(seconds);
     return true;
   }
   [[nodiscard]] float clock() const override { return engine_.clock().now(); }
@@ -60,6 +67,7 @@ class ScriptVerbsTest : public test::EngineTest {
     g_samples.clear();
     app::add_core_verbs(verbs);
     app::add_ui_verbs(verbs);
+    app::add_replay_verbs(verbs, session);
     start_scene([this] {
       create_object("Trace").add_component<PointerTrace>();
       GameObject& cam = create_object("MainCamera");
@@ -107,6 +115,7 @@ class ScriptVerbsTest : public test::EngineTest {
     return glm::vec2(Camera::main()->world_to_screen({0, 0, 5}, input::screen_size()));
   }
 
+  app::SessionStart session;
   app::VerbTable verbs;
   Button* go = nullptr;
   int clicks = 0;
@@ -237,6 +246,73 @@ TEST_F(ScriptVerbsTest, ARiseIsMeasuredFromTheNotedValue) {
   EXPECT_EQ(run("note setting Fresh 100\n"), std::nullopt);
   settings::set_int("Fresh", 600);
   EXPECT_EQ(run("expect setting Fresh +500\n"), std::nullopt);
+}
+
+// What a player did, recorded, replays to the same pointer in the same frames: presses,
+// moves and releases land where and when they did, and the frames last as long.
+TEST_F(ScriptVerbsTest, ARecordedSessionReplaysThePointerFrameForFrame) {
+  auto& pointer = *engine->system<engine::PointerInput>();
+  std::string recorded;
+  std::vector<PointerSample> played;
+  float played_seconds = 0.0f;
+  {
+    app::SessionRecorder recorder(data_dir / "r.txt", {3, {1080, 1920}, std::nullopt});
+    app::record_pointer_events(pointer);
+    const float start = now();
+    // A quick tap (press and release between two frames), a hold and a drag.
+    ASSERT_EQ(run("click Go\nhold Go 0.1\ndown 100 200\nmove 300.25 400.5 0.2\nup\n"),
+              std::nullopt);
+    pointer.press({10, 10});
+    pointer.release({10, 10});
+    EngineDriver(*engine).frame_of(0.05);
+    EngineDriver(*engine).frame_of(0.05);
+    EngineDriver(*engine).frame_of(0.02);  // a change of length with no event between
+    played_seconds = now() - start;
+    recorded = recorder.text();
+    played = g_samples;
+  }
+  pointer.set_listener(nullptr);
+  EXPECT_EQ(recorded.find("click"), std::string::npos);
+  EXPECT_NE(recorded.find("\nstep 0.05 2\nstep 0.02\n"), std::string::npos) << recorded;
+  g_samples.clear();
+  const float start = now();
+  ASSERT_EQ(run(recorded), std::nullopt);
+  EXPECT_FLOAT_EQ(now() - start, played_seconds);
+  EXPECT_EQ(clicks, 4) << "both clicks again";
+  ASSERT_EQ(g_samples.size(), played.size());
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(g_samples[i].held, played[i].held);
+    EXPECT_EQ(g_samples[i].pressed, played[i].pressed);
+    EXPECT_EQ(g_samples[i].released, played[i].released);
+    EXPECT_EQ(g_samples[i].at, played[i].at);
+  }
+}
+
+TEST_F(ScriptVerbsTest, ReplayLinesThatCannotBeReplayedAreRefusedBeforeAnythingRuns) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"step -0.1", "is not a number of seconds"},
+           {"step 0.02 0", "is not a frame count (1 or more)"},
+           {"step", "expected: step SECONDS [COUNT]"},
+           {"pointer down 1", "expected: pointer down X Y"},
+           {"pointer move 1 nan", "is not a screen point"},
+           {"pointer up x 2", "is not a screen point"},
+           {"screen 10 1920", "a side must be 16 to 8192 pixels"},
+           {"seed -1", "is not a whole number from 0 to 4294967295"},
+           {"signal sideways", "expected: signal back|background|foreground"},
+           {"step 0.02\nseed 4", "the seed is fixed at the start"},
+           {"step 0.02\nlevel 2", "the start level is fixed at the start"},
+       }) {
+    SCOPED_TRACE(c.line);
+    const auto failure = run(c.line + std::string("\n"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(c.says), std::string::npos) << *failure;
+    EXPECT_EQ(failure->rfind("parse: ", 0), 0u) << *failure;
+  }
 }
 
 }  // namespace

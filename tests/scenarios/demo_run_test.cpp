@@ -59,5 +59,25 @@ TEST(DemoRun, TheWholeLevelPlaysToTheShowroomAndASecondRunNumbersThePhotoOn) {
   EXPECT_EQ(after_second.value("SavedPictureCount", -1), 2);
 }
 
+// A slow phone and a fast screen play the same script to the same end: the paces go by game
+// time, so the strokes that soap, rinse and dry the dog at 60 fps do so at 15 and 120.
+TEST(DemoRun, TheDemoPlaysTheSameAtFifteenAndAtOneHundredTwentyFramesASecond) {
+  test::TempDir dir;
+  const auto script = dir.path() / "demo.txt";
+  std::ofstream(script) << demo_without_shots();
+  for (const char* step : {"0.0667", "0.00833"}) {
+    SCOPED_TRACE(std::string("--step ") + step);
+    const auto data = dir.path() / (std::string("data-") + step);
+    auto run = test::run_salon(
+        {"--headless", "--step", step, "--data-dir", data.string(), "--script", script.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(data / "0 pic.png"));
+    EXPECT_FALSE(std::filesystem::exists(data / "1 pic.png"));
+    const auto after = stored(data);
+    EXPECT_EQ(after.value("money", -1), 600);
+    EXPECT_EQ(after.value("SavedPictureCount", -1), 1);
+  }
+}
+
 }  // namespace
 }  // namespace salon

@@ -14,6 +14,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "app/script/script.h"
 #include "run_binary.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
@@ -38,7 +39,7 @@ TEST_P(RefusedScript, IsAMessageAndExitOneBeforeAnythingRuns) {
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   {
     std::ofstream big(dir / "big.txt");
-    big << std::string(2 << 20, '#');
+    big << std::string(app::kMaxScriptBytes + 1, '#');
   }
   const std::filesystem::path path =
       c.path[0] == '/' ? std::filesystem::path(c.path) : dir / c.path;

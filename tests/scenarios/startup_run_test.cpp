@@ -47,14 +47,22 @@ TEST(StartupRun, AStoredLevelIsResumedAndAnOutOfBuildOneFallsBackWithAMessage) {
 }
 
 TEST(StartupRun, BadFlagsPrintUsageAndExitTwo) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--bogus"},
-                                                                {"--seed", "x"},
-                                                                {"--size", "10x"},
-                                                                {"--max-seconds", "-1"},
-                                                                {"--level"},
-                                                                {"--audio-out"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--bogus"},
+           {"--seed", "x"},
+           {"--size", "10x"},
+           {"--max-seconds", "-1"},
+           {"--level"},
+           {"--audio-out"},
+           {"--headless", "--step", "0"},
+           {"--headless", "--step", "-0.01"},
+           {"--headless", "--step", "0.3"},
+           {"--headless", "--step", "nan"},
+           {"--headless", "--step"},
+           {"--step", "0.02"},  // a window measures its own frames
+           {"--headless", "--record", ""}}) {
     auto r = test::run_salon(args);
-    EXPECT_EQ(r.exit_code, 2) << args[0];
+    EXPECT_EQ(r.exit_code, 2) << args[0] << " " << args.back();
     EXPECT_NE(r.output.find("usage:"), std::string::npos) << r.output;
   }
 }

@@ -123,7 +123,7 @@ std::variant<Script, ParseError> load_script(const std::filesystem::path& file,
 
 std::optional<std::string> run_script(Script& script, FrameDriver& driver) {
   for (auto& line : script.lines) {
-    while (!driver.scene_started()) {
+    while (line.action->waits_for_scene() && !driver.scene_started()) {
       if (!driver.frame()) {
         return "script line " + std::to_string(line.number) + ": " + driver.stop_reason();
       }

@@ -32,6 +32,11 @@ class FrameDriver {
   // Whether the current scene has run its first frame; actions wait for it, so none acts on
   // a scene whose start-up has not run.
   [[nodiscard]] virtual bool scene_started() const { return true; }
+  // One frame of the given length, for a replay that must repeat each frame as it was.
+  // Drivers whose frames are not theirs to time run a plain frame.
+  virtual bool frame_of(double /*seconds*/) { return frame(); }
+  // The game's screen becomes this size, as when a window was resized.
+  virtual void resize_screen(int /*width*/, int /*height*/) {}
 };
 
 // The outcome of one action: empty when it held, else why it failed.
@@ -41,6 +46,9 @@ class Action {
  public:
   virtual ~Action() = default;
   virtual ActionResult run(FrameDriver& driver) = 0;
+  // Most actions wait for a new scene's first frame. A replayed frame or event must not:
+  // a frame the recording does not hold would put the replay out of step.
+  [[nodiscard]] virtual bool waits_for_scene() const { return true; }
 };
 
 struct ParseError {
@@ -76,8 +84,9 @@ struct Script {
 
 [[nodiscard]] std::variant<Script, ParseError> parse_script(const std::string& text,
                                                             const VerbTable& verbs);
-// Only a regular file of at most kMaxScriptBytes is read.
-inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+// Only a regular file of at most kMaxScriptBytes is read: room for a recorded session of about
+// an hour of dragging (some 60 bytes a frame).
+inline constexpr std::size_t kMaxScriptBytes = 16 << 20;
 [[nodiscard]] std::variant<Script, ParseError> load_script(const std::filesystem::path& file,
                                                            const VerbTable& verbs);
 

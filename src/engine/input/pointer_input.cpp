@@ -18,18 +18,23 @@ PointerInput::~PointerInput() { g_current = previous_; }
 
 PointerInput* PointerInput::current() { return g_current; }
 
+void PointerInput::take(Kind kind, glm::vec2 at) {
+  queue_.push_back({kind, at});
+  if (listener_) listener_(kind, at);
+}
+
 void PointerInput::press(glm::vec2 at) {
   if (raw_down_) return;  // only the primary pointer counts
   raw_down_ = true;
-  queue_.push_back({Kind::Press, at});
+  take(Kind::Press, at);
 }
 
-void PointerInput::move(glm::vec2 to) { queue_.push_back({Kind::Move, to}); }
+void PointerInput::move(glm::vec2 to) { take(Kind::Move, to); }
 
 void PointerInput::release(glm::vec2 at) {
   if (!raw_down_) return;
   raw_down_ = false;
-  queue_.push_back({Kind::Release, at});
+  take(Kind::Release, at);
 }
 
 void PointerInput::begin_frame() {

@@ -4,6 +4,7 @@
 // tap is seen as a press and then a release.
 
 #include <deque>
+#include <functional>
 #include <glm/glm.hpp>
 
 #include "engine/core/frame_system.h"
@@ -16,6 +17,12 @@ class PointerInput : public FrameSystem {
   ~PointerInput() override;
 
   [[nodiscard]] static PointerInput* current();
+
+  enum class Kind { Press, Move, Release };
+  // Told of each raw event the pointer takes, as it arrives (a session recorder listens).
+  void set_listener(std::function<void(Kind, glm::vec2)> listener) {
+    listener_ = std::move(listener);
+  }
 
   // Raw events in screen pixels (origin bottom-left).
   void press(glm::vec2 at);
@@ -35,7 +42,8 @@ class PointerInput : public FrameSystem {
   [[nodiscard]] bool raw_down() const { return raw_down_; }
 
  private:
-  enum class Kind { Press, Move, Release };
+  void take(Kind kind, glm::vec2 at);
+
   struct Event {
     Kind kind;
     glm::vec2 at;
@@ -49,6 +57,7 @@ class PointerInput : public FrameSystem {
   bool released_ = false;
   bool raw_down_ = false;
   PointerInput* previous_ = nullptr;
+  std::function<void(Kind, glm::vec2)> listener_;
 };
 
 }  // namespace salon::engine

@@ -3,6 +3,7 @@
 #include "game/bathing/animation_controller.h"
 #include "game/flow/done_button.h"
 #include "game/flow/state_manager.h"
+#include "game/services/frame_pace.h"
 
 namespace salon {
 
@@ -18,7 +19,7 @@ void FanController::Update() {
       ++waterIndex;
       waterScale = kNextDropScale;
     }
-    waterScale -= kShrinkPerFrame;
+    waterScale -= kShrinkPerFrame * pace::tuned_frames_this_frame();
   } else {
     RevealDoneButton();
   }

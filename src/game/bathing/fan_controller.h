@@ -1,7 +1,7 @@
 #pragma once
 // The drying station's fan: while the finger is down it blows and shrinks the water drops the
-// rinse left on the dog, one after another, frame by frame; when all are dried the station
-// may end.
+// rinse left on the dog, one after another, by so much per frame of 1/60 s; when all are dried the
+// station may end.
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class AnimationController;
 
 class FanController : public ComponentOf<FanController> {
  public:
-  static constexpr float kShrinkPerFrame = 0.001f;
+  static constexpr float kShrinkPerFrame = 0.001f;  // per frame of 1/60 s
   static constexpr float kNextDropScale = 0.1f;
 
   Ref<AnimationController> anim;

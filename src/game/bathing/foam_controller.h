@@ -26,7 +26,7 @@ class FoamController : public ComponentOf<FoamController> {
   glm::vec3 firstPos{0.0f};
   glm::vec3 Pos{0.0f};
   std::shared_ptr<Texture> texture;
-  float startTime = 0.0f;  // frames dragged
+  float startTime = 0.0f;  // frames of 1/60 s dragged
   float holdTime = 5.0f;
   bool isInMatch = false;
 

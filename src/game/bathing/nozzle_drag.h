@@ -4,6 +4,7 @@
 // release stops the jet and sound and sends the nozzle home over 1 s.
 
 #include "game/services/audio_manager.h"
+#include "game/services/frame_pace.h"
 #include "game/services/pointer_rays.h"
 #include "platform/input.h"
 #include "platform/particles.h"
@@ -15,6 +16,7 @@ inline constexpr float kGrabDepth = 0.6f;
 inline constexpr float kFollowSeconds = 0.2f;
 inline constexpr float kHomeSeconds = 1.0f;
 
+// startTime counts frames of 1/60 s however fast the game runs.
 // Tool: has audio, spray, mZCoord, mOffset, Pos, firstPos, startTime and GetMouseWorldPos().
 template <class Tool>
 void DragNozzle(Tool& tool) {
@@ -27,7 +29,7 @@ void DragNozzle(Tool& tool) {
     tool.mOffset = self.transform().position() - tool.GetMouseWorldPos();
   } else if (input::pointer_held()) {
     if (!pointer::grab_test(self)) return;
-    tool.startTime += 1.0f;
+    tool.startTime += pace::tuned_frames_this_frame();
     tool.Pos = tool.GetMouseWorldPos();
     tween::move(self, tool.Pos + tool.mOffset, kFollowSeconds);
   } else if (input::pointer_released()) {

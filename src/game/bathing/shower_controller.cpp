@@ -21,7 +21,8 @@ void ShowerController::Update() {
   }
   // The reaction flag may be left over from a stroke that has left the dog; our own ray decides.
   if (!pointer::raised_ray_hit(modelLayer)) return;
-  for (int n = 0; n < kBubblesPerFrame && bubbleindex < count; ++n) {
+  const int due = pace_.take_this_frame(kBubblesPerFrame);
+  for (int n = 0; n < due && bubbleindex < count; ++n) {
     if (!audio->IsPlaying()) audio->Play(0);
     GameObject* entry = bubbles[static_cast<std::size_t>(bubbleindex)].get();
     if (!entry) return;  // a hole in the list stops the spreader here

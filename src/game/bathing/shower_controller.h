@@ -1,11 +1,12 @@
 #pragma once
 // The soap station's bubble spreader. Stroking the dog lights up the next foam bubbles in its
-// list, twenty per frame, each scaling up from nothing; after the last one the station is
-// allowed to end and the spreader turns itself off.
+// list, twenty per frame of 1/60 s at any frame rate, each scaling up from nothing; after the last
+// one the station is allowed to end and the spreader turns itself off.
 
 #include <cstdint>
 #include <vector>
 
+#include "game/services/frame_pace.h"
 #include "platform/scene.h"
 
 namespace salon {
@@ -31,6 +32,7 @@ class ShowerController : public ComponentOf<ShowerController> {
 
  private:
   int bubbleindex = 0;
+  pace::Owed pace_;  // bubbles owed while the stroke is on the dog
 };
 
 }  // namespace salon

@@ -16,10 +16,12 @@ void WashController::Update() {
     if (water->is_playing()) water->stop();
     return;
   }
-  ScatterBubble();
+  const float dt = time::delta();
+  for (int n = copies_.take(dt, 1.0); n > 0; --n) ScatterBubble();
   const int count = static_cast<int>(bubbles.size());
+  const int due = clearing_.take(dt, kBubblesPerFrame);
   if (washIndex < count) {
-    const int end = std::min(washIndex + kBubblesPerFrame, count);
+    const int end = std::min(washIndex + due, count);
     for (; washIndex < end; ++washIndex)
       if (GameObject* entry = bubbles[static_cast<std::size_t>(washIndex)].get())
         entry->set_active(false);

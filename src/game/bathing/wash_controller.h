@@ -1,11 +1,13 @@
 #pragma once
-// The rinse station's washer. With the finger down it clears the foam two bubbles per frame,
-// keeps its water running and drops loose bubbles at the point its sideways ray finds on the
-// dog. Once every bubble is gone the station can end, and the dog is left dripping.
+// The rinse station's washer. With the finger down it clears the foam two bubbles per frame
+// of 1/60 s, keeps its water running and drops a loose bubble a frame of 1/60 s at the point its
+// sideways ray finds on the dog. Once every bubble is gone the station can end, and the dog is left
+// dripping.
 
 #include <cstdint>
 #include <vector>
 
+#include "game/services/frame_pace.h"
 #include "platform/particles.h"
 #include "platform/scene.h"
 
@@ -33,6 +35,8 @@ class WashController : public ComponentOf<WashController> {
  private:
   void ScatterBubble();
   int washIndex = 0;
+  pace::Owed copies_;    // loose bubbles owed
+  pace::Owed clearing_;  // foam bubbles owed
 };
 
 }  // namespace salon

@@ -3,6 +3,7 @@
 #include "game/flow/done_button.h"
 #include "game/flow/state_manager.h"
 #include "game/flow/tutorial_manager.h"
+#include "game/services/frame_pace.h"
 #include "game/services/game_manager.h"
 #include "game/services/operation_args.h"
 #include "game/services/pointer_rays.h"
@@ -98,7 +99,7 @@ void SprayController::on_grab() {
 }
 
 void SprayController::on_hold() {
-  startTime += 1.0f;
+  startTime += pace::tuned_frames_this_frame();
   if (startTime >= holdTime && !isInMatch) {
     spray->play();
     audio->Play(0);

@@ -40,8 +40,8 @@ class SprayController : public ComponentOf<SprayController> {
   bool isSecond = false;
   glm::vec3 Pos{0.0f};
   bool SpraySize = false;  // the size the next ChangeSpraySize picks: true big, false small
-  float startTime = 0.0f;  // frames held on the can
-  float holdTime = 5.0f;   // held frames before spraying starts
+  float startTime = 0.0f;  // frames of 1/60 s held on the can
+  float holdTime = 5.0f;   // those frames before spraying starts
   bool isInMatch = false;  // spraying
   bool isStateFinish = false;
 

@@ -166,10 +166,19 @@ TEST_F(PointerTools, EachBubbleTheBarTouchesGrowsAndCountsOnceAndTheFirstStartsT
   auto& soap = soap_bar({0.0f, -1.5f, 3.0f}, coat);
   body_material().set_float(material_property::kRampThreshold, 0.2f);
   enter(GameState::Shower);
+  // The station's hint is up until the soap first touches the coat.
+  level.hints->hand->set_active(true);
+  level.hints->tutorialText->game_object().set_active(true);
+  pointer().press(below({1.5f, 1.5f, 3.0f}));  // beside the coat: no touch
+  run_seconds(0.3f);
+  EXPECT_EQ(soap.hits(), 0);
+  EXPECT_TRUE(level.hints->hand->active_self());
 
-  pointer().press(below(spots[0]));
+  pointer().move(below(spots[0]));
   run_seconds(0.4f);
   EXPECT_EQ(soap.hits(), 1);
+  EXPECT_FALSE(level.hints->hand->active_self()) << "the first touch clears the hint";
+  EXPECT_FALSE(level.hints->tutorialText->game_object().active_self());
   EXPECT_TRUE(soap.foamed());
   EXPECT_FALSE(coat[0]->get_component<SphereCollider>()->is_trigger);
   EXPECT_FALSE(done_revealed());
@@ -272,6 +281,40 @@ TEST_F(PointerTools, StrokingTheDogSpreadsTwentyBubblesAFrameWhileTheSpreadersOw
   EXPECT_FALSE(reaction.isBubble);
 }
 
+// Tuned at twenty a frame of 60 fps: 600 in half a second, whatever the frame rate.
+TEST_F(PointerTools, TheSpreaderSpreadsTwelveHundredBubblesASecondAtAnyFrameRate) {
+  wall(kPet, 3.0f, {0, 0}, {1, 1});
+  auto& animator = create_object("DogAnimator").add_component<Animator>();
+  animator.declare_float("ShowerAnimation");
+  auto& reaction = create_object("Reaction").add_component<AnimationController>();
+  reaction.anim = &animator;
+  reaction.modelLayer = bit(kPet);
+  const auto coat = make_bubbles(700, 0.05f);
+  enter(GameState::Shower);
+  pointer().press(below({0, 0, 3}));
+  run_frames(2);
+  ASSERT_TRUE(reaction.isBubble);
+  for (const double frame : {1.0 / 15.0, 1.0 / 120.0, 1.0 / 60.0}) {
+    SCOPED_TRACE("frames of " + std::to_string(frame) + " s");
+    GameObject& spreader_object = create_object("Spreader");
+    spreader_object.add_component<AudioSource>();
+    auto& sound = spreader_object.add_component<AudioManager>();
+    sound.clips = {std::make_shared<AudioClip>("squish", std::vector<float>(96000, 0.1f))};
+    auto& spreader = spreader_object.add_component<ShowerController>();
+    spreader.audio = &sound;
+    spreader.anim = &reaction;
+    spreader.modelLayer = bit(kPet);
+    spreader.bubbles = refs(coat);
+    run_frames(1);  // its first frame
+    const int before = spreader.index();
+    const float start = now();
+    while (now() - start < 0.4999f) engine->frame(frame);
+    EXPECT_NEAR(spreader.index() - before, 600, 20.0 * frame * 60.0 + 1.0);
+    destroy(spreader_object);
+    run_frames(1);
+  }
+}
+
 template <class Nozzle>
 class NozzleDrag : public PointerTools {};
 using Nozzles = ::testing::Types<WaterController, FoamController>;
@@ -315,6 +358,9 @@ TYPED_TEST(NozzleDrag, AGrabStartsJetAndSoundAndTheNozzleFollowsUntilTheFingerLe
     this->run_frames(1);
   }
   EXPECT_FLOAT_EQ(tool.startTime, 30.0f);
+  // Counted in frames of 1/60 s: a 15 fps frame counts four.
+  this->engine->frame(4.0 / 60.0);
+  EXPECT_NEAR(tool.startTime, 34.0f, 1e-4f);
   this->run_seconds(0.3f);  // still held, still over it
   const glm::vec3 followed = tool.transform().position();
   EXPECT_GT(followed.x, home.x + 0.01f);

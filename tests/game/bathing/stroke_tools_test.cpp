@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/bathing/animation_controller.h"
 #include "game/bathing/bathing_fixture.h"
 #include "game/bathing/fan_controller.h"
@@ -82,6 +84,89 @@ TEST_F(StrokeTools, TheWasherSwitchesOffTwoBubblesAFrameWhileWashingAndPlaysItsW
   EXPECT_TRUE(done_revealed());
   for (ParticleEmitter* d : wet) EXPECT_TRUE(d->game_object().active_self());
   EXPECT_TRUE(washer.water->is_playing());
+}
+
+// The paces were tuned at 60 frames a second; a phone at 15 fps or a 120 Hz screen must wash
+// and dry at the same speed in seconds, not in frames.
+TEST_F(StrokeTools, TheWasherAndTheFanKeepTheirPaceInSecondsAtAnyFrameRate) {
+  for (const double frame : {1.0 / 15.0, 1.0 / 30.0, 1.0 / 120.0, 1.0 / 60.0}) {
+    SCOPED_TRACE("frames of " + std::to_string(frame) + " s");
+    const auto bubbles = make_bubbles(200, 1.0f);
+    const auto wet = drops(1);
+    auto& washer = create_object("Washer").add_component<WashController>();
+    washer.anim = reaction;
+    washer.bubbles = refs(bubbles);
+    washer.water = &emitter("Water");
+    washer.bubble = &create_object("LooseBubble");
+    auto& fan = create_object("Fan").add_component<FanController>();
+    fan.anim = reaction;
+    fan.water = &emitter("Air");
+    enter(GameState::Wash);
+    reaction->isWash = true;
+    reaction->isFan = true;
+    const float start = now();
+    while (now() - start < 0.999f) engine->frame(frame);
+    // A second at 60 fps clears 120 bubbles and shrinks the first drop by 0.06; a frame's
+    // share either way is the most that may differ.
+    const double per_frame_slack = frame * 60.0;
+    EXPECT_NEAR(washer.index(), 120, 2.0 * per_frame_slack + 1.0);
+    EXPECT_NEAR(fan.waterScale, 1.0f - 0.06f, 0.001 * per_frame_slack + 1e-4);
+    reaction->isWash = false;
+    reaction->isFan = false;
+    for (GameObject* o : {&washer.game_object(), &fan.game_object()}) destroy(*o);
+    for (GameObject* b : bubbles) destroy(*b);
+    level.states->waterParticles.clear();
+    run_frames(1);
+  }
+}
+
+// The washer drops a loose bubble where its sideways ray meets the dog, scattered a little
+// around the hit and standing on the coat (its up along the surface's normal); with nothing to
+// its side it drops none.
+TEST_F(StrokeTools, TheWasherScattersLooseBubblesAroundItsSidewaysHitStandingOnTheCoat) {
+  constexpr int kCoat = 8;
+  GameObject& coat = create_object("Coat");
+  coat.set_layer(kCoat);
+  coat.transform().set_position({-3.05f, 1.0f, 0.0f});  // its face at x = -3, facing +x
+  coat.add_component<BoxCollider>().size = {0.1f, 4.0f, 4.0f};
+  auto& washer = create_object("Washer").add_component<WashController>();
+  washer.transform().set_position({0.0f, 1.0f, 0.0f});
+  // Tilted about its ray, so its own up is not the coat's normal.
+  washer.transform().set_rotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
+  washer.anim = reaction;
+  washer.water = &emitter("Water");
+  washer.modelLayer = 1u << kCoat;
+  GameObject& loose = create_object("LooseBubble");
+  loose.set_tag("Loose");
+  loose.set_active(false);
+  washer.bubble = &loose;
+  const auto copies = [&] {
+    std::vector<GameObject*> out;
+    for (GameObject* o : all_objects())
+      if (o != &loose && o->tag() == "Loose") out.push_back(o);
+    return out;
+  };
+  enter(GameState::Wash);
+  reaction->isWash = true;
+  run_frames(40);
+  const auto dropped = copies();
+  ASSERT_EQ(dropped.size(), 40u) << "one a frame";
+  const glm::vec3 hit{-3.0f, 1.0f, 0.0f};
+  float farthest = 0.0f;
+  for (GameObject* b : dropped) {
+    const float d = glm::distance(b->transform().position(), hit);
+    EXPECT_LE(d, WashController::kScatter + 1e-4f);
+    farthest = std::max(farthest, d);
+    EXPECT_NEAR(glm::dot(b->transform().up(), glm::vec3(1, 0, 0)), 1.0f, 1e-4f)
+        << "stands on the coat";
+  }
+  EXPECT_GT(farthest, WashController::kScatter * 0.5f) << "scattered, not piled on the hit";
+  EXPECT_NE(dropped[0]->transform().position(), dropped[1]->transform().position());
+
+  // Turned away from the coat, its ray finds nothing and it drops nothing.
+  washer.transform().set_rotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+  run_frames(10);
+  EXPECT_EQ(copies().size(), 40u);
 }
 
 TEST_F(StrokeTools, AWasherWithAnEmptyListFinishesOnTheFirstFrameOfWashing) {

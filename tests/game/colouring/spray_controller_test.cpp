@@ -97,7 +97,10 @@ TEST_F(SprayTest, TheFirstOtherColourInATutorialStartsTheSprayHintOnce) {
 }
 
 TEST_F(SprayTest, SizeChoicesAlternateSmallFirstOverEveryJet) {
+  EXPECT_FALSE(can->audio->IsPlaying());
   EXPECT_TRUE(can->invoke("ChangeSpraySize", {}));
+  EXPECT_TRUE(can->audio->IsPlaying()) << "the size button clicks";
+  EXPECT_EQ(can->audio->Source()->clip, can->audio->clips[1]);
   run_frames(1);
   EXPECT_EQ(can->brushSize->picture, small);
   for (auto* e : emitters) {

@@ -32,9 +32,11 @@ class ToolChoiceTest : public test::LevelTest {
       tools.add_component<AudioSource>();
       choice = &tools.add_component<SprayOrEraser>();
       choice->audio = &tools.add_component<AudioManager>();
+      choice->audio->clips = {std::make_shared<AudioClip>("tick", std::vector<float>(2400, 0.1f))};
       can = &create_object("SprayCan");
       GameObject& e = create_object("Eraser");
       e.transform().set_position(kEraserHome);
+      e.set_active(false);  // as in the level: hidden until its button is pressed
       eraser = &e.add_component<EraserController>();
       eraser->modelLayer = test::kPetMask;
       eraser->freeShaver = test::kTableMask;
@@ -67,7 +69,10 @@ class ToolChoiceTest : public test::LevelTest {
 
 TEST_F(ToolChoiceTest, EachChoiceSwapsToolAndIconsAndMovesThePanelFromWhereItIs) {
   const float start = panel_y();
+  EXPECT_FALSE(eraser->game_object().active_self());
+  EXPECT_FALSE(choice->audio->IsPlaying());
   EXPECT_TRUE(choice->invoke("SelectEraser", {}));
+  EXPECT_TRUE(choice->audio->IsPlaying()) << "the button clicks";
   EXPECT_FALSE(can->active_self());
   EXPECT_TRUE(eraser->game_object().active_self());
   EXPECT_EQ(choice->EraserSelector->picture, choice->selectedEraser);
@@ -78,7 +83,9 @@ TEST_F(ToolChoiceTest, EachChoiceSwapsToolAndIconsAndMovesThePanelFromWhereItIs)
   run_until(now() + 0.6f);
   EXPECT_NEAR(panel_y(), start - 100.0f, 0.01f) << "twice moves it twice";
 
+  ASSERT_FALSE(choice->audio->IsPlaying()) << "the click is over";
   EXPECT_TRUE(choice->invoke("SelectSpray", {}));
+  EXPECT_TRUE(choice->audio->IsPlaying()) << "the spray button clicks too";
   EXPECT_TRUE(can->active_self());
   EXPECT_FALSE(eraser->game_object().active_self());
   EXPECT_EQ(choice->EraserSelector->picture, choice->unSelectedEraser);

@@ -18,6 +18,9 @@
 namespace salon {
 namespace {
 
+// Spelled out here, not asked of the game: the files players keep are named like this.
+std::string pinned_name(int n) { return std::to_string(n) + " pic.png"; }
+
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -30,8 +33,7 @@ void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8
 }
 
 void write_photo(const std::filesystem::path& dir, int number, int side, glm::u8vec4 colour) {
-  write_bytes(dir / ScreenshotHandler::photo_file_name(number),
-              rendering::encode_png(Texture(side, side, colour)));
+  write_bytes(dir / pinned_name(number), rendering::encode_png(Texture(side, side, colour)));
 }
 
 bool logged(const test::LogCapture& log, std::string_view part) {
@@ -52,9 +54,7 @@ class PhotoSavingTest : public test::LevelTest {
     }
     start_level(true);
   }
-  std::filesystem::path photo(int n) const {
-    return data_dir / ScreenshotHandler::photo_file_name(n);
-  }
+  std::filesystem::path photo(int n) const { return data_dir / pinned_name(n); }
   void showroom() {
     level.states->UpdateGameState(GameState::Showroom);
     engine->finish_background_work();

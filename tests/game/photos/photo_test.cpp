@@ -17,6 +17,9 @@
 namespace salon {
 namespace {
 
+// Spelled out here, not asked of the game: the files players keep are named like this.
+std::string pinned_name(int n) { return std::to_string(n) + " pic.png"; }
+
 struct PngHeader {
   int width = 0, height = 0, bit_depth = 0, colour_type = 0;
 };
@@ -34,7 +37,7 @@ PngHeader read_header(const std::filesystem::path& file) {
 void write_photo(const std::filesystem::path& dir, int number, glm::u8vec4 colour) {
   Texture t(8, 8, colour);
   const auto bytes = rendering::encode_png(t);
-  std::ofstream(dir / ScreenshotHandler::photo_file_name(number), std::ios::binary)
+  std::ofstream(dir / pinned_name(number), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
 }
@@ -47,9 +50,7 @@ class PhotoTest : public test::LevelTest {
     // Frame the pet from in front.
     level.states->PhotoCamera->transform().set_local_position({0.0f, 0.2f, -2.5f});
   }
-  std::filesystem::path photo(int n) const {
-    return data_dir / ScreenshotHandler::photo_file_name(n);
-  }
+  std::filesystem::path photo(int n) const { return data_dir / pinned_name(n); }
 };
 
 TEST_F(PhotoTest, TheShowroomSavesPhotoZeroOfThePhotoCamerasViewAndCountsIt) {

@@ -34,6 +34,16 @@ class ScreenshotHandlerTest : public test::EngineTest {
   }
 };
 
+// The names players find in their data directory, and the album reads back.
+TEST(PhotoFileName, IsTheNumberThenASpaceAndPicPng) {
+  for (const auto& [number, name] :
+       std::vector<std::pair<int, std::string>>{{0, "0 pic.png"},
+                                                {7, "7 pic.png"},
+                                                {12, "12 pic.png"},
+                                                {2147483647, "2147483647 pic.png"}})
+    EXPECT_EQ(ScreenshotHandler::photo_file_name(number), name);
+}
+
 TEST_F(ScreenshotHandlerTest, AFinalPhotoIsSavedNumberedAndLoadsBack) {
   ScreenshotHandler& handler = *ScreenshotHandler::instance;
   auto before = handler.CaptureScreen(false);
@@ -47,6 +57,7 @@ TEST_F(ScreenshotHandlerTest, AFinalPhotoIsSavedNumberedAndLoadsBack) {
   EXPECT_FALSE(settings::has_key("SavedPictureCount")) << "counted only once written";
   engine->finish_background_work();
   EXPECT_EQ(settings::get_int("SavedPictureCount", -1), 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(data_dir / "0 pic.png"));
   auto loaded = handler.LoadSprite(0);
   ASSERT_TRUE(loaded);
   const Texture& t = *loaded->texture();

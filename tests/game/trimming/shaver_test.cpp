@@ -59,8 +59,16 @@ TEST_F(ShaverTest, HeldOverThePetItGlidesThereTiltsOntoItAndSounds) {
   EXPECT_GT(early, 0.0f) << "the up axis turns toward the face's normal";
   EXPECT_GT(later, early) << "a step's fraction at a time";
 
+  // The buzz outlasts the hold, so only the release can end it: over a second's fade.
+  shaver->audio->Source()->clip =
+      std::make_shared<AudioClip>("long buzz", std::vector<float>(48000 * 20, 0.1f));
+  shaver->audio->Source()->play();
   pointer().release(test::kOnPet);
-  run_until(now() + 4.0f);  // a fresh 1 s tween each step: it closes in a share per step
+  run_until(now() + 0.5f);
+  EXPECT_TRUE(sounding()) << "fading, not cut";
+  run_until(now() + 1.0f);
+  EXPECT_FALSE(sounding()) << "the buzz ends when the finger lifts";
+  run_until(now() + 2.5f);  // a fresh 1 s tween each step: it closes in a share per step
   EXPECT_NEAR(glm::distance(pos(), kHome), 0.0f, 1e-3f) << "home on release";
 }
 
