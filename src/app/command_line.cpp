@@ -3,12 +3,18 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
+
+#include "engine/core/decimal.h"
 
 namespace salon::app {
 namespace {
 
 template <class T>
 std::optional<T> parse_number(std::string_view text) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return engine::parse_decimal(text);
+  }
   T value{};
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);

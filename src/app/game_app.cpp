@@ -37,8 +37,10 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
+}  // namespace
+
 // Drives the engine's frames: fixed 1/60 s steps when headless, the wall clock capped at the
-// target frame rate in a window.
+// target frame rate in a window (in a browser, whose own frames pace the game, uncapped).
 class GameDriver : public FrameDriver {
  public:
   GameDriver(engine::Engine& engine, engine::RenderSystem& render, const Options& options)
@@ -105,10 +107,14 @@ class GameDriver : public FrameDriver {
     auto now = clock::now();
     if (started_) {
       const auto elapsed = now - last_;
+#ifndef __EMSCRIPTEN__
       if (elapsed < min_frame) {
         std::this_thread::sleep_for(min_frame - elapsed);
         now = clock::now();
       }
+#else
+      (void)min_frame;
+#endif
     }
     const double dt = started_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
     started_ = true;
@@ -125,6 +131,8 @@ class GameDriver : public FrameDriver {
   std::chrono::steady_clock::time_point last_;
   std::optional<long> startup_end_;
 };
+
+namespace {
 
 // Without a display SDL falls back to a driver that draws nowhere; a window run would then
 // show nothing. Choosing such a driver by SDL_VIDEODRIVER is the user's own wish.
@@ -196,8 +204,10 @@ int main_entry(int argc, const char* const* argv) {
   return run_game(std::get<Options>(parsed));
 }
 
-int run_game(const Options& options) {
+std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& options) {
   if (options.headless) prepare_headless_environment();
+  std::unique_ptr<GameRun> run(new GameRun());
+  run->options_ = options;
 
   // Parse the script first: a bad line stops the run before anything plays.
   VerbTable verbs;
@@ -205,14 +215,13 @@ int run_game(const Options& options) {
   add_ui_verbs(verbs);
   add_state_verbs(verbs);
   add_app_verbs(verbs);
-  std::optional<Script> script;
   if (options.script) {
     auto loaded = load_script(*options.script, verbs);
     if (auto* error = std::get_if<ParseError>(&loaded)) {
       std::fprintf(stderr, "%s\n", error->message.c_str());
       return 1;
     }
-    script = std::move(std::get<Script>(loaded));
+    run->script_ = std::move(std::get<Script>(loaded));
   }
 
   // Every flag is checked before anything is made on disk or on screen.
@@ -252,7 +261,8 @@ int run_game(const Options& options) {
   config.seed = options.seed ? *options.seed : std::random_device{}();
   config.screen_width = options.width;
   config.screen_height = options.height;
-  engine::Engine engine(config);
+  run->engine_ = std::make_unique<engine::Engine>(config);
+  engine::Engine& engine = *run->engine_;
   // Every run draws: a window run shows the screen, a headless one renders photos and shots.
   engine::GlContextOptions screen;
   screen.screen_size = {options.width, options.height};
@@ -272,10 +282,12 @@ int run_game(const Options& options) {
   engine.frame_stats().set_label_hook([&engine] { return frame_label(engine); });
   engine.frame_stats().keep_all(options.headless);  // only a headless run prints a summary
   if (options.frame_stats && !engine.frame_stats().write_to(*options.frame_stats)) return 1;
-  engine::WavRecording recording;
+  run->recording_ = std::make_unique<engine::WavRecording>();
   if (options.audio_out)
     if (engine::AudioMixer* mixer = engine::services().audio)
-      mixer->set_tap([&recording](std::span<const float> mixed) { recording.append(mixed); });
+      mixer->set_tap([recording = run->recording_.get()](std::span<const float> mixed) {
+        recording->append(mixed);
+      });
   content::register_scenes(engine.scene_list());
   if (quit_signal() != 0) {
     engine.shutdown();
@@ -283,31 +295,47 @@ int run_game(const Options& options) {
   }
   engine.start(options.level.value_or(content::kSplashScene));
 
-  GameDriver driver(engine, render, options);
-  int status = 0;
-  if (script) {
-    if (auto failure = run_script(*script, driver)) {
-      std::fprintf(stderr, "%s\n", failure->c_str());
-      status = 1;
-    }
-  } else {
-    while (driver.frame()) {
-    }
-  }
+  run->driver_ = std::make_unique<GameDriver>(engine, render, run->options_);
+  return run;
+}
+
+GameRun::GameRun() = default;
+GameRun::~GameRun() = default;
+
+FrameDriver& GameRun::driver() { return *driver_; }
+
+int GameRun::finish(int status) {
   // Photos still being written finish before the run says it is done.
-  engine.shutdown();
-  if (options.headless) print_frame_summary(engine.frame_stats(), driver.startup_end());
-  if (options.audio_out) {
+  engine_->shutdown();
+  if (options_.headless) print_frame_summary(engine_->frame_stats(), driver_->startup_end());
+  if (options_.audio_out) {
     if (engine::AudioMixer* mixer = engine::services().audio) mixer->set_tap({});
-    const auto saved = recording.save(*options.audio_out);
+    const auto saved = recording_->save(*options_.audio_out);
     if (!saved.ok) {
       std::fprintf(stderr, "salon: cannot write the sound to %s: %s\n",
-                   options.audio_out->string().c_str(), saved.why.c_str());
+                   options_.audio_out->string().c_str(), saved.why.c_str());
       if (status == 0) status = 1;
     }
   }
   // A run ended by a signal says so in its status, as a shell expects (128 + the signal).
   return quit_signal() != 0 ? 128 + quit_signal() : status;
+}
+
+int run_game(const Options& options) {
+  auto started = GameRun::start(options);
+  if (auto* status = std::get_if<int>(&started)) return *status;
+  GameRun& run = *std::get<std::unique_ptr<GameRun>>(started);
+  int status = 0;
+  if (run.script()) {
+    if (auto failure = run_script(*run.script(), run.driver())) {
+      std::fprintf(stderr, "%s\n", failure->c_str());
+      status = 1;
+    }
+  } else {
+    while (run.driver().frame()) {
+    }
+  }
+  return run.finish(status);
 }
 
 }  // namespace salon::app
