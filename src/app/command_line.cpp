@@ -14,12 +14,13 @@ template <class T>
 std::optional<T> parse_number(std::string_view text) {
   if constexpr (std::is_floating_point_v<T>) {
     return engine::parse_decimal(text);
+  } else {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
+    return value;
   }
-  T value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
-  return value;
 }
 
 std::optional<std::pair<int, int>> parse_size(std::string_view text) {
