@@ -154,7 +154,7 @@ class Browser:
         if not self.exe:
             raise DevToolsError("no chromium on PATH (scripts/bootstrap --web installs it)")
         self.profile = tempfile.mkdtemp(prefix="salon-chromium-")
-        args = [self.exe, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+        args = [self.exe, "--headless", *os.environ.get("SALON_CHROMIUM_GPU_FLAGS", "--disable-gpu").split(), "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-default-apps", "--disable-extensions",
                 "--mute-audio", "--no-default-browser-check", "--password-store=basic",

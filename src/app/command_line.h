@@ -17,6 +17,9 @@ struct Options {
   std::optional<double> max_seconds;
   std::optional<std::filesystem::path> frame_stats;  // one JSON line per frame
   std::optional<std::filesystem::path> audio_out;    // the mix as a WAV file, written at exit
+  // Game time advances one 1/60 s step a frame, however long the frame took: a scripted run
+  // in a window then plays as it does headless, at whatever rate the machine draws.
+  bool fixed_steps = false;
   int width = 1080;
   int height = 1920;
 };

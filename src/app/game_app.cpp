@@ -59,6 +59,7 @@ class GameDriver : public FrameDriver {
     if (!options_.headless) {
       pump_window_events();
       dt = pace_to_target_rate();
+      if (options_.fixed_steps) dt = kHeadlessFrame;
     }
     engine_.frame(dt);
     // Start-up ends with the frame that built the first level.

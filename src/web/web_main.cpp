@@ -6,6 +6,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -193,7 +195,14 @@ int main() {
     salon_page_stopped(2);
     return 2;
   }
-  auto started = app::GameRun::start(std::get<app::Options>(options));
+  app::Options& chosen = std::get<app::Options>(options);
+#ifdef SALON_WEB_DEMO
+  // As the native demo: the same steps whatever the page's frame rate, and the shots it
+  // names land in the data directory.
+  chosen.fixed_steps = true;
+#endif
+  if (::chdir(web::kDataDir) != 0) std::perror("salon: cannot enter the data directory");
+  auto started = app::GameRun::start(chosen);
   if (auto* status = std::get_if<int>(&started)) {
     salon_page_stopped(*status);
     return *status;
