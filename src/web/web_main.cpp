@@ -4,10 +4,9 @@
 
 #include <SDL.h>
 #include <emscripten.h>
-
-#include <algorithm>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
