@@ -19,11 +19,21 @@ set_target_properties(salon_web PROPERTIES OUTPUT_NAME salon SUFFIX ".js"
 
 # The built-in demo plays in the page one frame at a time: each frame of a script yields to
 # the browser, which needs the program's stack saved and restored (asyncify). That costs size
-# and speed, so it is a second program the page loads only for ?demo.
-add_executable(salon_web_demo ${SALON_WEB_SOURCES})
+# and speed, so it is a second program the page loads only for ?demo. Only the functions
+# between the script runner and a frame are saved and restored: each takes the FrameDriver
+# the frames go through (the calls between them are virtual, which asyncify would otherwise
+# assume of every indirect call in the program, ten times slower). Those sources are built
+# again without exceptions, as a stack cannot be saved across the calls that catch them;
+# main is named as well, since the optimiser inlines the script runner into it.
+file(GLOB SALON_WEB_SCRIPT_SOURCES CONFIGURE_DEPENDS src/app/script/*.cpp)
+add_library(salon_web_demo_frames OBJECT ${SALON_WEB_SOURCES} ${SALON_WEB_SCRIPT_SOURCES})
+target_link_libraries(salon_web_demo_frames PRIVATE salon_content SDL2::SDL2)
+target_compile_definitions(salon_web_demo_frames PRIVATE SALON_WEB_DEMO=1)
+target_compile_options(salon_web_demo_frames PRIVATE -fno-exceptions)
+add_executable(salon_web_demo $<TARGET_OBJECTS:salon_web_demo_frames>)
 target_link_libraries(salon_web_demo PRIVATE salon_app SDL2::SDL2)
-target_compile_definitions(salon_web_demo PRIVATE SALON_WEB_DEMO=1)
 target_link_options(salon_web_demo PRIVATE ${SALON_WEB_LINK_OPTIONS} -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['emscripten_sleep']" -sASYNCIFY_STACK_SIZE=262144)
+  "-sASYNCIFY_IMPORTS=['emscripten_sleep']" -sASYNCIFY_STACK_SIZE=262144
+  -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main','__original_main','__main_argc_argv','__main_void','*FrameDriver&*']")
 set_target_properties(salon_web_demo PROPERTIES OUTPUT_NAME salon-demo SUFFIX ".js"
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/salon_library.js")

@@ -13,10 +13,24 @@ mergeInto(LibraryManager.library, {
   salon_page_first_frame: function () {
     if (Module.salonPage) Module.salonPage.firstFrame();
   },
+  salon_page_frame_done: function (state) {
+    if (Module.salonPage) Module.salonPage.frameDone(UTF8ToString(state));
+  },
+  salon_page_frames: function (json) {
+    if (Module.salonPage) Module.salonPage.frames(UTF8ToString(json));
+  },
   salon_page_stopped: function (status) {
     if (Module.salonPage) Module.salonPage.stopped(status);
   },
   salon_page_storage_changed: function () {
     if (Module.salonPage) Module.salonPage.storageChanged();
   },
+  // The data directory lives in memory and the page copies it to IndexedDB after each write
+  // (salon_page_storage_changed), so a file's sync has nothing left to do. The library's own
+  // version would, in the demo program, wait for IndexedDB in the middle of a frame, which
+  // that program cannot pause there.
+  fd_sync: function (fd) {
+    return FS.getStream(fd) ? 0 : 8 /* EBADF */;
+  },
+  fd_sync__deps: ['$FS'],
 });

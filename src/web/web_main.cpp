@@ -27,6 +27,8 @@
 #include "game/flow/state_manager.h"
 #include "web/web_page.h"
 
+extern "C" const char* salon_web_frames();
+
 namespace salon::web {
 namespace {
 
@@ -57,6 +59,7 @@ bool timed_frame(app::FrameDriver& driver) {
 }
 
 void after_frame() {
+  salon_page_frame_done(current_state().c_str());
   if (g_first_frame_told) return;
   g_first_frame_told = true;
   salon_page_first_frame();
@@ -64,6 +67,7 @@ void after_frame() {
 
 void stopped(int status) {
   const int exit_status = g_run->finish(status);
+  salon_page_frames(salon_web_frames());
   salon_page_stopped(exit_status);
 }
 
@@ -131,12 +135,6 @@ void storage_written(const std::filesystem::path& /*path*/) { salon_page_storage
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* salon_web_state() {
-  static std::string name;
-  name = salon::web::current_state();
-  return name.c_str();
-}
-
 // Per state: frames, median, 99th percentile and longest frame in ms, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* salon_web_frames() {
   static std::string text;
@@ -196,6 +194,9 @@ int main() {
   }
   app::Options& chosen = std::get<app::Options>(options);
 #ifdef SALON_WEB_DEMO
+  // The demo yields once a frame itself; SDL would otherwise also yield inside each buffer
+  // swap, deep in the frame, where this program cannot pause.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   // As the native demo: the same steps whatever the page's frame rate, and the shots it
   // names land in the data directory.
   chosen.fixed_steps = true;

@@ -13,6 +13,11 @@ extern "C" {
 // The query argument's value into buffer (cut to size - 1 bytes); its length, -1 when absent.
 int salon_page_query(const char* name, char* buffer, int size);
 void salon_page_first_frame();
+// After each frame: the game state's name. The page answers state() from it, as the demo
+// program cannot be called into while a frame waits for the browser.
+void salon_page_frame_done(const char* state);
+// The frame summary (JSON), handed over when the game stops.
+void salon_page_frames(const char* json);
 void salon_page_stopped(int status);
 // A file of the data directory was written: the page flushes the browser's storage.
 void salon_page_storage_changed();
