@@ -186,9 +186,16 @@ def run_checks(page, browser):
         cut = page.difference(idle, after, box)
         check(cut > max(3 * noise, 2.0),
               f"the dog's pixels changed by {cut:.2f} after the drags, {noise:.2f} when idle")
-        return f"dog region changed {cut:.2f} (idle {noise:.2f}) of 255"
+        cutting = (page.js("salon.frames()") or {}).get("Cutting", {})
+        return (f"dog region changed {cut:.2f} (idle {noise:.2f}) of 255; trimming frames "
+                f"{cutting.get('frames')}, ms median {cutting.get('median_ms', 0):.1f}, "
+                f"p99 {cutting.get('p99_ms', 0):.1f}")
 
     def demo_to_photo():
+        # The demo's photo is drawn at its own size; a density of 1 spares the software GPU
+        # here half of each frame's pixels, so the thousands of frames take half the time.
+        page.s.call("Emulation.setDeviceMetricsOverride", {
+            "width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": 1, "mobile": True})
         # A fresh data directory, as the native demo starts from.
         origin = page.base_url.rstrip("/")
         page.s.call("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "indexeddb"})
@@ -214,7 +221,12 @@ def run_checks(page, browser):
         lines = page.s.console_lines()
         check(any(line.startswith("station: Showroom") for line in lines),
               "the console has no 'station: Showroom' line")
-        return f"{len(files)} files, money {settings['money']}"
+        # The page's own frame summary: the game's time per frame, by state.
+        frames = page.js("salon.frames()") or {}
+        summary = ", ".join(f"{state} {f['median_ms']:.1f}/{f['p99_ms']:.1f}/{f['max_ms']:.1f}"
+                            for state, f in sorted(frames.items()))
+        return (f"{len(files)} files, money {settings['money']}; "
+                f"ms per frame median/p99/max: {summary}")
 
     saved = {}
 
