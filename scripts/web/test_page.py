@@ -192,10 +192,10 @@ def run_checks(page, browser):
                 f"p99 {cutting.get('p99_ms', 0):.1f}")
 
     def demo_to_photo():
-        # The demo's photo is drawn at its own size; a density of 1 spares the software GPU
-        # here half of each frame's pixels, so the thousands of frames take half the time.
+        # The demo aims some moves at fixed screen pixels of the game's 1080x1920 screen, so it
+        # plays on a page of exactly that many pixels (same portrait shape as the phone's).
         page.s.call("Emulation.setDeviceMetricsOverride", {
-            "width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": 1, "mobile": True})
+            "width": 1080, "height": 1920, "deviceScaleFactor": 1, "mobile": True})
         # A fresh data directory, as the native demo starts from.
         origin = page.base_url.rstrip("/")
         page.s.call("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "indexeddb"})
