@@ -37,6 +37,10 @@ salon_web_target(PkgConfig::SPNG INCLUDES "${d}/include" LIBS "${d}/lib/libspng.
 salon_web_target(PkgConfig::DEFLATE INCLUDES "${d}/include" LIBS "${d}/lib/libdeflate.a")
 salon_web_target(PkgConfig::ISAL INCLUDES "${d}/include" LIBS "${d}/lib/libisal.a")
 
+# Its standard library still has the coroutine types only in <experimental/coroutine>
+# (platform/coroutine.h), which its compiler marks as going away in later releases.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
 # Exceptions are caught where the settings file is read (a damaged file is set aside).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

@@ -114,6 +114,8 @@ class GameDriver : public FrameDriver {
         now = clock::now();
       }
 #else
+      // The browser paces the frames itself, and a page must never sleep.
+      (void)elapsed;
       (void)min_frame;
 #endif
     }

@@ -71,6 +71,7 @@ void stopped(int status) {
   salon_page_stopped(exit_status);
 }
 
+#ifndef SALON_WEB_DEMO
 void browser_frame(void* /*unused*/) {
   const bool goes_on = timed_frame(g_run->driver());
   after_frame();
@@ -79,6 +80,7 @@ void browser_frame(void* /*unused*/) {
     stopped(0);
   }
 }
+#endif
 
 #ifdef SALON_WEB_DEMO
 // Hands each frame of the script back to the browser before the next, so the page draws and
