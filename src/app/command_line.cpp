@@ -3,17 +3,24 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
+
+#include "engine/core/decimal.h"
 
 namespace salon::app {
 namespace {
 
 template <class T>
 std::optional<T> parse_number(std::string_view text) {
-  T value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
-  return value;
+  if constexpr (std::is_floating_point_v<T>) {
+    return engine::parse_decimal(text);
+  } else {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
+    return value;
+  }
 }
 
 std::optional<std::pair<int, int>> parse_size(std::string_view text) {

@@ -20,6 +20,9 @@ struct Options {
   // A headless frame's length in seconds; a window measures its frames.
   std::optional<double> step;
   std::optional<std::filesystem::path> record;  // the session, written as a script at exit
+  // Game time advances one 1/60 s step a frame, however long the frame took: a scripted run
+  // in a window then plays as it does headless, at whatever rate the machine draws.
+  bool fixed_steps = false;
   int width = 1080;
   int height = 1920;
 };

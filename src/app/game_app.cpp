@@ -37,8 +37,13 @@
 namespace salon::app {
 namespace {
 
-// Drives the engine's frames: fixed steps (1/60 s unless --step says) when headless, the wall clock
-// capped at the target frame rate in a window.
+constexpr double kBrowserFixedFrame = 1.0 / 60.0;
+
+}  // namespace
+
+// Drives the engine's frames: fixed steps (1/60 s unless --step says) when headless, the wall
+// clock capped at the target frame rate in a window (in a browser, whose own frames pace the
+// game, uncapped).
 class GameDriver : public FrameDriver {
  public:
   GameDriver(engine::Engine& engine, engine::RenderSystem& render, const Options& options)
@@ -57,6 +62,7 @@ class GameDriver : public FrameDriver {
     if (!options_.headless) {
       pump_window_events();
       dt = pace_to_target_rate();
+      if (options_.fixed_steps) dt = kBrowserFixedFrame;
     }
     return run_frame(dt);
   }
@@ -129,10 +135,16 @@ class GameDriver : public FrameDriver {
     auto now = clock::now();
     if (started_) {
       const auto elapsed = now - last_;
+#ifndef __EMSCRIPTEN__
       if (elapsed < min_frame) {
         std::this_thread::sleep_for(min_frame - elapsed);
         now = clock::now();
       }
+#else
+      // The browser paces the frames itself, and a page must never sleep.
+      (void)elapsed;
+      (void)min_frame;
+#endif
     }
     const double dt = started_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
     started_ = true;
@@ -149,6 +161,8 @@ class GameDriver : public FrameDriver {
   std::chrono::steady_clock::time_point last_;
   std::optional<long> startup_end_;
 };
+
+namespace {
 
 // Without a display SDL falls back to a driver that draws nowhere; a window run would then
 // show nothing. Choosing such a driver by SDL_VIDEODRIVER is the user's own wish.
@@ -237,9 +251,10 @@ int main_entry(int argc, const char* const* argv) {
   return run_game(std::get<Options>(parsed));
 }
 
-int run_game(const Options& given) {
+std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given) {
   Options options = given;
   if (options.headless) prepare_headless_environment();
+  std::unique_ptr<GameRun> run(new GameRun());
 
   // Parse the script first: a bad line stops the run before anything plays.
   VerbTable verbs;
@@ -249,14 +264,13 @@ int run_game(const Options& given) {
   add_state_verbs(verbs);
   add_app_verbs(verbs);
   add_replay_verbs(verbs, session);
-  std::optional<Script> script;
   if (options.script) {
     auto loaded = load_script(*options.script, verbs);
     if (auto* error = std::get_if<ParseError>(&loaded)) {
       std::fprintf(stderr, "%s\n", error->message.c_str());
       return 1;
     }
-    script = std::move(std::get<Script>(loaded));
+    run->script_ = std::move(std::get<Script>(loaded));
   }
   // A recording replays with the start it was made with.
   if (session.seed) {
@@ -308,6 +322,7 @@ int run_game(const Options& given) {
     std::fprintf(stderr, "salon: %s\n", refused->message.c_str());
     return 1;
   }
+  run->lock_ = std::make_unique<engine::DataDirLock>(std::get<engine::DataDirLock>(std::move(lock)));
   if (quit_signal() != 0) return 128 + quit_signal();
 
   engine::EngineConfig config;
@@ -316,7 +331,8 @@ int run_game(const Options& given) {
   config.seed = options.seed ? *options.seed : std::random_device{}();
   config.screen_width = options.width;
   config.screen_height = options.height;
-  engine::Engine engine(config);
+  run->engine_ = std::make_unique<engine::Engine>(config);
+  engine::Engine& engine = *run->engine_;
   // Every run draws: a window run shows the screen, a headless one renders photos and shots.
   engine::GlContextOptions screen;
   screen.screen_size = {options.width, options.height};
@@ -335,10 +351,12 @@ int run_game(const Options& given) {
   }
   engine.frame_stats().set_label_hook([&engine] { return frame_label(engine); });
   if (options.frame_stats && !engine.frame_stats().write_to(*options.frame_stats)) return 1;
-  engine::WavRecording recording;
+  run->recording_ = std::make_unique<engine::WavRecording>();
   if (options.audio_out)
     if (engine::AudioMixer* mixer = engine::services().audio)
-      mixer->set_tap([&recording](std::span<const float> mixed) { recording.append(mixed); });
+      mixer->set_tap([recording = run->recording_.get()](std::span<const float> mixed) {
+        recording->append(mixed);
+      });
   content::register_scenes(engine.scene_list());
   if (quit_signal() != 0) {
     engine.shutdown();
@@ -346,47 +364,64 @@ int run_game(const Options& given) {
   }
   engine.start(options.level.value_or(content::kSplashScene));
 
-  GameDriver driver(engine, render, options);
-  std::optional<SessionRecorder> recorder;
+  run->options_ = options;
+  run->driver_ = std::make_unique<GameDriver>(engine, render, run->options_);
   if (options.record) {
     // After the driver: a window's screen is fitted to it before the first frame.
     auto* pointer = engine::PointerInput::current();
     const glm::ivec2 screen =
         pointer ? pointer->screen_size() : glm::ivec2(options.width, options.height);
-    recorder.emplace(*options.record, SessionRecorder::Start{config.seed, screen, options.level});
+    run->recorder_ = std::make_unique<SessionRecorder>(
+        *options.record, SessionRecorder::Start{config.seed, screen, options.level});
     if (pointer) record_pointer_events(*pointer);
   }
-  int status = 0;
-  if (script) {
-    if (auto failure = run_script(*script, driver)) {
-      std::fprintf(stderr, "%s\n", failure->c_str());
-      status = 1;
-    }
-  } else {
-    while (driver.frame()) {
-    }
-  }
+  return run;
+}
+
+GameRun::GameRun() = default;
+GameRun::~GameRun() = default;
+
+FrameDriver& GameRun::driver() { return *driver_; }
+
+int GameRun::finish(int status) {
   // Photos still being written finish before the run says it is done.
-  engine.shutdown();
-  print_frame_summary(engine.frame_stats(), driver.startup_end());
-  if (options.audio_out) {
+  engine_->shutdown();
+  print_frame_summary(engine_->frame_stats(), driver_->startup_end());
+  if (options_.audio_out) {
     if (engine::AudioMixer* mixer = engine::services().audio) mixer->set_tap({});
-    const auto saved = recording.save(*options.audio_out);
+    const auto saved = recording_->save(*options_.audio_out);
     if (!saved.ok) {
       std::fprintf(stderr, "salon: cannot write the sound to %s: %s\n",
-                   options.audio_out->string().c_str(), saved.why.c_str());
+                   options_.audio_out->string().c_str(), saved.why.c_str());
       if (status == 0) status = 1;
     }
   }
-  if (recorder) {
+  if (recorder_) {
     std::string why;
-    if (!recorder->save(why)) {
+    if (!recorder_->save(why)) {
       std::fprintf(stderr, "salon: the session was not recorded: %s\n", why.c_str());
       if (status == 0) status = 1;
     }
   }
   // A run ended by a signal says so in its status, as a shell expects (128 + the signal).
   return quit_signal() != 0 ? 128 + quit_signal() : status;
+}
+
+int run_game(const Options& options) {
+  auto started = GameRun::start(options);
+  if (auto* status = std::get_if<int>(&started)) return *status;
+  GameRun& run = *std::get<std::unique_ptr<GameRun>>(started);
+  int status = 0;
+  if (run.script()) {
+    if (auto failure = run_script(*run.script(), run.driver())) {
+      std::fprintf(stderr, "%s\n", failure->c_str());
+      status = 1;
+    }
+  } else {
+    while (run.driver().frame()) {
+    }
+  }
+  return run.finish(status);
 }
 
 }  // namespace salon::app

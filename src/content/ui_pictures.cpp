@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/constants.hpp>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "content/palette.h"
 #include "content/picture_canvas.h"
+#include "engine/core/helper_threads.h"
 
 namespace salon::content {
 namespace {
@@ -336,6 +338,8 @@ class PaintBatch {
  public:
   explicit PaintBatch(std::vector<PendingPaint> jobs)
       : jobs_(std::move(jobs)), pixels_(jobs_.size()) {
+    // Without helper threads the whole batch is painted by finish(), on the main thread.
+    if (!engine::helper_threads_allowed()) return;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>(std::min(cores, 8u), jobs_.size());
     for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { work(); });
@@ -346,6 +350,7 @@ class PaintBatch {
 
   void finish() {
     join();
+    work();  // what no helper took (all of it, without helpers)
     for (std::size_t i = 0; i < jobs_.size(); ++i)
       if (!pixels_[i].empty())
         jobs_[i].into->assign(jobs_[i].into->width(), jobs_[i].into->height(),
@@ -392,7 +397,9 @@ struct Key {
   std::string text;
   explicit Key(const char* kind) : text(kind) {}
   Key& operator<<(float v) {
-    text += ':' + std::to_string(std::bit_cast<std::uint32_t>(v));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    text += ':' + std::to_string(bits);
     return *this;
   }
   Key& operator<<(int v) {

@@ -2,11 +2,11 @@
 // The game clock, the fixed physics step, the target frame rate, delayed calls by name and
 // routines (C++20 coroutines that wait seconds of game time).
 
-#include <coroutine>
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "platform/coroutine.h"
 #include "platform/handle.h"
 
 namespace salon {
@@ -54,20 +54,20 @@ class Routine {
     long wait_frame = 0;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
-    std::suspend_always await_transform(Wait wait) {
+    coro::suspend_always await_transform(Wait wait) {
       wait_start = time::now();
       wait_seconds = wait.seconds;
       wait_frame = time::frame_count();
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

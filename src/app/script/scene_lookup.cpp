@@ -1,10 +1,10 @@
 #include "app/script/scene_lookup.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/decimal.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/renderers.h"
@@ -84,12 +84,10 @@ Lookup<glm::vec2> ScreenTarget::resolve() const {
 }
 
 std::optional<double> parse_number(const std::string& word) {
-  double value = 0;
-  const char* begin = word.data();
-  const char* end = word.data() + word.size();
-  if (begin != end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (word.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
+  std::string_view text = word;
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  const auto value = engine::parse_decimal(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

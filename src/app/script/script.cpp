@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/decimal.h"
 #include "engine/files/read_file.h"
 
 namespace salon::app {
@@ -136,10 +137,8 @@ std::optional<std::string> run_script(Script& script, FrameDriver& driver) {
 }
 
 std::optional<double> parse_seconds(const std::string& word) {
-  double value = 0;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc{} || ptr != word.data() + word.size() || !std::isfinite(value) || value < 0)
-    return std::nullopt;
+  const auto value = engine::parse_decimal(word);
+  if (!value || !std::isfinite(*value) || *value < 0) return std::nullopt;
   return value;
 }
 

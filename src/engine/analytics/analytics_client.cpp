@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/files/atomic_write.h"
 #include "engine/files/output_file.h"
 #include "engine/files/posix_fd.h"
 #include "platform/log.h"
@@ -120,6 +121,7 @@ bool AnalyticsClient::append(std::string& why) const {
     done += static_cast<std::size_t>(n);
   }
   if (!file.close()) return why = system_failure("cannot close", file_), false;
+  tell_written(file_);
   return true;
 }
 

@@ -1,11 +1,16 @@
 #include "engine/core/background_jobs.h"
 
+#include "engine/core/helper_threads.h"
+
 namespace salon::engine {
 
-BackgroundJobs::BackgroundJobs() : worker_([this] { worker_loop(); }) {}
+BackgroundJobs::BackgroundJobs() : threaded_(helper_threads_allowed()) {
+  if (threaded_) worker_ = std::thread([this] { worker_loop(); });
+}
 
 BackgroundJobs::~BackgroundJobs() {
   drain();
+  if (!threaded_) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -44,8 +49,32 @@ void BackgroundJobs::worker_loop() {
   }
 }
 
+bool BackgroundJobs::work_next_inline() {
+  std::shared_ptr<Job> job;
+  {
+    std::lock_guard lock(mutex_);
+    if (next_to_work_ >= queue_.size()) return false;
+    job = queue_[next_to_work_];
+  }
+  // Outside the lock, as on the worker: the work may be long, and may not submit.
+  if (job->work) job->work();
+  std::lock_guard lock(mutex_);
+  job->done = true;
+  ++next_to_work_;
+  return true;
+}
+
 void BackgroundJobs::run_completions() {
   for (;;) {
+    if (!threaded_) {
+      bool front_waits = false;
+      {
+        std::lock_guard lock(mutex_);
+        front_waits = !queue_.empty() && !queue_.front()->done;
+      }
+      // Every job before it has finished, so the front is the next to work.
+      if (front_waits) work_next_inline();
+    }
     std::shared_ptr<Job> job;
     {
       std::lock_guard lock(mutex_);
@@ -61,6 +90,10 @@ void BackgroundJobs::run_completions() {
 
 void BackgroundJobs::drain() {
   for (;;) {
+    if (!threaded_) {
+      while (work_next_inline()) {
+      }
+    }
     {
       std::unique_lock lock(mutex_);
       job_done_.wait(lock, [&] { return next_to_work_ >= queue_.size(); });

@@ -3,7 +3,9 @@
 // given, and its completion runs later on the main thread, in the same order, at the end of
 // a frame (before the settings are written) or when the engine shuts down. Game code never
 // runs on the worker: it only sees completions. The work must not touch handles, the scene
-// or the log; it reports through what it captured.
+// or the log; it reports through what it captured. Where helper threads are not allowed
+// (helper_threads.h) there is no worker: each job's work runs on the main thread just before
+// its completion, keeping the same order and the same "later, at the end of a frame" timing.
 
 #include <condition_variable>
 #include <cstddef>
@@ -37,6 +39,8 @@ class BackgroundJobs {
     bool done = false;
   };
   void worker_loop();
+  // Without a worker: works the next job in line, if any; false when none was left.
+  bool work_next_inline();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_worker_;
@@ -44,6 +48,7 @@ class BackgroundJobs {
   std::deque<std::shared_ptr<Job>> queue_;  // every job whose completion is still to run
   std::size_t next_to_work_ = 0;            // index in queue_ of the next job to work on
   bool stopping_ = false;
+  bool threaded_ = true;
   std::thread worker_;
 };
 

@@ -18,6 +18,8 @@
 namespace salon::engine {
 namespace {
 
+std::atomic<WrittenListener> g_written_listener{nullptr};
+
 std::string failure(std::string_view what, const std::filesystem::path& path, int err) {
   std::string text(what);
   text += ' ';
@@ -227,6 +229,12 @@ Placement place_without_replacing(const std::filesystem::path& temp,
 
 void place_new_files_by_link_only(bool link_only) { g_link_only = link_only; }
 
+void set_written_listener(WrittenListener listener) { g_written_listener.store(listener); }
+
+void tell_written(const std::filesystem::path& path) {
+  if (const WrittenListener listener = g_written_listener.load()) listener(path);
+}
+
 WriteOutcome write_file_atomically(const std::filesystem::path& requested,
                                    std::span<const std::uint8_t> bytes) {
   const Destination destination = resolve_destination(requested);
@@ -240,6 +248,7 @@ WriteOutcome write_file_atomically(const std::filesystem::path& requested,
     return {false, failure("cannot replace", path, err), err};
   }
   temp.placed();
+  tell_written(path);
   // The new content is in place; syncing the directory makes the rename itself durable.
   return sync_directory(dir);
 }
@@ -265,6 +274,7 @@ NewFileOutcome write_new_file(const std::filesystem::path& dir, int first,
     switch (place_without_replacing(temp.path(), path)) {
       case Placement::placed: {
         temp.placed();
+        tell_written(path);
         const WriteOutcome synced = sync_directory(dir);
         out.ok = synced.ok;
         out.why = synced.why;

@@ -43,6 +43,13 @@ struct NewFileOutcome {
 // as on systems without it; for tests of that path.
 void place_new_files_by_link_only(bool link_only);
 
+// Called after each file is in place under its name (on the thread that wrote it). The web
+// page keeps its files in the browser's storage, which it flushes from here; none natively.
+using WrittenListener = void (*)(const std::filesystem::path& path);
+void set_written_listener(WrittenListener listener);
+// For writers that change a file in place (the analytics log's appends): tells the listener.
+void tell_written(const std::filesystem::path& path);
+
 // Deletes the temporaries that writers killed mid-write left in dir; those of a process that
 // is still running are kept. Meant for start-up. Returns how many were removed.
 std::size_t remove_stale_temporaries(const std::filesystem::path& dir);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/helper_threads.h"
 #include "engine/render/deflate_join.h"
 #include "platform/log.h"
 
@@ -353,8 +354,16 @@ std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int wid
     const std::size_t first = height * s / strips, last = height * (s + 1) / strips;
     encode_strip(rgba.data(), width, height, first, last, s + 1 == strips, pool[s]);
   };
+  // Without helper threads the same strips are encoded in turn: the file is byte for byte
+  // the one the threads would make.
   std::vector<std::thread> helpers;
-  for (std::size_t s = 1; s < strips; ++s) helpers.emplace_back(run, s);
+  const bool threaded = helper_threads_allowed();
+  for (std::size_t s = 1; s < strips; ++s) {
+    if (threaded)
+      helpers.emplace_back(run, s);
+    else
+      run(s);
+  }
   run(0);
   for (std::thread& t : helpers) t.join();
 

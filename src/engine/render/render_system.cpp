@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
+#include "engine/core/helper_threads.h"
 #include "engine/scene/world.h"
 #include "platform/log.h"
 
@@ -192,6 +193,10 @@ std::shared_ptr<Texture> RenderSystem::photo_placeholder(int width, int height) 
 
 PhotoWorker* RenderSystem::photo_worker() {
   if (!photo_thread_) return nullptr;
+  if (!photos_ && !helper_threads_allowed()) {
+    photo_thread_ = false;
+    return nullptr;
+  }
   if (!photos_) {
     const SharedContextSource source = current_context_source();
     if (!source.valid()) {

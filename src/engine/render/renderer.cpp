@@ -264,8 +264,15 @@ bool Renderer::read_ready(const PendingRead& read) const {
 
 bool Renderer::finish_read(PendingRead& read, Texture& into) {
   if (read.fence_) {
-    const GLenum waited = glClientWaitSync(static_cast<GLsync>(read.fence_),
-                                           GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    // WebGL 2 allows no wait at all (its longest timeout is 0); there the read below still
+    // waits for the frame, as a read of pixels does.
+#ifdef __EMSCRIPTEN__
+    constexpr GLuint64 kTimeout = 0;
+#else
+    constexpr GLuint64 kTimeout = GL_TIMEOUT_IGNORED;
+#endif
+    const GLenum waited =
+        glClientWaitSync(static_cast<GLsync>(read.fence_), GL_SYNC_FLUSH_COMMANDS_BIT, kTimeout);
     glDeleteSync(static_cast<GLsync>(read.fence_));
     read.fence_ = nullptr;
     if (waited == GL_WAIT_FAILED) return false;

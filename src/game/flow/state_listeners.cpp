@@ -4,16 +4,16 @@
 
 namespace salon {
 
+StateListeners::List StateListeners::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return list_;
+}
+
 template <class Change>
 void StateListeners::replace(Change change) {
-  auto seen = list_.load();
-  for (;;) {
-    auto next = std::make_shared<std::vector<StateListener>>(*seen);
-    if (!change(*next)) return;
-    std::shared_ptr<const std::vector<StateListener>> desired = std::move(next);
-    // On failure `seen` is refreshed and the change is built again from it.
-    if (list_.compare_exchange_weak(seen, desired)) return;
-  }
+  std::lock_guard lock(mutex_);
+  auto next = std::make_shared<std::vector<StateListener>>(*list_);
+  if (change(*next)) list_ = std::move(next);
 }
 
 void StateListeners::subscribe(const StateListener& listener) {
@@ -33,8 +33,8 @@ void StateListeners::unsubscribe(const StateListener& listener) {
 }
 
 void StateListeners::notify(GameState state) const {
-  const auto snapshot = list_.load();
-  for (const auto& listener : *snapshot) listener(state);
+  const List list = snapshot();
+  for (const auto& listener : *list) listener(state);
 }
 
 }  // namespace salon

@@ -1,10 +1,10 @@
 #pragma once
 // The class-wide list of state-change listeners. Subscribing and unsubscribing replace the
-// whole list with one compare-and-swap, so a change made while listeners are being notified
-// never disturbs that notification.
+// whole list (never edit it in place), so a change made while listeners are being notified
+// never disturbs that notification: it goes on over the list it started with.
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "game/flow/game_state.h"
@@ -24,14 +24,18 @@ class StateListeners {
   void unsubscribe(const StateListener& listener);
   // In subscription order, from the list as it stood when notification began.
   void notify(GameState state) const;
-  [[nodiscard]] bool empty() const { return list_.load()->empty(); }
-  [[nodiscard]] std::size_t size() const { return list_.load()->size(); }
+  [[nodiscard]] bool empty() const { return snapshot()->empty(); }
+  [[nodiscard]] std::size_t size() const { return snapshot()->size(); }
 
  private:
+  using List = std::shared_ptr<const std::vector<StateListener>>;
   template <class Change>
   void replace(Change change);
+  [[nodiscard]] List snapshot() const;
 
-  std::atomic<std::shared_ptr<const std::vector<StateListener>>> list_;
+  // The lock guards only the pointer's swap and copy, never a notification.
+  mutable std::mutex mutex_;
+  List list_;
 };
 
 }  // namespace salon

@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Plays the built web page in headless Chromium, by touch, as a phone would.
+
+usage: test_page.py SITE_DIR
+
+Serves SITE_DIR on a free local port, opens it at a phone's size with touch on, and checks:
+the first frame is drawn; a tap on START begins trimming; drags over the dog cut its fur; a
+reload keeps what the game saved; a download gives the stored file's bytes. With
+SALON_WEB_DEMO=1 also: ?demo plays the built-in demo to the showroom and leaves the photo and
+the money in the data directory; both are still there after a reload; the album's download
+gives the photo's bytes. Prints one line per check; exits 1 when any failed.
+"""
+
+import base64
+import json
+import os
+import struct
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+import serve  # noqa: E402
+
+PHONE = (390, 844, 2.0)  # CSS pixels and density of a common phone in portrait
+DEMO_TIMEOUT_S = float(os.environ.get("SALON_WEB_DEMO_TIMEOUT", "3600"))
+# The demo's 5800 frames take half an hour and more in this browser's software WebGL, so it
+# plays only when asked for (SALON_WEB_DEMO=1).
+PLAY_DEMO = os.environ.get("SALON_WEB_DEMO") == "1"
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, why):
+    if not condition:
+        raise CheckFailed(why)
+
+
+class Page:
+    def __init__(self, browser, base_url):
+        self.b = browser
+        self.s = browser.page
+        self.base_url = base_url
+
+    def open(self, query=""):
+        """Navigates and waits for the first drawn frame; seconds from navigation to it."""
+        self.s.call("Page.navigate", {"url": self.base_url + query})
+        started = time.time()
+        self.s.evaluate("""new Promise((resolve) => {
+            const wait = () => (window.salon ? resolve() : setTimeout(wait, 5)); wait();
+          }).then(() => salon.ready).then(() => true)""", timeout=60)
+        return time.time() - started
+
+    def js(self, expression, timeout=60):
+        return self.s.evaluate(expression, timeout=timeout)
+
+    def wait_state(self, state, timeout):
+        self.js(f"""new Promise((resolve, reject) => {{
+            const until = performance.now() + {timeout * 1000};
+            const poll = () => {{
+              if (salon.state() === {json.dumps(state)}) return resolve(true);
+              if (performance.now() > until)
+                return reject(new Error('still in state ' + salon.state() + ', not {state}'));
+              setTimeout(poll, 20);
+            }};
+            poll();
+          }})""", timeout=timeout + 10)
+
+    def point(self, name):
+        p = self.js(f"salon.point({json.dumps(name)})")
+        return p["x"], p["y"]
+
+    def touch(self, kind, x=None, y=None):
+        points = [] if x is None else [{"x": x, "y": y, "id": 1}]
+        self.s.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        time.sleep(0.15)
+        self.touch("touchEnd")
+
+    def screenshot(self):
+        return self.s.call("Page.captureScreenshot", {"format": "png"})["data"]
+
+    def difference(self, a, b, box):
+        """Mean absolute difference of two screenshots' RGB in box (CSS pixels), 0..255."""
+        return self.js(f"""(async () => {{
+            const load = async (data) => createImageBitmap(
+                await (await fetch('data:image/png;base64,' + data)).blob());
+            const [a, b] = await Promise.all([load({json.dumps(a)}), load({json.dumps(b)})]);
+            const scale = a.width / window.innerWidth;
+            const [x, y, w, h] = {json.dumps(box)}.map((v) => Math.round(v * scale));
+            const pixels = (img) => {{
+              const c = new OffscreenCanvas(a.width, a.height);
+              const g = c.getContext('2d');
+              g.drawImage(img, 0, 0);
+              return g.getImageData(x, y, w, h).data;
+            }};
+            const pa = pixels(a), pb = pixels(b);
+            let sum = 0;
+            for (let i = 0; i < pa.length; i += 4)
+              sum += Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
+            return sum / (pa.length / 4) / 3;
+          }})()""")
+
+    def colours(self, shot):
+        """How many distinct colours (6 bits a channel) the screenshot shows."""
+        return self.js(f"""(async () => {{
+            const img = await createImageBitmap(
+                await (await fetch('data:image/png;base64,' + {json.dumps(shot)})).blob());
+            const c = new OffscreenCanvas(img.width, img.height);
+            const g = c.getContext('2d');
+            g.drawImage(img, 0, 0);
+            const d = g.getImageData(0, 0, img.width, img.height).data;
+            const seen = new Set();
+            for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 2) << 12 | (d[i + 1] >> 2) << 6 | d[i + 2] >> 2);
+            return seen.size;
+          }})()""")
+
+    def file_bytes(self, name):
+        data = self.js(f"""(() => {{
+            const bytes = salon.readFile({json.dumps(name)});
+            let text = '';
+            for (let i = 0; i < bytes.length; i += 32768)
+              text += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
+            return btoa(text);
+          }})()""")
+        return base64.b64decode(data)
+
+
+def png_size(data):
+    check(data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", "not a PNG file")
+    return struct.unpack(">II", data[16:24])
+
+
+def run_checks(page, browser):
+    results = []
+
+    def case(name, body):
+        started = time.time()
+        try:
+            note = body()
+            results.append(True)
+            print(f"web: ok   {name} ({time.time() - started:.1f} s){': ' + note if note else ''}",
+                  flush=True)
+        except (CheckFailed, devtools.DevToolsError) as e:
+            results.append(False)
+            print(f"web: FAIL {name}: {e}", flush=True)
+            for line in page.s.console_lines()[-15:]:
+                print("       console: " + line)
+
+    def first_frame():
+        took = page.open()
+        # A drawn scene has many colours; a page that drew nothing has one or two.
+        colours = page.colours(page.screenshot())
+        check(colours >= 16, f"the page shows only {colours} colours")
+        state = page.js("salon.state()")
+        return f"first frame {took:.2f} s after navigation, {colours} colours, state {state or 'start-up'}"
+
+    def tap_start():
+        page.wait_state("Menu", 30)
+        x, y = page.point("StartButton")
+        check(0 <= x <= PHONE[0] and 0 <= y <= PHONE[1], f"START is off the page at {x:.0f},{y:.0f}")
+        page.tap(x, y)
+        page.wait_state("Cutting", 30)
+        return f"START at {x:.0f},{y:.0f} CSS px"
+
+    def drag_cuts_fur():
+        time.sleep(2.0)  # the camera settles on the trimming station
+        x, y = page.point("Dog")
+        box = [x - 90, y - 110, 180, 220]
+        before = page.screenshot()
+        time.sleep(1.0)
+        idle = page.screenshot()
+        noise = page.difference(before, idle, box)
+        # Sweeps a little below the dog's centre: the shaver works just above the finger.
+        page.touch("touchStart", x - 80, y + 40)
+        for sweep in range(6):
+            for i in range(9):
+                t = i / 8 if sweep % 2 == 0 else 1 - i / 8
+                page.touch("touchMove", x - 80 + 160 * t, y + 40 - 10 * sweep)
+                time.sleep(0.03)
+        page.touch("touchEnd")
+        time.sleep(0.5)
+        after = page.screenshot()
+        cut = page.difference(idle, after, box)
+        check(cut > max(3 * noise, 2.0),
+              f"the dog's pixels changed by {cut:.2f} after the drags, {noise:.2f} when idle")
+        cutting = (page.js("salon.frames()") or {}).get("Cutting", {})
+        return (f"dog region changed {cut:.2f} (idle {noise:.2f}) of 255; trimming frames "
+                f"{cutting.get('frames')}, ms median {cutting.get('median_ms', 0):.1f}, "
+                f"p99 {cutting.get('p99_ms', 0):.1f}")
+
+    def demo_to_photo():
+        # The demo aims some moves at fixed screen pixels of the game's 1080x1920 screen, so it
+        # plays on a page of exactly that many pixels (same portrait shape as the phone's).
+        page.s.call("Emulation.setDeviceMetricsOverride", {
+            "width": 1080, "height": 1920, "deviceScaleFactor": 1, "mobile": True})
+        # A fresh data directory, as the native demo starts from.
+        origin = page.base_url.rstrip("/")
+        page.s.call("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "indexeddb"})
+        page.open("?demo")
+        page.js(f"""new Promise((resolve, reject) => {{
+            const until = performance.now() + {DEMO_TIMEOUT_S * 1000};
+            const poll = () => {{
+              if (salon.stopped() !== null) return resolve(true);
+              if (performance.now() > until) return reject(new Error('the demo is still in ' + salon.state()));
+              setTimeout(poll, 250);
+            }};
+            poll();
+          }})""", timeout=DEMO_TIMEOUT_S + 30)
+        status = page.js("salon.stopped()")
+        check(status == 0, f"the demo ended with status {status}")
+        check(page.js("salon.flushed()"), "the demo's files did not reach the browser's storage")
+        files = page.js("salon.files()")
+        check("0 pic.png" in files, f"no '0 pic.png' among {files}")
+        size = png_size(page.file_bytes("0 pic.png"))
+        check(size == (1024, 1024), f"the photo is {size[0]}x{size[1]}, not 1024x1024")
+        settings = json.loads(page.file_bytes("settings.json"))
+        check(settings.get("money") == 600, f"money is {settings.get('money')}, not 100 + 500")
+        lines = page.s.console_lines()
+        check(any(line.startswith("station: Showroom") for line in lines),
+              "the console has no 'station: Showroom' line")
+        # The page's own frame summary: the game's time per frame, by state.
+        frames = page.js("salon.frames()") or {}
+        summary = ", ".join(f"{state} {f['median_ms']:.1f}/{f['p99_ms']:.1f}/{f['max_ms']:.1f}"
+                            for state, f in sorted(frames.items()))
+        return (f"{len(files)} files, money {settings['money']}; "
+                f"ms per frame median/p99/max: {summary}")
+
+    saved = {}
+
+    def reload_keeps_saves():
+        check(page.js("salon.flushed()"), "the saves did not reach the browser's storage")
+        files = page.js("salon.files()")
+        check("settings.json" in files, f"the game saved no settings.json: {files}")
+        saved["settings"] = page.file_bytes("settings.json")
+        page.open()
+        after = page.js("salon.files()")
+        check(set(files) <= set(after), f"files lost over a reload: {sorted(set(files) - set(after))}")
+        check(page.file_bytes("settings.json") == saved["settings"],
+              "settings.json read back after a reload differs from what was saved")
+        return f"{len(files)} files kept: {', '.join(sorted(files))}"
+
+    def download_gives_bytes_of(name):
+        folder = tempfile.mkdtemp(prefix="salon-downloads-")
+        browser.browser.call("Browser.setDownloadBehavior",
+                             {"behavior": "allow", "downloadPath": folder})
+        expected = page.file_bytes(name)
+        offered = page.js(f"salon.download({json.dumps(name)})")
+        check(offered.get("via") == "download", f"offered as {offered}")
+        target = os.path.join(folder, name)
+        deadline = time.time() + 20
+        while time.time() < deadline and not (os.path.exists(target) and
+                                              os.path.getsize(target) == len(expected)):
+            time.sleep(0.1)
+        check(os.path.exists(target), f"nothing downloaded into {folder}: {os.listdir(folder)}")
+        with open(target, "rb") as f:
+            check(f.read() == expected, f"the downloaded {name} is not the stored file's bytes")
+        return f"{name}: {len(expected)} bytes"
+
+    def reload_keeps_them():
+        saved["photo"] = page.file_bytes("0 pic.png")
+        saved["settings"] = page.file_bytes("settings.json")
+        page.open()
+        check(page.file_bytes("0 pic.png") == saved["photo"], "the photo changed over a reload")
+        money = json.loads(page.file_bytes("settings.json")).get("money")
+        check(money == 600, f"money is {money} after a reload")
+        return "photo and money still there"
+
+    case("the page draws its first frame", first_frame)
+    case("a touch tap on START enters trimming", tap_start)
+    case("touch drags over the dog cut its fur", drag_cuts_fur)
+    case("a reload keeps what the game saved", reload_keeps_saves)
+    case("a download gives the stored file's bytes", lambda: download_gives_bytes_of("settings.json"))
+    if PLAY_DEMO:
+        case("?demo plays to the showroom and keeps the photo and money", demo_to_photo)
+        if results[-1]:
+            case("after a reload the photo and money are still there", reload_keeps_them)
+            case("the album's download gives the photo's bytes",
+                 lambda: download_gives_bytes_of("0 pic.png"))
+    else:
+        print("web: skipped ?demo to the photo (half an hour in software WebGL); "
+              "SALON_WEB_DEMO=1 plays it")
+    return all(results)
+
+
+def main():
+    site = sys.argv[1]
+    server = serve.make_server(site, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base_url = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = devtools.Browser(*PHONE)
+    try:
+        ok = run_checks(Page(browser, base_url), browser)
+    finally:
+        browser.close()
+        server.shutdown()
+    print("web: all page checks passed" if ok else "web: some page checks FAILED")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
