@@ -448,13 +448,15 @@ void request_level_pictures() {
   (void)plate_picture(kCream, {250, 70}, 30.0f);
   (void)plate_picture(kCreamDeep, {400, 400}, 36.0f);
   (void)plate_picture(kWhite, {410, 410}, 30.0f);
-  (void)plate_picture(kWhite, {360, 360}, 30.0f);
-  (void)plate_picture(kCreamDeep, {320, 320}, 26.0f);
+  (void)plate_picture(kWhite, {300, 300}, 28.0f);      // the showroom's photo frames
+  (void)plate_picture(kCreamDeep, {264, 264}, 24.0f);  // and their empty photos
+  (void)plate_picture(kCoral, {620, 120}, 50.0f);      // the showroom's banner
+  for (glm::vec4 fill : {kCoral, kSky, kGold, kLeaf}) (void)plate_picture(fill, {28, 44}, 8.0f);
   (void)plate_picture(kCream, {340, 116}, 56.0f);
   (void)plate_picture(kCreamDeep, {560, 56}, 28.0f);  // the turntable's slider track
   for (glm::vec4 fill : {kGreen, kSteel}) (void)plate_picture(fill, {660, 170}, 56.0f);  // switches
   for (glm::ivec2 size :
-       {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(960, 560), glm::ivec2(1040, 210),
+       {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(900, 440), glm::ivec2(1040, 210),
         glm::ivec2(820, 240), glm::ivec2(640, 170), glm::ivec2(860, 1000), glm::ivec2(860, 640)})
     (void)panel_picture(size, kCream);
   for (glm::vec4 colour : {kCoral, kSky, kGold, kLeaf}) (void)paint_blob_picture(colour);
