@@ -26,7 +26,7 @@ using namespace palette;
 constexpr float kParkOffset = 20.0f;  // the done button starts parked this far right of its place
 constexpr glm::ivec2 kShowroomCard{900, 440};
 constexpr glm::ivec2 kShowroomBanner{620, 120};
-constexpr glm::ivec2 kConfettiPiece{28, 44};
+constexpr glm::vec2 kConfettiPiece{26, 40};
 constexpr int kConfettiPieces = 60;
 
 // Mirrors the shop's lock switch (a buy button's first child, drawn before the button's icon and
@@ -232,10 +232,11 @@ void build_showroom(LevelUi& ui, const Plates& plates) {
   GameObject& confetti = ui_fill("Confetti", *ui.showroom);
   const glm::vec4 colours[] = {kCoral, kSky, kGold, kLeaf};
   for (int i = 0; i < kConfettiPieces; ++i) {
-    GameObject& piece = ui_rect("ConfettiPiece" + std::to_string(i), confetti, anchor::kCentre, {},
-                                glm::vec2(kConfettiPiece));
+    GameObject& piece =
+        ui_rect("ConfettiPiece" + std::to_string(i), confetti, anchor::kCentre, {}, kConfettiPiece);
     piece.set_active(false);
-    add_image(piece, plate_picture(colours[i % 4], kConfettiPiece, 8.0f), glm::vec4(1.0f), false);
+    // Plain paper: at this size an outlined plate would read as a dark speck.
+    add_image(piece, nullptr, colours[i % 4], false);
   }
   auto& cheer = confetti.add_component<ShowroomCheer>();
   cheer.banner = &banner;

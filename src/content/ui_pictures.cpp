@@ -451,7 +451,6 @@ void request_level_pictures() {
   (void)plate_picture(kWhite, {300, 300}, 28.0f);      // the showroom's photo frames
   (void)plate_picture(kCreamDeep, {264, 264}, 24.0f);  // and their empty photos
   (void)plate_picture(kCoral, {620, 120}, 50.0f);      // the showroom's banner
-  for (glm::vec4 fill : {kCoral, kSky, kGold, kLeaf}) (void)plate_picture(fill, {28, 44}, 8.0f);
   (void)plate_picture(kCream, {340, 116}, 56.0f);
   (void)plate_picture(kCreamDeep, {560, 56}, 28.0f);  // the turntable's slider track
   for (glm::vec4 fill : {kGreen, kSteel}) (void)plate_picture(fill, {660, 170}, 56.0f);  // switches

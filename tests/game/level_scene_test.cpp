@@ -492,6 +492,38 @@ TEST_F(LevelSceneTest, TheHatSitsOnTheShornHead) {
   EXPECT_GT(rim, 8);
 }
 
+TEST_F(LevelSceneTest, TheGuideLineLiesOnTheBackAndTurnsWithThePet) {
+  open(kFirstLevel);
+  button("StartButton").click();
+  advance(1.2f);
+  GameObject& guide = named("GuideLine");
+  ASSERT_TRUE(guide.active_in_hierarchy());
+  const Mesh& dashes = *guide.get_component<MeshRenderer>()->mesh;
+  ASSERT_FALSE(dashes.positions().empty());
+  const GameObject& pet = states().dogRig->game_object();
+  for (float yaw : {0.0f, 90.0f, 215.0f}) {
+    SCOPED_TRACE(yaw);
+    named("Dog").transform().set_rotation(glm::quat(glm::radians(glm::vec3(0.0f, yaw, 0.0f))));
+    run_frames(2);
+    // The menu's bake is the pose the turn started from: bake the turned one, as a cut would.
+    auto baked = std::make_shared<Mesh>();
+    states().dogRig->bake_mesh(*baked);
+    pet.get_component<MeshCollider>()->set_shared_mesh(baked);
+    run_frames(1);
+    // Straight down from every dash: the shorn back lies under it, no deeper than the unshorn
+    // coat stands over it.
+    constexpr float kCoat = 0.36f;
+    for (const glm::vec3& p : dashes.positions()) {
+      const glm::vec3 dash = guide.transform().transform_point(p);
+      const auto hit =
+          physics::raycast({dash + glm::vec3(0, 0.5f, 0), {0, -1, 0}}, 2.0f, 1u << pet.layer());
+      ASSERT_TRUE(hit) << "a dash hangs beside the pet";
+      EXPECT_LT(hit->distance - 0.5f, kCoat) << "a dash hangs over the coat";
+      EXPECT_GT(hit->distance - 0.5f, 0.0f) << "a dash sinks into the pet";
+    }
+  }
+}
+
 // ---- What each screen frames -----------------------------------------------------------------
 
 // Portrait phones from squat to tall, and a tablet.
