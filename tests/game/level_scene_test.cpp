@@ -41,6 +41,7 @@
 #include "platform/scene_list.h"
 #include "platform/settings.h"
 #include "platform/time.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -522,6 +523,47 @@ TEST_F(LevelSceneTest, TheGuideLineLiesOnTheBackAndTurnsWithThePet) {
       EXPECT_GT(hit->distance - 0.5f, 0.0f) << "a dash sinks into the pet";
     }
   }
+}
+
+TEST_F(LevelSceneTest, TheEraserGoesHomeAroundThePetNotThroughALeg) {
+  open(kFirstLevel);  // the menu bakes the pet's collider from its standing pose
+  states().UpdateGameState(GameState::Cutting);
+  states().UpdateGameState(GameState::Idle);
+  button("EraserButton").click();
+  run_frames(2);
+  GameObject& eraser = named("Eraser");
+  ASSERT_TRUE(eraser.active_in_hierarchy());
+  const glm::vec3 home = eraser.transform().position();
+  const GameObject& pet = states().dogRig->game_object();
+  const std::uint32_t mask = 1u << pet.layer();
+  // Released behind the pet, against the back of the hind leg on home's side: home lies in
+  // front, past that leg.
+  const Transform& dog = named("Dog").transform();
+  const float side = dog.inverse_transform_point(home).x > 0.0f ? 1.0f : -1.0f;
+  const glm::vec3 behind = dog.transform_point({0.17f * side, 0.2f, -0.9f});
+  const auto leg = physics::raycast({behind, dog.forward()}, 1.0f, mask);
+  ASSERT_TRUE(leg) << "no hind leg in front of the point behind the pet";
+  const glm::vec3 start = leg->point - dog.forward() * 0.01f;
+  ASSERT_TRUE(
+      physics::raycast({start, glm::normalize(home - start)}, glm::distance(home, start), mask))
+      << "the straight way home should cross the pet, or this case shows nothing";
+  tween::kill(eraser);  // the rest tweens of the frames before would pull it straight back
+  eraser.transform().set_position(start);
+  glm::vec3 before = eraser.transform().position();
+  for (int frame = 0; frame < 240; ++frame) {
+    run_frames(1);
+    const glm::vec3 now_at = eraser.transform().position();
+    const float moved = glm::distance(before, now_at);
+    if (moved > 1e-5f) {
+      const glm::vec3 along = (now_at - before) / moved;
+      EXPECT_FALSE(physics::raycast({before, along}, moved, mask))
+          << "frame " << frame << ": the eraser passed through the pet " << before.x << ","
+          << before.y << "," << before.z << " -> " << now_at.x << "," << now_at.y << "," << now_at.z
+          << " home " << home.x << "," << home.y << "," << home.z;
+    }
+    before = now_at;
+  }
+  EXPECT_LT(glm::distance(before, home), 0.02f) << "it got home";
 }
 
 // ---- What each screen frames -----------------------------------------------------------------
