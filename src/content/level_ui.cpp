@@ -235,8 +235,7 @@ void build_showroom(LevelUi& ui, const Plates& plates) {
     GameObject& piece =
         ui_rect("ConfettiPiece" + std::to_string(i), confetti, anchor::kCentre, {}, kConfettiPiece);
     piece.set_active(false);
-    // Plain paper: at this size an outlined plate would read as a dark speck.
-    add_image(piece, nullptr, colours[i % 4], false);
+    add_image(piece, confetti_picture(), colours[i % 4], false);
   }
   auto& cheer = confetti.add_component<ShowroomCheer>();
   cheer.banner = &banner;
