@@ -634,6 +634,24 @@ TEST_P(ScreenShapes, TheShowroomLeavesTheGroomedFaceInViewWhileThePetCheers) {
   EXPECT_GT(falling, 10);
 }
 
+TEST_P(ScreenShapes, TheHeadStaysOnScreenWhicheverWayThePetIsTurned) {
+  open(kFirstLevel);
+  use_screen();
+  button("StartButton").click();
+  advance(1.2f);  // the blend onto the close rig
+  const Transform& head = named("Head").transform();
+  for (float yaw : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f}) {
+    named("Dog").transform().set_rotation(glm::quat(glm::radians(glm::vec3(0.0f, yaw, 0.0f))));
+    run_frames(2);
+    // The head's sphere: its centre, crown, chin and the two sides.
+    for (const glm::vec3 local : {glm::vec3(0.0f, 0.12f, 0.08f), glm::vec3(0.0f, 0.39f, 0.08f),
+                                  glm::vec3(0.0f, -0.15f, 0.08f), glm::vec3(0.27f, 0.12f, 0.08f),
+                                  glm::vec3(-0.27f, 0.12f, 0.08f), glm::vec3(0.0f, 0.12f, 0.35f)})
+      EXPECT_TRUE(on_screen(head.transform_point(local), GetParam()))
+          << "turned " << yaw << ": the head leaves the screen";
+  }
+}
+
 TEST_P(ScreenShapes, EachPurchaseTurnsTheShopViewOntoTheItemAboveTheBoard) {
   open(kFirstLevel);
   use_screen();
