@@ -192,10 +192,13 @@ void build_accessories(const ColouringScene& s, GameObject& bar) {
     pieces.push_back({"AccessoryBow", a.finish()});
   }
   {
-    MeshAssembly a;  // a small top hat
-    a.add(k.cylinder(), place({0, 1.24f, 0.38f}, {}, {0.34f, 0.02f, 0.34f}), kSkyDeep);
-    a.add(k.cylinder(), place({0, 1.33f, 0.38f}, {}, {0.2f, 0.18f, 0.2f}), kSkyDeep);
-    a.add(k.cylinder(), place({0, 1.27f, 0.38f}, {}, {0.205f, 0.04f, 0.205f}), kGold);
+    // A small top hat on the crown of the head (a sphere of 0.27 about 0.98 up, 0.4 forward):
+    // the brim's rim sits in the coat, where the crown curves away under it, so no gap shows
+    // between hat and head from the side.
+    MeshAssembly a;
+    a.add(k.cylinder(), place({0, 1.22f, 0.4f}, {}, {0.27f, 0.02f, 0.27f}), kSkyDeep);
+    a.add(k.cylinder(), place({0, 1.31f, 0.4f}, {}, {0.2f, 0.18f, 0.2f}), kSkyDeep);
+    a.add(k.cylinder(), place({0, 1.25f, 0.4f}, {}, {0.205f, 0.04f, 0.205f}), kGold);
     pieces.push_back({"AccessoryHat", a.finish()});
   }
   {

@@ -87,6 +87,12 @@ LevelCameras build_level_cameras(glm::vec3 pet_feet) {
     r.set_priority(i == rig::kMenu ? 11 : 10);
     cams.rigs.push_back(&r);
   }
+  // The shop's view turns towards each item it sells, following this point; it starts on the
+  // view's own target, so the shop opens on the overview.
+  GameObject& focus = create_object("ShopViewFocus", &rigs);
+  focus.transform().set_position(rig_view(rig::kUpgrade).target);
+  cams.rigs[rig::kUpgrade]->look_at = &focus;
+  cams.shop_focus = &focus;
 
   // The photo camera rides a pivot at the dog's feet and looks back at the dog's face; the
   // dressing set-up moves it to its framing, which is also where it starts.

@@ -42,7 +42,8 @@ inline constexpr int kBath = 3;
 
 struct LevelCameras {
   Camera* main = nullptr;
-  std::vector<CameraRig*> rigs;  // by rig number
+  std::vector<CameraRig*> rigs;      // by rig number
+  GameObject* shop_focus = nullptr;  // what the upgrade rig looks at; a purchase moves it
   Camera* photo = nullptr;
   ScreenshotHandler* photographer = nullptr;
 };

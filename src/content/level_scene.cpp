@@ -19,6 +19,7 @@
 #include "game/camera/camera_switcher.h"
 #include "game/camera/swipe_detector.h"
 #include "game/economy/money_controller.h"
+#include "game/economy/upgrade_system.h"
 #include "game/flow/pause_menu.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/scene_management.h"
@@ -132,7 +133,10 @@ void build_level_scene(int level) {
   for (CameraRig* r : cams.rigs) switcher.cameras.push_back(r);
 
   // The shop.
-  build_upgrade_shop(managers, items, data.shop, ui.shop_buttons, ui.shop_prices);
+  UpgradeSystem& shop =
+      build_upgrade_shop(managers, items, data.shop, ui.shop_buttons, ui.shop_prices);
+  shop.shop_rig = cams.rigs[rig::kUpgrade];
+  shop.shop_focus = cams.shop_focus;
 
   // Money.
   money.moneyLogo = ui.money_logo;

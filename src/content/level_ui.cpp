@@ -7,9 +7,11 @@
 
 #include "content/level_panels.h"
 #include "content/palette.h"
+#include "content/showroom_cheer.h"
 #include "content/ui_buttons.h"
 #include "content/ui_kit.h"
 #include "content/ui_pictures.h"
+#include "game/economy/upgrade_system.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/ui_controller.h"
 #include "game/photos/album_controller.h"
@@ -22,6 +24,23 @@ namespace {
 using namespace palette;
 
 constexpr float kParkOffset = 20.0f;  // the done button starts parked this far right of its place
+constexpr glm::ivec2 kShowroomCard{900, 440};
+constexpr glm::ivec2 kShowroomBanner{620, 120};
+constexpr glm::vec2 kConfettiPiece{26, 40};
+constexpr int kConfettiPieces = 60;
+
+// Mirrors the shop's lock switch (a buy button's first child, drawn before the button's icon and
+// price) onto a cover that is drawn after them.
+class LockCover : public ComponentOf<LockCover> {
+ public:
+  Ref<GameObject> cover;
+  void OnEnable() override {
+    if (cover) cover->set_active(true);
+  }
+  void OnDisable() override {
+    if (cover) cover->set_active(false);
+  }
+};
 
 // Pictures shared by several controls of one level.
 struct Plates {
@@ -63,9 +82,9 @@ void build_shop(LevelUi& ui, const Plates& plates, const ShopData& shop) {
       ui_rect("ShopBoard", *ui.shop, anchor::kBottom, {0.0f, 330.0f}, {1010.0f, 560.0f});
   add_image(panel, panel_picture({1010, 560}, kCream));
   ui_label("ShopTitle", panel, "Upgrade your salon", 60.0f, {0.0f, 210.0f}, {900.0f, 90.0f}, kInk);
-  const auto first_price = [](const std::vector<int>& prices, int cursor, bool dollar) {
+  const auto first_price = [](const std::vector<int>& prices, int cursor) {
     if (cursor >= static_cast<int>(prices.size())) return std::string("MAX");
-    return (dollar ? "$" : "") + std::to_string(prices[static_cast<std::size_t>(cursor)]);
+    return UpgradeSystem::price_label(prices[static_cast<std::size_t>(cursor)]);
   };
   const struct {
     const char* name;
@@ -77,23 +96,21 @@ void build_shop(LevelUi& ui, const Plates& plates, const ShopData& shop) {
     glm::vec4 colour;
   } columns[] = {
       {"FurnitureBuyButton", "FurnitureLock", "FurniturePriceText", Icon::Sofa, "Furniture",
-       first_price(shop.furniture_prices, shop.furniture_price_level, false), kCoral},
+       first_price(shop.furniture_prices, shop.furniture_price_level), kCoral},
       {"DecorationBuyButton", "DecorationLock", "DecorationPriceText", Icon::Plant, "Decor",
-       first_price(shop.decoration_prices, shop.decoration_price_level, false), kLeaf},
+       first_price(shop.decoration_prices, shop.decoration_price_level), kLeaf},
       {"StationBuyButton", "StationLock", "StationPriceText", Icon::Bath, "Stations",
-       first_price(shop.station_prices, shop.station_price_level, true), kSky},
+       first_price(shop.station_prices, shop.station_price_level), kSky},
   };
   float x = -320.0f;
   for (const auto& col : columns) {
     GameObject& b = ui_rect(col.name, panel, anchor::kCentre, {x, -40.0f}, {290.0f, 360.0f});
     add_image(b, plate_picture(col.colour, {290, 360}, 60.0f));
     ui.shop_buttons[static_cast<std::size_t>(&col - columns)] = &add_button(b);
-    // The shop shows this first child over a button it cannot sell now.
+    // The shop shows this first child while it cannot sell the category; what it shows is the
+    // cover added last, so that it draws over the icon and the price.
     GameObject& lock = ui_fill(col.lock, b);
-    add_image(lock, plate_picture(glm::vec4(glm::vec3(kInk), 1.0f), {290, 360}, 60.0f),
-              glm::vec4(1, 1, 1, 0.55f), false);
-    ui_icon(std::string(col.lock) + "Icon", lock, icon_picture(Icon::Lock), glm::vec2(110.0f),
-            {0.0f, 60.0f});
+    auto& lock_cover = lock.add_component<LockCover>();
     lock.set_active(false);
     ui_icon(std::string(col.name) + "Icon", b, icon_picture(col.icon), glm::vec2(170.0f),
             {0.0f, 60.0f});
@@ -104,6 +121,15 @@ void build_shop(LevelUi& ui, const Plates& plates, const ShopData& shop) {
     add_image(price, plate_picture(kCream, {250, 70}, 30.0f), glm::vec4(1.0f), false);
     GameObject& price_text = ui_label(std::string(col.price_name) + "Label", price, col.price,
                                       44.0f, {0.0f, 4.0f}, {230.0f, 60.0f}, kInk);
+    // The veil takes presses too: a locked button is not pressable, and a press on it should
+    // not fall through to the salon behind.
+    GameObject& cover = ui_fill(std::string(col.lock) + "Cover", b);
+    add_image(cover, plate_picture(glm::vec4(glm::vec3(kInk), 1.0f), {290, 360}, 60.0f),
+              glm::vec4(1, 1, 1, 0.55f));
+    ui_icon(std::string(col.lock) + "Icon", cover, icon_picture(Icon::Lock), glm::vec2(130.0f),
+            {0.0f, 60.0f});
+    cover.set_active(false);
+    lock_cover.cover = &cover;
     ui.shop_prices[static_cast<std::size_t>(&col - columns)] = price_text.get_component<Text>();
     x += 320.0f;
   }
@@ -154,42 +180,66 @@ void build_gallery(LevelUi& ui, const Plates& plates) {
   back_button(*ui.gallery, plates, *ui.controller);
 }
 
+// The card sits low, over the pet's legs, and the buttons beside the next-level button, so
+// that the groomed face stays in view from the chin up on every screen shape: the canvas is
+// fitted inside the screen while the 3D view keeps its vertical angle, so the face stays at the
+// same share of the screen's height.
 void build_showroom(LevelUi& ui, const Plates& plates) {
   UIController& c = *ui.controller;
   ui.showroom = &ui_fill("ShowroomPanel", *ui.canvas);
-  GameObject& panel = ui_rect("BeforeAfterPanel", *ui.showroom, anchor::kTop, {0.0f, -200.0f},
-                              {960.0f, 560.0f}, anchor::kTop);
-  add_image(panel, panel_picture({960, 560}, kCream), glm::vec4(1.0f), false);
+  GameObject& panel = ui_rect("BeforeAfterPanel", *ui.showroom, anchor::kTop, {0.0f, -960.0f},
+                              glm::vec2(kShowroomCard), anchor::kTop);
+  add_image(panel, panel_picture(kShowroomCard, kCream), glm::vec4(1.0f), false);
   auto& before_after = panel.add_component<BeforeAfter>();
-  const auto photo_frame = plate_picture(kWhite, {360, 360}, 30.0f);
-  const auto empty = plate_picture(kCreamDeep, {320, 320}, 26.0f);
+  const auto photo_frame = plate_picture(kWhite, {300, 300}, 28.0f);
+  const auto empty = plate_picture(kCreamDeep, {264, 264}, 24.0f);
   const struct {
     const char* name;
     const char* label;
     float x;
-  } sides[] = {{"BeforeImage", "Before", -200.0f}, {"AfterImage", "After", 200.0f}};
+  } sides[] = {{"BeforeImage", "Before", -190.0f}, {"AfterImage", "After", 190.0f}};
   for (const auto& s : sides) {
-    GameObject& frame = ui_rect(std::string(s.name) + "Frame", panel, anchor::kCentre, {s.x, 30.0f},
-                                glm::vec2(360.0f));
+    GameObject& frame = ui_rect(std::string(s.name) + "Frame", panel, anchor::kCentre, {s.x, 12.0f},
+                                glm::vec2(300.0f));
     add_image(frame, photo_frame, glm::vec4(1.0f), false);
-    GameObject& image = ui_rect(s.name, frame, anchor::kCentre, {0.0f, 0.0f}, glm::vec2(320.0f));
+    GameObject& image = ui_rect(s.name, frame, anchor::kCentre, {0.0f, 0.0f}, glm::vec2(264.0f));
     Image& img = add_image(image, empty, glm::vec4(1.0f), false);
     (s.x < 0 ? before_after.before : before_after.after) = &img;
-    ui_label(std::string(s.name) + "Label", panel, s.label, 46.0f, {s.x, -190.0f}, {340.0f, 60.0f},
+    ui_label(std::string(s.name) + "Label", panel, s.label, 44.0f, {s.x, -172.0f}, {300.0f, 56.0f},
              kInk);
   }
   ui.before_after = &before_after;
   // The badge between the two photos.
-  ui.comp_button = &ui_rect("CompButton", panel, anchor::kCentre, {0.0f, 30.0f}, glm::vec2(120.0f));
+  ui.comp_button = &ui_rect("CompButton", panel, anchor::kCentre, {0.0f, 12.0f}, glm::vec2(110.0f));
   add_image(*ui.comp_button, plates.coral_disc, glm::vec4(1.0f), false);
-  ui_icon("CompButtonIcon", *ui.comp_button, icon_picture(Icon::Heart), glm::vec2(80.0f));
+  ui_icon("CompButtonIcon", *ui.comp_button, icon_picture(Icon::Heart), glm::vec2(74.0f));
+
+  // The banner rides the card's top edge.
+  GameObject& banner =
+      ui_rect("ShowroomBanner", panel, anchor::kTop, {0.0f, 0.0f}, glm::vec2(kShowroomBanner));
+  add_image(banner, plate_picture(kCoral, kShowroomBanner, 50.0f), glm::vec4(1.0f), false);
+  ui_label("ShowroomBannerText", banner, "Looking fabulous!", 58.0f, {0.0f, 6.0f},
+           glm::vec2(kShowroomBanner) - glm::vec2(40.0f, 20.0f), kWhite);
 
   wide_button("NextLevelButton", *ui.showroom, anchor::kBottom, {0.0f, 330.0f}, plates.green,
               Icon::Next, "NEXT", c, "NextLevel");
-  round_button("RestartButton", *ui.showroom, anchor::kBottomLeft, {150.0f, 620.0f},
+  round_button("RestartButton", *ui.showroom, anchor::kBottomLeft, {130.0f, 360.0f},
                plates.sky_disc, Icon::Restart, "Again", &c, "Restart");
-  round_button("FirstLevelButton", *ui.showroom, anchor::kBottomRight, {-150.0f, 620.0f},
+  round_button("FirstLevelButton", *ui.showroom, anchor::kBottomRight, {-130.0f, 360.0f},
                plates.cream_disc, Icon::First, "First", &c, "GoFirst");
+
+  // Confetti over everything on the showroom screen; it lets presses through.
+  GameObject& confetti = ui_fill("Confetti", *ui.showroom);
+  const glm::vec4 colours[] = {kCoral, kSky, kGold, kLeaf};
+  for (int i = 0; i < kConfettiPieces; ++i) {
+    GameObject& piece =
+        ui_rect("ConfettiPiece" + std::to_string(i), confetti, anchor::kCentre, {}, kConfettiPiece);
+    piece.set_active(false);
+    add_image(piece, confetti_picture(), colours[i % 4], false);
+  }
+  auto& cheer = confetti.add_component<ShowroomCheer>();
+  cheer.banner = &banner;
+  cheer.confetti = &confetti;
 }
 
 // The pet's thought balloon. It stays up on the side screens the menu leads to, so it sits

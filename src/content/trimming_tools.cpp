@@ -1,5 +1,7 @@
 #include "content/trimming_tools.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "content/layers.h"
@@ -105,6 +107,56 @@ void equip_shaver(GameObject& tool, GameObject& guide_line) {
   cut.paint_layers = layers::mask(layers::kFurCoat);
 }
 
+// Keeps the shaver's guide on the pet's back: it takes the spine's placement every frame, so
+// a turn, a hop or a shake carries it along. It stays in the station's props group, so it
+// still shows and hides with them.
+class RideBone : public ComponentOf<RideBone> {
+ public:
+  Ref<GameObject> bone;
+  void OnEnable() override { follow(); }
+  void Update() override { follow(); }
+
+ private:
+  void follow() {
+    if (!bone) return;
+    const Transform& b = bone->transform();
+    transform().set_position_and_rotation(b.position(), b.rotation());
+  }
+};
+
+// The guide's dashes along the middle of the back, each laid on the top of the fur shell (in
+// the spine's frame, at the pet's scale).
+std::shared_ptr<Mesh> guide_along_back(const MeshKit& kit, const Mesh& shell, const Transform& dog,
+                                       const Transform& spine) {
+  constexpr float kNear = 0.06f;    // how close to the dash a shell point counts, model units
+  constexpr float kAbove = 0.012f;  // the dash's lift off the coat
+  MeshAssembly a;
+  const float scale = dog.local_scale().x;
+  const glm::vec3 spine_origin = dog.inverse_transform_point(spine.position());
+  for (int i = 0; i < 7; ++i) {
+    const float z = -0.46f + 0.12f * static_cast<float>(i);
+    float top = -1.0f;
+    for (const glm::vec3& p : shell.positions())
+      if (std::abs(p.x) < kNear && std::abs(p.z - z) < kNear) top = std::max(top, p.y);
+    if (top < 0.0f) continue;  // no coat there
+    const glm::vec3 at = (glm::vec3(0.0f, top, z) - spine_origin) * scale;
+    a.add(kit.box(), place(at + glm::vec3(0.0f, kAbove, 0.0f), {}, {0.05f, 0.02f, 0.08f}),
+          palette::kCoral);
+  }
+  return a.finish();
+}
+
+void lay_guide_on_back(GameObject& guide, const MeshKit& kit, const DogParts& dog) {
+  GameObject* spine = nullptr;
+  for (const Ref<GameObject>& o : dog.rig->bones)
+    if (o && o->name() == "Spine") spine = o.get();
+  if (!spine) return;
+  const auto* shell = dog.with_fur->get_component<SkinnedMeshRenderer>();
+  guide.get_component<MeshRenderer>()->mesh =
+      guide_along_back(kit, *shell->mesh, dog.dog->transform(), spine->transform());
+  guide.add_component<RideBone>().bone = spine;
+}
+
 void equip_turn_buttons(GameObject& turner_group) {
   for (GameObject* child : turner_group.transform().children()) {
     if (child->name() == "TurnLeftButton") child->add_component<Turner>().isLeft = true;
@@ -130,6 +182,7 @@ void build_trimming_tools(const TrimmingScene& s) {
   pool.amountToPool = kPooledTufts;
 
   equip_shaver(*s.props->shaver, *s.props->guide_line);
+  lay_guide_on_back(*s.props->guide_line, *s.kit, dog);
 
   s.swipe->Dog = dog.dog;
   s.swipe->sens = kTurnDegreesPerFrame;

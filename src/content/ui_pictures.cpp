@@ -207,6 +207,15 @@ PictureCanvas paint_plate(glm::vec4 fill, glm::ivec2 size, float corner) {
   return c;
 }
 
+// Plain white paper, tinted by the image that shows it: an outline would swallow a piece
+// this small.
+PictureCanvas paint_confetti(glm::ivec2 size) {
+  PictureCanvas c(size.x, size.y);
+  const glm::vec2 centre = glm::vec2(size) * 0.5f;
+  c.rounded_rect(centre, centre - glm::vec2(1.0f), 3.0f, kWhite);
+  return c;
+}
+
 PictureCanvas paint_disc(glm::vec4 fill, int size) {
   PictureCanvas c(size, size);
   const glm::vec2 centre(static_cast<float>(size) * 0.5f);
@@ -455,13 +464,15 @@ void request_level_pictures() {
   (void)plate_picture(kCream, {250, 70}, 30.0f);
   (void)plate_picture(kCreamDeep, {400, 400}, 36.0f);
   (void)plate_picture(kWhite, {410, 410}, 30.0f);
-  (void)plate_picture(kWhite, {360, 360}, 30.0f);
-  (void)plate_picture(kCreamDeep, {320, 320}, 26.0f);
+  (void)plate_picture(kWhite, {300, 300}, 28.0f);      // the showroom's photo frames
+  (void)plate_picture(kCreamDeep, {264, 264}, 24.0f);  // and their empty photos
+  (void)plate_picture(kCoral, {620, 120}, 50.0f);      // the showroom's banner
+  (void)confetti_picture();
   (void)plate_picture(kCream, {340, 116}, 56.0f);
   (void)plate_picture(kCreamDeep, {560, 56}, 28.0f);  // the turntable's slider track
   for (glm::vec4 fill : {kGreen, kSteel}) (void)plate_picture(fill, {660, 170}, 56.0f);  // switches
   for (glm::ivec2 size :
-       {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(960, 560), glm::ivec2(1040, 210),
+       {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(900, 440), glm::ivec2(1040, 210),
         glm::ivec2(820, 240), glm::ivec2(640, 170), glm::ivec2(860, 1000), glm::ivec2(860, 640)})
     (void)panel_picture(size, kCream);
   for (glm::vec4 colour : {kCoral, kSky, kGold, kLeaf}) (void)paint_blob_picture(colour);
@@ -479,6 +490,10 @@ std::shared_ptr<Picture> plate_picture(glm::vec4 fill, glm::ivec2 size, float co
 }
 std::shared_ptr<Picture> disc_picture(glm::vec4 fill, int size) {
   return cached(Key("disc") << fill << size, {size, size}, [=] { return paint_disc(fill, size); });
+}
+std::shared_ptr<Picture> confetti_picture() {
+  constexpr glm::ivec2 kSize{16, 24};
+  return cached(Key("confetti") << kSize, kSize, [=] { return paint_confetti(kSize); });
 }
 std::shared_ptr<Picture> icon_picture(Icon icon, int size) {
   return cached(Key("icon") << static_cast<int>(icon) << size, {size, size},

@@ -58,6 +58,8 @@ void request_level_pictures();
 // How many distinct pictures this process has made.
 [[nodiscard]] std::size_t ui_pictures_made();
 
+// A scrap of white paper for confetti, to be tinted.
+[[nodiscard]] std::shared_ptr<Picture> confetti_picture();
 // A rounded button plate of the given fill, with outline and a soft lower lip.
 [[nodiscard]] std::shared_ptr<Picture> plate_picture(glm::vec4 fill, glm::ivec2 size = {256, 256},
                                                      float corner = 56.0f);

@@ -16,7 +16,9 @@ struct Ray {
 
 class Camera : public ComponentOf<Camera> {
  public:
-  float field_of_view = 60.0f;  // vertical, degrees
+  // Vertical, degrees; a screen narrower than the reference portrait one widens it so that the
+  // view keeps the reference screen's width.
+  float field_of_view = 60.0f;
   float near_clip = 0.1f;
   float far_clip = 100.0f;
   bool orthographic = false;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/render/view.h"
 #include "support/engine_fixture.h"
 
 namespace salon {
@@ -53,6 +54,37 @@ TEST_F(CameraTest, ScreenPointsMapThroughTheFieldOfViewAndTheCamerasPlacement) {
   const Ray flat = camera->screen_point_to_ray({0, 960}, kScreen);
   expect_near(flat.direction, {1, 0, 0});
   expect_near(flat.origin, {1.3f, 2, 3 + 4.0f * aspect});
+}
+
+// A screen narrower than the reference portrait one keeps the reference's width of view: the
+// vertical angle opens up, and the drawing and the screen points agree on it.
+TEST_F(CameraTest, ATallScreenKeepsTheReferenceWidthAndDrawsWhatItsPointsSay) {
+  const float half_width = std::tan(glm::radians(30.0f)) * 1080.0f / 1920.0f;
+  const struct {
+    glm::ivec2 screen;
+    float half_height;  // of the view at depth 1
+  } cases[] = {{{1080, 1920}, std::tan(glm::radians(30.0f))},
+               {{1080, 2400}, half_width * 2400.0f / 1080.0f},
+               {{900, 2400}, half_width * 2400.0f / 900.0f},
+               {{1536, 2048}, std::tan(glm::radians(30.0f))}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen.x * 10000 + c.screen.y);
+    const float aspect = static_cast<float>(c.screen.x) / static_cast<float>(c.screen.y);
+    const glm::vec3 corner = camera->screen_to_world(glm::vec2(c.screen), 1.0f, c.screen);
+    // The camera looks along +x with its right along -z.
+    EXPECT_NEAR(corner.y - 2.0f, c.half_height, 1e-4f);
+    EXPECT_NEAR(3.0f - corner.z, c.half_height * aspect, 1e-4f);
+    const glm::vec3 back = camera->world_to_screen(corner, c.screen);
+    EXPECT_NEAR(back.x, static_cast<float>(c.screen.x), 1e-2f);
+    EXPECT_NEAR(back.y, static_cast<float>(c.screen.y), 1e-2f);
+    // The drawing's projection puts that corner at the corner of clip space.
+    engine::Projection p;
+    p.fov_y_degrees = camera->field_of_view;
+    const glm::vec4 clip =
+        engine::projection_matrix(p, aspect) * camera->view_matrix() * glm::vec4(corner, 1.0f);
+    EXPECT_NEAR(clip.x / clip.w, 1.0f, 1e-3f);
+    EXPECT_NEAR(clip.y / clip.w, 1.0f, 1e-3f);
+  }
 }
 
 }  // namespace

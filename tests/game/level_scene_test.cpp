@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,14 @@
 #include "content/scenes.h"
 #include "content/sounds/sound_bank.h"
 #include "content/ui_pictures.h"
+#include "engine/input/pointer_input.h"
 #include "game/bathing/anim_controller.h"
 #include "game/camera/camera_switcher.h"
 #include "game/camera/swipe_detector.h"
+#include "game/economy/decoration.h"
+#include "game/economy/furniture.h"
 #include "game/economy/money_controller.h"
+#include "game/economy/saloon.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/state_manager.h"
 #include "game/flow/tutorial_manager.h"
@@ -35,6 +41,7 @@
 #include "platform/scene_list.h"
 #include "platform/settings.h"
 #include "platform/time.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -451,6 +458,264 @@ TEST_F(LevelSceneTest, TheShopAndTheGalleryAreReachedFromTheMenuAndLeadBack) {
   button("MenuButton").click();
   run_frames(1);
   EXPECT_EQ(states().eState, GameState::Menu);
+}
+
+TEST_F(LevelSceneTest, TheHatSitsOnTheShornHead) {
+  open(kFirstLevel);  // the menu bakes the pet's collider from its pose
+  GameObject& hat = named("AccessoryHat");
+  const Mesh& mesh = *hat.get_component<MeshRenderer>()->mesh;
+  const GameObject& pet = states().dogRig->game_object();
+  // The hat is modelled in the pet's space, its axis upright; the brim is its widest part.
+  const Bounds b = mesh.bounds();
+  const glm::vec2 axis{b.center().x, b.center().z};
+  const auto radius = [&](glm::vec3 p) { return glm::distance(glm::vec2(p.x, p.z), axis); };
+  float lowest = std::numeric_limits<float>::max();
+  float widest = 0.0f;
+  for (const glm::vec3& p : mesh.positions()) {
+    lowest = std::min(lowest, p.y);
+    widest = std::max(widest, radius(p));
+  }
+  // Every point of the brim's underside, dropped onto the shorn head from just above it, lands
+  // at once: the brim's rim neither floats over the head nor sinks deep into it.
+  constexpr float kAbove = 0.06f;
+  int rim = 0;
+  for (const glm::vec3& p : mesh.positions()) {
+    if (p.y > lowest + 1e-4f || radius(p) < widest - 1e-3f) continue;
+    ++rim;
+    const glm::vec3 under = hat.transform().transform_point(p);
+    const auto hit =
+        physics::raycast({under + glm::vec3(0, kAbove, 0), {0, -1, 0}}, 1.0f, 1u << pet.layer());
+    ASSERT_TRUE(hit) << "nothing under the brim at " << p.x << ", " << p.z;
+    EXPECT_EQ(hit->object.get(), &pet);
+    EXPECT_LT(hit->distance, kAbove + 0.012f) << "the brim floats at " << p.x << ", " << p.z;
+    EXPECT_GT(hit->distance, kAbove - 0.03f) << "the brim sinks in at " << p.x << ", " << p.z;
+  }
+  EXPECT_GT(rim, 8);
+}
+
+TEST_F(LevelSceneTest, TheGuideLineLiesOnTheBackAndTurnsWithThePet) {
+  open(kFirstLevel);
+  button("StartButton").click();
+  advance(1.2f);
+  GameObject& guide = named("GuideLine");
+  ASSERT_TRUE(guide.active_in_hierarchy());
+  const Mesh& dashes = *guide.get_component<MeshRenderer>()->mesh;
+  ASSERT_FALSE(dashes.positions().empty());
+  const GameObject& pet = states().dogRig->game_object();
+  for (float yaw : {0.0f, 90.0f, 215.0f}) {
+    SCOPED_TRACE(yaw);
+    named("Dog").transform().set_rotation(glm::quat(glm::radians(glm::vec3(0.0f, yaw, 0.0f))));
+    run_frames(2);
+    // The menu's bake is the pose the turn started from: bake the turned one, as a cut would.
+    auto baked = std::make_shared<Mesh>();
+    states().dogRig->bake_mesh(*baked);
+    pet.get_component<MeshCollider>()->set_shared_mesh(baked);
+    run_frames(1);
+    // Straight down from every dash: the shorn back lies under it, no deeper than the unshorn
+    // coat stands over it.
+    constexpr float kCoat = 0.36f;
+    for (const glm::vec3& p : dashes.positions()) {
+      const glm::vec3 dash = guide.transform().transform_point(p);
+      const auto hit =
+          physics::raycast({dash + glm::vec3(0, 0.5f, 0), {0, -1, 0}}, 2.0f, 1u << pet.layer());
+      ASSERT_TRUE(hit) << "a dash hangs beside the pet";
+      EXPECT_LT(hit->distance - 0.5f, kCoat) << "a dash hangs over the coat";
+      EXPECT_GT(hit->distance - 0.5f, 0.0f) << "a dash sinks into the pet";
+    }
+  }
+}
+
+TEST_F(LevelSceneTest, TheEraserGoesHomeAroundThePetNotThroughALeg) {
+  open(kFirstLevel);  // the menu bakes the pet's collider from its standing pose
+  states().UpdateGameState(GameState::Cutting);
+  states().UpdateGameState(GameState::Idle);
+  button("EraserButton").click();
+  run_frames(2);
+  GameObject& eraser = named("Eraser");
+  ASSERT_TRUE(eraser.active_in_hierarchy());
+  const glm::vec3 home = eraser.transform().position();
+  const GameObject& pet = states().dogRig->game_object();
+  const std::uint32_t mask = 1u << pet.layer();
+  // Released behind the pet, against the back of the hind leg on home's side: home lies in
+  // front, past that leg.
+  const Transform& dog = named("Dog").transform();
+  const float side = dog.inverse_transform_point(home).x > 0.0f ? 1.0f : -1.0f;
+  const glm::vec3 behind = dog.transform_point({0.17f * side, 0.2f, -0.9f});
+  const auto leg = physics::raycast({behind, dog.forward()}, 1.0f, mask);
+  ASSERT_TRUE(leg) << "no hind leg in front of the point behind the pet";
+  const glm::vec3 start = leg->point - dog.forward() * 0.01f;
+  ASSERT_TRUE(
+      physics::raycast({start, glm::normalize(home - start)}, glm::distance(home, start), mask))
+      << "the straight way home should cross the pet, or this case shows nothing";
+  tween::kill(eraser);  // the rest tweens of the frames before would pull it straight back
+  eraser.transform().set_position(start);
+  glm::vec3 before = eraser.transform().position();
+  for (int frame = 0; frame < 240; ++frame) {
+    run_frames(1);
+    const glm::vec3 now_at = eraser.transform().position();
+    const float moved = glm::distance(before, now_at);
+    if (moved > 1e-5f) {
+      const glm::vec3 along = (now_at - before) / moved;
+      EXPECT_FALSE(physics::raycast({before, along}, moved, mask))
+          << "frame " << frame << ": the eraser passed through the pet " << before.x << ","
+          << before.y << "," << before.z << " -> " << now_at.x << "," << now_at.y << "," << now_at.z
+          << " home " << home.x << "," << home.y << "," << home.z;
+    }
+    before = now_at;
+  }
+  EXPECT_LT(glm::distance(before, home), 0.02f) << "it got home";
+}
+
+// ---- What each screen frames -----------------------------------------------------------------
+
+// Portrait phones from squat to tall, and a tablet.
+const glm::ivec2 kScreenShapes[] = {{1080, 1920}, {720, 1280}, {1080, 2400}, {1536, 2048}};
+
+std::string shape_name(glm::ivec2 s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
+
+// Where a world point lands on the screen, or none when it is behind the camera or off screen.
+std::optional<glm::vec2> on_screen(glm::vec3 world, glm::ivec2 screen) {
+  const Camera* camera = Camera::main();
+  if (!camera) return std::nullopt;
+  const glm::vec3 p = camera->world_to_screen(world, screen);
+  if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(screen.x) ||
+      p.y > static_cast<float>(screen.y))
+    return std::nullopt;
+  return glm::vec2(p);
+}
+
+// Objects in the order the canvas draws them (its tree, depth first).
+std::vector<std::string> draw_order(const GameObject& root) {
+  std::vector<std::string> names{root.name()};
+  for (const GameObject* child : root.transform().children()) {
+    const auto below = draw_order(*child);
+    names.insert(names.end(), below.begin(), below.end());
+  }
+  return names;
+}
+
+class ScreenShapes : public LevelSceneTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  void use_screen() { engine->system<engine::PointerInput>()->set_screen_size(GetParam()); }
+};
+
+TEST_P(ScreenShapes, TheShowroomLeavesTheGroomedFaceInViewWhileThePetCheers) {
+  open(kFirstLevel);
+  use_screen();
+  states().UpdateGameState(GameState::Acc);
+  advance(1.2f);  // the turn to the front and the camera blend
+  states().UpdateGameState(GameState::Showroom);
+  named("Dog").get_component<Animator>()->set_bool("isHappy", true);
+  const Transform& head = named("Head").transform();
+  // The head's sphere about its bone: its centre, crown, chin, cheeks, and the nose.
+  const glm::vec3 face[] = {{0.0f, 0.12f, 0.08f},  {0.0f, 0.39f, 0.08f},   {0.0f, -0.15f, 0.08f},
+                            {0.27f, 0.12f, 0.08f}, {-0.27f, 0.12f, 0.08f}, {0.0f, 0.09f, 0.45f}};
+  const char* const covers[] = {"BeforeAfterPanel", "ShowroomBanner",   "NextLevelButton",
+                                "RestartButton",    "FirstLevelButton", "MoneyBar"};
+  // Over the hops and the head's sway, frame by frame.
+  for (int frame = 0; frame < 90; frame += 3) {
+    run_frames(3);
+    for (const glm::vec3& local : face) {
+      const auto at = on_screen(head.transform_point(local), GetParam());
+      ASSERT_TRUE(at) << "frame " << frame << ": a face point left the screen";
+      for (const char* cover : covers) {
+        const auto rect = ui_screen_rect(named(cover));
+        ASSERT_TRUE(rect) << cover;
+        EXPECT_FALSE(rect->contains(*at)) << cover << " covers the face at " << at->x << ", "
+                                          << at->y << " (frame " << frame << ")";
+      }
+    }
+  }
+  // The banner has landed at its size and the confetti is falling.
+  EXPECT_EQ(named("ShowroomBanner").transform().local_scale(), glm::vec3(1.0f));
+  int falling = 0;
+  for (const GameObject* piece : named("Confetti").transform().children())
+    falling += piece->active_self();
+  EXPECT_GT(falling, 10);
+}
+
+TEST_P(ScreenShapes, TheHeadStaysOnScreenWhicheverWayThePetIsTurned) {
+  open(kFirstLevel);
+  use_screen();
+  button("StartButton").click();
+  advance(1.2f);  // the blend onto the close rig
+  const Transform& head = named("Head").transform();
+  for (float yaw : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f}) {
+    named("Dog").transform().set_rotation(glm::quat(glm::radians(glm::vec3(0.0f, yaw, 0.0f))));
+    run_frames(2);
+    // The head's sphere: its centre, crown, chin and the two sides.
+    for (const glm::vec3 local : {glm::vec3(0.0f, 0.12f, 0.08f), glm::vec3(0.0f, 0.39f, 0.08f),
+                                  glm::vec3(0.0f, -0.15f, 0.08f), glm::vec3(0.27f, 0.12f, 0.08f),
+                                  glm::vec3(-0.27f, 0.12f, 0.08f), glm::vec3(0.0f, 0.12f, 0.35f)})
+      EXPECT_TRUE(on_screen(head.transform_point(local), GetParam()))
+          << "turned " << yaw << ": the head leaves the screen";
+  }
+}
+
+TEST_P(ScreenShapes, EachPurchaseTurnsTheShopViewOntoTheItemAboveTheBoard) {
+  open(kFirstLevel);
+  use_screen();
+  MoneyController::instance->money = 100000;
+  button("UpgradeButton").click();
+  advance(1.2f);  // the camera blend
+  const auto board = ui_screen_rect(named("ShopBoard"));
+  ASSERT_TRUE(board);
+  // Two purchases a category reach every item, in the shop's order.
+  const struct {
+    const char* button;
+    const char* item;
+  } purchases[] = {{"FurnitureBuyButton", "Sofa"},         {"FurnitureBuyButton", "Armchair"},
+                   {"DecorationBuyButton", "CornerPlant"}, {"DecorationBuyButton", "WallArt"},
+                   {"StationBuyButton", "DryerCorner"},    {"StationBuyButton", "GroomingTable"}};
+  for (const auto& p : purchases) {
+    SCOPED_TRACE(p.item);
+    button(p.button).click();
+    advance(1.0f);  // the pan, and the shrink and grow into the new model
+    GameObject& o = named(p.item);
+    const Bounds b = o.get_component<MeshRenderer>()->mesh->bounds();
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 local{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                            corner & 4 ? b.max.z : b.min.z};
+      const auto at = on_screen(o.transform().transform_point(local), GetParam());
+      ASSERT_TRUE(at) << "reaches off the screen";
+      EXPECT_GT(at->y, board->max.y) << "behind the shop board";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenShapes, ::testing::ValuesIn(kScreenShapes),
+                         [](const auto& info) { return shape_name(info.param); });
+
+TEST_F(LevelSceneTest, TheShopPricesReadAlikeItsLocksShowOverTheIconsAndTheBalloonIsGone) {
+  open(kFirstLevel);
+  MoneyController::instance->money = 0;
+  button("UpgradeButton").click();
+  run_frames(1);
+  EXPECT_FALSE(named("thinkBallon").active_in_hierarchy());
+  const std::vector<std::string> order = draw_order(named("UICanvas"));
+  const auto drawn_at = [&](const std::string& name) {
+    return std::find(order.begin(), order.end(), name) - order.begin();
+  };
+  for (const std::string column : {"Furniture", "Decoration", "Station"}) {
+    SCOPED_TRACE(column);
+    const std::string price = named(column + "PriceTextLabel").get_component<Text>()->text;
+    ASSERT_GE(price.size(), 2u);
+    EXPECT_EQ(price[0], '$');
+    EXPECT_TRUE(std::all_of(price.begin() + 1, price.end(), [](char c) {
+      return c >= '0' && c <= '9';
+    })) << price;
+    // Too poor to buy: the lock is up, and drawn after everything else on the button.
+    EXPECT_FALSE(button(column + "BuyButton").interactable);
+    GameObject& glyph = named(column + "LockIcon");
+    EXPECT_TRUE(glyph.active_in_hierarchy());
+    for (const std::string under : {"BuyButtonIcon", "BuyButtonLabel", "PriceText"})
+      EXPECT_GT(drawn_at(glyph.name()), drawn_at(column + under)) << under;
+  }
+  // With the money, the locks go.
+  MoneyController::instance->money = 100000;
+  run_frames(1);
+  for (const std::string column : {"Furniture", "Decoration", "Station"})
+    EXPECT_FALSE(named(column + "LockIcon").active_in_hierarchy()) << column;
 }
 
 // ---- Level data ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/view.h"
+#include "platform/ui.h"
 
 namespace salon::engine {
 
@@ -17,7 +19,15 @@ glm::mat4 projection_matrix(const Projection& p, float aspect) {
     const float h = p.half_height;
     return glm::ortho(-h * aspect, h * aspect, -h, h, p.near_plane, p.far_plane);
   }
-  return glm::perspective(glm::radians(p.fov_y_degrees), aspect, p.near_plane, p.far_plane);
+  return glm::perspective(glm::radians(fitted_fov_y(p.fov_y_degrees, aspect)), aspect, p.near_plane,
+                          p.far_plane);
+}
+
+float fitted_fov_y(float fov_y_degrees, float aspect) {
+  constexpr float kReferenceAspect = kUIReferenceSize.x / kUIReferenceSize.y;
+  if (!(aspect > 0.0f) || aspect >= kReferenceAspect) return fov_y_degrees;
+  const float t = std::tan(glm::radians(fov_y_degrees) * 0.5f) * kReferenceAspect / aspect;
+  return glm::degrees(2.0f * std::atan(t));
 }
 
 }  // namespace salon::engine

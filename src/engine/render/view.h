@@ -61,5 +61,9 @@ inline constexpr int kMaxBones = 32;
 [[nodiscard]] glm::mat4 view_matrix(glm::vec3 position, glm::quat rotation);
 // aspect = width / height of the drawn area.
 [[nodiscard]] glm::mat4 projection_matrix(const Projection& projection, float aspect);
+// The vertical angle a perspective view uses on a target of this width / height: its own,
+// widened on targets narrower than the reference portrait screen, so that a tall phone sees at
+// least as much to the sides as the reference screen (the UI canvas fits that width too).
+[[nodiscard]] float fitted_fov_y(float fov_y_degrees, float aspect);
 
 }  // namespace salon::engine

@@ -31,7 +31,7 @@ glm::vec3 Camera::screen_to_world(glm::vec2 screen, float depth, glm::ivec2 size
   if (orthographic) {
     view = {u * orthographic_size * w / h, v * orthographic_size, depth};
   } else {
-    const float t = std::tan(glm::radians(field_of_view) * 0.5f);
+    const float t = std::tan(glm::radians(engine::fitted_fov_y(field_of_view, w / h)) * 0.5f);
     view = {u * depth * t * w / h, v * depth * t, depth};
   }
   return transform().position() + transform().rotation() * view;
@@ -57,7 +57,7 @@ glm::vec3 Camera::world_to_screen(glm::vec3 world, glm::ivec2 size) const {
     u = view.x / (orthographic_size * w / h);
     v = view.y / orthographic_size;
   } else {
-    const float t = std::tan(glm::radians(field_of_view) * 0.5f);
+    const float t = std::tan(glm::radians(engine::fitted_fov_y(field_of_view, w / h)) * 0.5f);
     if (std::fabs(view.z) < 1e-6f) return {0, 0, view.z};
     u = view.x / (view.z * t * w / h);
     v = view.y / (view.z * t);

@@ -1,5 +1,6 @@
 #include "game/economy/upgrade_system.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "game/services/sdk_manager.h"
 #include "platform/assert.h"
 #include "platform/log.h"
+#include "platform/renderers.h"
 #include "platform/settings.h"
+#include "platform/tween.h"
 
 namespace salon {
 
@@ -24,17 +27,13 @@ struct UpgradeSystem::Category {
   const std::vector<int>& prices;
   Ref<Button> button;
   Ref<Text> label;
-  bool dollar;  // stations show "$" before the digits
   int item_count;
   std::function<void(int)> upgrade_item;
+  std::function<const GameObject*(int)> item_object;
 
   [[nodiscard]] bool available() const { return price_cursor < static_cast<int>(prices.size()); }
   [[nodiscard]] int price() const { return prices[static_cast<std::size_t>(price_cursor)]; }
-  [[nodiscard]] std::string price_label() const {
-    std::string text = dollar ? "$" : "";
-    text += std::to_string(price());
-    return text;
-  }
+  [[nodiscard]] std::string price_label() const { return UpgradeSystem::price_label(price()); }
 };
 
 namespace {
@@ -43,6 +42,19 @@ template <class Item>
 std::function<void(int)> upgrade_of(const std::vector<Ref<Item>>& items) {
   return [&items](int i) { items[static_cast<std::size_t>(i)]->Upgrade(); };
 }
+
+template <class Item>
+std::function<const GameObject*(int)> object_of(const std::vector<Ref<Item>>& items) {
+  return [&items](int i) -> const GameObject* {
+    const Ref<Item>& item = items[static_cast<std::size_t>(i)];
+    return item ? &item->game_object() : nullptr;
+  };
+}
+
+constexpr float kPanSeconds = 0.8f;
+// Where a framed item's middle sits: this share of the half-height above the screen's centre,
+// clear of the shop board over the lower third.
+constexpr float kFramedHeight = 0.3f;
 
 // The button's first child covers it while the shop cannot sell that category.
 void set_pressable(const Ref<Button>& button, bool pressable) {
@@ -67,6 +79,10 @@ int checked_cursor(const char* key, int value, int end, int fallback) {
 
 }  // namespace
 
+// Every category reads like the money counter, so a price compares at a glance with the
+// balance above it.
+std::string UpgradeSystem::price_label(int price) { return "$" + std::to_string(price); }
+
 UpgradeSystem::Category UpgradeSystem::category(int which) {
   switch (which) {
     case 0:
@@ -78,9 +94,9 @@ UpgradeSystem::Category UpgradeSystem::category(int which) {
               furniturePrice,
               furniture,
               furniturePriceText,
-              false,
               static_cast<int>(furnitures.size()),
-              upgrade_of(furnitures)};
+              upgrade_of(furnitures),
+              object_of(furnitures)};
     case 1:
       return {"Decor",
               "decoLevel",
@@ -90,9 +106,9 @@ UpgradeSystem::Category UpgradeSystem::category(int which) {
               decorationPrice,
               decoration,
               decorationPriceText,
-              false,
               static_cast<int>(decorations.size()),
-              upgrade_of(decorations)};
+              upgrade_of(decorations),
+              object_of(decorations)};
     default:
       return {"Station",
               "saloonLevel",
@@ -102,9 +118,9 @@ UpgradeSystem::Category UpgradeSystem::category(int which) {
               saloonPrice,
               saloon,
               saloonPriceText,
-              true,
               static_cast<int>(saloons.size()),
-              upgrade_of(saloons)};
+              upgrade_of(saloons),
+              object_of(saloons)};
   }
 }
 
@@ -150,6 +166,7 @@ void UpgradeSystem::buy(const Category& c) {
   // price list nor spend money the player does not have.
   if (!c.available() || MoneyController::instance->money < c.price()) return;
   audio->Play(0);
+  if (const GameObject* item = c.item_object(c.item_cursor)) frame(*item);
   c.upgrade_item(c.item_cursor);
   const int price = c.price();
   ++c.item_cursor;
@@ -163,6 +180,19 @@ void UpgradeSystem::buy(const Category& c) {
   if (c.item_cursor == c.item_count) c.item_cursor = 0;
   settings::set_int(c.item_key, c.item_cursor);
   SdkManager::SendShopEvents(c.analytics_key, c.item_cursor);
+}
+
+void UpgradeSystem::frame(const GameObject& item) {
+  if (!shop_rig || !shop_focus) return;
+  glm::vec3 middle = item.transform().position();
+  if (const auto* renderer = item.get_component<MeshRenderer>(); renderer && renderer->mesh)
+    middle = item.transform().transform_point(renderer->mesh->bounds().center());
+  // Aimed a little under the item, the item shows above the middle of the screen.
+  const glm::vec3 eye = shop_rig->transform().position();
+  const float lift = kFramedHeight * std::tan(glm::radians(shop_rig->field_of_view) * 0.5f) *
+                     glm::distance(eye, middle);
+  tween::kill(*shop_focus);
+  tween::move(*shop_focus, middle - glm::vec3(0.0f, lift, 0.0f), kPanSeconds);
 }
 
 void UpgradeSystem::UpgradeFurniture() { buy(category(0)); }

@@ -4,11 +4,13 @@
 // category's next item, cycling through its items, and spends the price; once its prices are
 // used up the category shows "MAX" for good. The cursors live in the stored settings.
 
+#include <string>
 #include <vector>
 
 #include "game/economy/decoration.h"
 #include "game/economy/furniture.h"
 #include "game/economy/saloon.h"
+#include "platform/camera_rigs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -40,6 +42,10 @@ class UpgradeSystem : public ComponentOf<UpgradeSystem> {
   Ref<Text> furniturePriceText;
   Ref<Text> decorationPriceText;
   Ref<Text> saloonPriceText;
+  // The shop's camera rig and the point it looks at: a purchase pans the view onto the item it
+  // upgraded, so that the player sees the new model grow. Either may be absent.
+  Ref<CameraRig> shop_rig;
+  Ref<GameObject> shop_focus;
 
   void Start() override;
   void Update() override;
@@ -51,10 +57,14 @@ class UpgradeSystem : public ComponentOf<UpgradeSystem> {
 
   bool invoke(std::string_view operation, const OperationArg& arg) override;
 
+  // A price as every category's label shows it: "$" and the digits.
+  [[nodiscard]] static std::string price_label(int price);
+
  private:
   struct Category;
   Category category(int which);
   void buy(const Category& c);
+  void frame(const GameObject& item);
 };
 
 }  // namespace salon

@@ -126,6 +126,9 @@ void StateManager::Upgrade() {
   SdkManager::SendShopEvents("Shop_Open", level());
   hints().KillTutorial();
   MoneyBar->set_active(true);
+  // The balloon is the pet's thought on the menu; over the shop it would hide the salon the
+  // player is buying for. The menu shows it again.
+  thinkBallon->set_active(false);
   cameras().ShowCamera(kUpgradeRig, nullptr);
   switch_props(kUpgradeProps);
 }
@@ -134,6 +137,7 @@ void StateManager::Gallery() {
   SdkManager::SendGalleryEvents("Gallery_Open", level());
   hints().KillTutorial();
   MoneyBar->set_active(false);
+  thinkBallon->set_active(false);
   switch_props(kGalleryProps);
 }
 

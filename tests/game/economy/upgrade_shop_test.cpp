@@ -156,9 +156,9 @@ class ShopTest : public test::LevelTest {
 
 TEST_F(ShopTest, ANewPlayerSeesTheFirstPricesAndTheButtonsFollowTheBalance) {
   open_shop(120);
-  EXPECT_EQ(shop->furniturePriceText->text, "100");
-  EXPECT_EQ(shop->decorationPriceText->text, "80");
-  EXPECT_EQ(shop->saloonPriceText->text, "$150") << "stations show the dollar sign";
+  EXPECT_EQ(shop->furniturePriceText->text, "$100");
+  EXPECT_EQ(shop->decorationPriceText->text, "$80");
+  EXPECT_EQ(shop->saloonPriceText->text, "$150") << "every category reads like the money counter";
   EXPECT_TRUE(shop->furniture->interactable);
   EXPECT_TRUE(shop->decoration->interactable);
   EXPECT_FALSE(shop->saloon->interactable);
@@ -184,7 +184,7 @@ TEST_F(ShopTest, PurchasesCycleThroughTheItemsAndTheLastPriceEndsAtMax) {
     const char* price_label;
     int item_cursor;
     std::array<int, 3> models;  // Sofa, Armchair, Bench after the purchase
-  } steps[] = {{"250", 1, {1, 0, 0}}, {"500", 2, {1, 1, 0}}, {"MAX", 0, {1, 1, 1}}};
+  } steps[] = {{"$250", 1, {1, 0, 0}}, {"$500", 2, {1, 1, 0}}, {"MAX", 0, {1, 1, 1}}};
   int spent = 0;
   const int prices[] = {100, 250, 500};
   for (int i = 0; i < 3; ++i) {
@@ -239,7 +239,7 @@ TEST_F(ShopTest, AnUnaffordablePurchaseChangesNothing) {
   run_until(now() + 1.0f);
   EXPECT_EQ(money(), 90);
   EXPECT_EQ(level.flow->moneyText->text, "$90");
-  EXPECT_EQ(shop->furniturePriceText->text, "100");
+  EXPECT_EQ(shop->furniturePriceText->text, "$100");
   EXPECT_EQ(model_of(*items[0]), 0);
   EXPECT_EQ(items[0]->transform().local_scale(), glm::vec3(1.0f));
   EXPECT_EQ(stored(), before);
@@ -322,7 +322,7 @@ TEST_F(ShopTest, CursorsPricesAndModelsComeBackAfterARestart) {
   EXPECT_EQ(shop->furnitureLevel, 1);
   EXPECT_EQ(shop->furnitureLevelPrice, 1);
   EXPECT_EQ(shop->saloonLevel, 1);
-  EXPECT_EQ(shop->furniturePriceText->text, "250");
+  EXPECT_EQ(shop->furniturePriceText->text, "$250");
   EXPECT_EQ(shop->saloonPriceText->text, "$350");
   EXPECT_EQ(shop->decorationPriceText->text, "MAX");
   EXPECT_FALSE(shop->decoration->interactable) << "the balance would pay, but the category is done";
@@ -346,7 +346,7 @@ TEST_F(ShopTest, StoredValuesOutsideTheListsAreBroughtBackInRange) {
   open_shop(5000);
   EXPECT_EQ(shop->furnitureLevel, 0);
   EXPECT_EQ(shop->saloonPriceText->text, "MAX");
-  EXPECT_EQ(shop->decorationPriceText->text, "80");
+  EXPECT_EQ(shop->decorationPriceText->text, "$80");
   EXPECT_EQ(model_of(*items[0]), 2) << "the best model the sofa has";
   EXPECT_EQ(model_of(*items[1]), 0);
   EXPECT_EQ(items[1]->get_component<Furniture>()->level, 0);

@@ -119,6 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{GameState::Gallery, {10}, 0, -1, false, "Gallery_Open", "Gallery_Open"}),
     [](const auto& info) { return game_state_name(info.param.state); });
 
+TEST_F(StateManagerTest, TheThoughtBalloonLeavesForTheShopAndTheAlbumAndComesBackOnTheMenu) {
+  StateManager& sm = *level.states;
+  for (GameState side : {GameState::Upgrade, GameState::Gallery}) {
+    SCOPED_TRACE(game_state_name(side));
+    sm.UpdateGameState(side);
+    run_frames(1);
+    EXPECT_FALSE(sm.thinkBallon->active_self());
+    sm.UpdateGameState(GameState::Menu);
+    run_frames(1);
+    EXPECT_TRUE(sm.thinkBallon->active_self());
+  }
+}
+
 TEST_F(StateManagerTest, WashAndFanKeepTheSoapIconAndTheBathRig) {
   for (GameState s : {GameState::Cutting, GameState::Idle, GameState::Shower, GameState::Wash}) {
     level.states->UpdateGameState(s);
