@@ -17,6 +17,7 @@
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
+#include "game/bathing/bubble_hit.h"
 #include "game/bathing/hit_foam.h"
 #include "game/bathing/hit_water.h"
 #include "game/bathing/shower_controller.h"
@@ -144,7 +145,7 @@ void FoamCompletion(benchmark::State& state) {
       if (!bubble && o->compare_tag("Bubble")) bubble = o;
     }
     // One hit short of the threshold; the next frame's hit runs the pass over the whole coat.
-    hits->hitCount = static_cast<int>(hits->bubbles.size()) - HitFoam::kBubblesForFree - 1;
+    hits->hitCount = static_cast<int>(hits->bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
     const auto start = std::chrono::steady_clock::now();
     hits->OnParticleCollision(*bubble);
     const double pass =

@@ -8,6 +8,10 @@
 
 namespace salon::bathing {
 
+// A jet's pass is complete once its hits reach the bubble list's size less this, so a big coat
+// needs only a first pass, not a hit on every bubble.
+inline constexpr int kBubblesLeftUnhit = 1200;
+
 // False, doing nothing, when `other` is not tagged "Bubble".
 bool TakeBubbleHit(GameObject& other, int& hitCount, bool& isWashed, Material& (*material)());
 

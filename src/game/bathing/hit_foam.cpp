@@ -10,7 +10,7 @@ namespace salon {
 
 void HitFoam::OnParticleCollision(GameObject& other) {
   if (!bathing::TakeBubbleHit(other, hitCount, isWashed, bathing::BodyMaterial)) return;
-  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesForFree) FoamAll();
+  if (hitCount >= static_cast<int>(bubbles.size()) - bathing::kBubblesLeftUnhit) FoamAll();
 }
 
 namespace {

@@ -13,9 +13,6 @@ namespace salon {
 
 class HitFoam : public ComponentOf<HitFoam> {
  public:
-  // Hits needed are the list's size less this.
-  static constexpr int kBubblesForFree = 1200;
-
   std::vector<Ref<GameObject>> bubbles;
   std::vector<Ref<ParticleEmitter>> particles;
   int hitCount = 0;

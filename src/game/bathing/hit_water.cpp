@@ -10,7 +10,7 @@ namespace salon {
 
 void HitWater::OnParticleCollision(GameObject& other) {
   if (!bathing::TakeBubbleHit(other, hitCount, isWashed, bathing::RigMaterial)) return;
-  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesLeftOnDog) RinseAll();
+  if (hitCount >= static_cast<int>(bubbles.size()) - bathing::kBubblesLeftUnhit) RinseAll();
 }
 
 namespace {

@@ -14,8 +14,6 @@ namespace salon {
 class HitWater : public ComponentOf<HitWater> {
  public:
   static inline Ref<HitWater> instance;
-  // Hits needed are the list's size less this, so a big coat needs only a first rinse.
-  static constexpr int kBubblesLeftOnDog = 1200;
 
   std::vector<Ref<GameObject>> bubbles;
   std::vector<Ref<ParticleEmitter>> particles;
