@@ -2,15 +2,12 @@
 
 #include "game/flow/state_manager.h"
 #include "game/services/pointer_rays.h"
-#include "platform/input.h"
 #include "platform/tween.h"
 
 namespace salon {
 namespace {
 
 constexpr float kPulseSeconds = 0.7f;
-constexpr float kHomeSeconds = 1.0f;
-constexpr float kGlideSeconds = 0.1f;
 constexpr float kFadeOutSeconds = 1.0f;
 
 }  // namespace
@@ -40,20 +37,15 @@ void Shaver::FixedUpdate() {
     isColoring = true;
     start_guide_pulse();
   }
-  if (!input::pointer_held()) {
+  const pointer::ToolAim aim = pointer::aim_tool(modelLayer, freeShaver);
+  if (aim.kind == pointer::ToolAim::Home) {
     audio->Stop(kFadeOutSeconds);
-    tween::move(game_object(), firstPos, kHomeSeconds);
-    return;
-  }
-  if (const auto hit = pointer::raised_ray_hit(modelLayer)) {
-    if (!audio->IsPlaying()) audio->Play(0);  // even while a turn button holds the tool
+  } else {
+    // On the pet the sound runs even while a turn button holds the tool still.
+    if (aim.kind == pointer::ToolAim::Surface && !audio->IsPlaying()) audio->Play(0);
     if (isTool) return;
-    pointer::glide_onto(game_object(), *hit);
-    return;
   }
-  if (isTool) return;
-  if (const auto hit = pointer::raised_ray_hit(freeShaver))
-    tween::move(game_object(), hit->point, kGlideSeconds);
+  pointer::follow_aim(game_object(), firstPos, aim);
 }
 
 }  // namespace salon
