@@ -4,25 +4,24 @@
 // the shop buys it an upgrade.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
-#include "platform/renderers.h"
+#include "game/economy/salon_item.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 
 namespace salon {
 
-class Decoration : public ComponentOf<Decoration> {
+class Decoration : public ComponentOf<Decoration, SalonItem> {
  public:
   std::vector<std::shared_ptr<Mesh>> decorationProducts;  // plainest first
-  std::vector<std::shared_ptr<Material>> materialList;    // one per model
-  Ref<MeshRenderer> meshFilter;
-  Ref<MeshRenderer> meshMaterial;
-  int level = 0;  // the model shown; the scene's value is a new player's
-  Ref<GameObject> starFlow;
 
-  void Start() override;
-  // The next model, with a shrink-and-grow and stars; nothing once at the last model.
-  void Upgrade();
+ private:
+  [[nodiscard]] const std::vector<std::shared_ptr<Mesh>>& models() const override {
+    return decorationProducts;
+  }
+  [[nodiscard]] std::string_view key_prefix() const override { return "levelDecoration"; }
 };
 
 }  // namespace salon

@@ -4,25 +4,24 @@
 // model when the shop buys it an upgrade.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
-#include "platform/renderers.h"
+#include "game/economy/salon_item.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 
 namespace salon {
 
-class Furniture : public ComponentOf<Furniture> {
+class Furniture : public ComponentOf<Furniture, SalonItem> {
  public:
   std::vector<std::shared_ptr<Mesh>> furnitureProduct;  // plainest first
-  Ref<MeshRenderer> meshFilter;
-  std::vector<std::shared_ptr<Material>> materialList;  // one per model
-  Ref<MeshRenderer> meshMaterial;
-  int level = 0;  // the model shown; the scene's value is a new player's
-  Ref<GameObject> starFlow;
 
-  void Start() override;
-  // The next model, with a shrink-and-grow and stars; nothing once at the last model.
-  void Upgrade();
+ private:
+  [[nodiscard]] const std::vector<std::shared_ptr<Mesh>>& models() const override {
+    return furnitureProduct;
+  }
+  [[nodiscard]] std::string_view key_prefix() const override { return "levelFurniture"; }
 };
 
 }  // namespace salon

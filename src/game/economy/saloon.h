@@ -4,26 +4,26 @@
 // when the shop buys it an upgrade.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
-#include "platform/renderers.h"
+#include "game/economy/salon_item.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 
 namespace salon {
 
-class Saloon : public ComponentOf<Saloon> {
+class Saloon : public ComponentOf<Saloon, SalonItem> {
  public:
-  std::vector<std::shared_ptr<Mesh>> saloonProducts;    // plainest first
-  std::vector<std::shared_ptr<Material>> materialList;  // one per model
-  Ref<MeshRenderer> meshFilter;
-  Ref<MeshRenderer> meshMaterial;
-  int level = 0;          // the model shown; the scene's value is a new player's
+  std::vector<std::shared_ptr<Mesh>> saloonProducts;  // plainest first
   bool isntEase = false;  // swap at once, without the shrink-and-grow (a station the pet stands on)
-  Ref<GameObject> starFlow;
 
-  void Start() override;
-  // The next model, with a shrink-and-grow and stars; nothing once at the last model.
-  void Upgrade();
+ private:
+  [[nodiscard]] const std::vector<std::shared_ptr<Mesh>>& models() const override {
+    return saloonProducts;
+  }
+  [[nodiscard]] std::string_view key_prefix() const override { return "levelSaloon"; }
+  [[nodiscard]] bool eases() const override { return !isntEase; }
 };
 
 }  // namespace salon
