@@ -3,15 +3,9 @@
 // whose hits HitFoam counts.
 
 #include "game/bathing/nozzle.h"
-#include "platform/scene.h"
 
 namespace salon {
 
-class FoamController : public ComponentOf<FoamController, Nozzle> {
- public:
-  static inline Ref<FoamController> instance;
-
-  void Awake() override { instance = this; }
-};
+class FoamController : public NozzleOf<FoamController> {};
 
 }  // namespace salon

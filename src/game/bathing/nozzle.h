@@ -35,4 +35,13 @@ class Nozzle : public Component {
   [[nodiscard]] glm::vec3 GetMouseWorldPos() const;
 };
 
+// A concrete nozzle, with the class-wide `instance` that the bathing parts find it by.
+template <class Tool>
+class NozzleOf : public ComponentOf<Tool, Nozzle> {
+ public:
+  static inline Ref<Tool> instance;
+
+  void Awake() override { instance = static_cast<Tool*>(this); }
+};
+
 }  // namespace salon

@@ -3,15 +3,9 @@
 // runs. Counting where the water lands is HitWater's job.
 
 #include "game/bathing/nozzle.h"
-#include "platform/scene.h"
 
 namespace salon {
 
-class WaterController : public ComponentOf<WaterController, Nozzle> {
- public:
-  static inline Ref<WaterController> instance;
-
-  void Awake() override { instance = this; }
-};
+class WaterController : public NozzleOf<WaterController> {};
 
 }  // namespace salon

@@ -1,9 +1,13 @@
 #pragma once
-// What the salon's three kinds of upgradeable item share: a list of models of rising quality
-// with a material each, one of them shown, its index kept in the stored settings under the
-// kind's prefix and the item's object name, and the upgrade to the next model with a
-// shrink-and-grow and a burst of stars. Each kind names its own list of models and its prefix.
+// The salon's upgradeable items: furniture (the sofa, the armchair), decorations (a plant, the
+// wall art) and grooming stations (the dryer, the table). Each shows one of a list of models of
+// rising quality, remembers which in the stored settings under its kind's prefix followed by
+// its object name, and moves to the next model, with a shrink-and-grow and a burst of stars,
+// when the shop buys it an upgrade. The three kinds differ only in the name of their model
+// list, their prefix, and the stations' isntEase.
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +45,46 @@ class SalonItem : public Component {
   // Puts model `level` on the mesh holder and its material on the renderer.
   void show();
   void stars();
+};
+
+// A stored-key prefix given as a template argument: SalonItemOf<Sofa, "levelSofa">.
+template <std::size_t N>
+struct KeyPrefix {
+  char text[N];
+  constexpr KeyPrefix(const char (&prefix)[N]) { std::copy_n(prefix, N, text); }
+  [[nodiscard]] constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// A concrete kind: `Item` names its model list in kModels.
+template <class Item, KeyPrefix Prefix>
+class SalonItemOf : public ComponentOf<Item, SalonItem> {
+ protected:
+  [[nodiscard]] const std::vector<std::shared_ptr<Mesh>>& models() const override {
+    return static_cast<const Item&>(*this).*Item::kModels;
+  }
+  [[nodiscard]] std::string_view key_prefix() const override { return Prefix.view(); }
+};
+
+class Furniture : public SalonItemOf<Furniture, "levelFurniture"> {
+ public:
+  std::vector<std::shared_ptr<Mesh>> furnitureProduct;  // plainest first
+  static constexpr auto kModels = &Furniture::furnitureProduct;
+};
+
+class Decoration : public SalonItemOf<Decoration, "levelDecoration"> {
+ public:
+  std::vector<std::shared_ptr<Mesh>> decorationProducts;  // plainest first
+  static constexpr auto kModels = &Decoration::decorationProducts;
+};
+
+class Saloon : public SalonItemOf<Saloon, "levelSaloon"> {
+ public:
+  std::vector<std::shared_ptr<Mesh>> saloonProducts;  // plainest first
+  bool isntEase = false;  // swap at once, without the shrink-and-grow (a station the pet stands on)
+  static constexpr auto kModels = &Saloon::saloonProducts;
+
+ private:
+  [[nodiscard]] bool eases() const override { return !isntEase; }
 };
 
 }  // namespace salon

@@ -5,12 +5,6 @@
 #include "platform/tween.h"
 
 namespace salon {
-namespace {
-
-constexpr float kPulseSeconds = 0.7f;
-constexpr float kFadeOutSeconds = 1.0f;
-
-}  // namespace
 
 void Shaver::Start() {
   firstPos = transform().position();
@@ -18,6 +12,7 @@ void Shaver::Start() {
 }
 
 void Shaver::start_guide_pulse() {
+  constexpr float kPulseSeconds = 0.7f;
   Material& m = *alpha;
   Ref<Material> mat = alpha;
   tween::value_vec4(
@@ -37,6 +32,7 @@ void Shaver::FixedUpdate() {
     isColoring = true;
     start_guide_pulse();
   }
+  constexpr float kFadeOutSeconds = 1.0f;
   const pointer::ToolAim aim = pointer::aim_tool(modelLayer, freeShaver);
   if (aim.kind == pointer::ToolAim::Home) {
     audio->Stop(kFadeOutSeconds);
