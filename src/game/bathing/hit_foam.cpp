@@ -1,17 +1,11 @@
 #include "game/bathing/hit_foam.h"
 
-#include "game/bathing/bubble_hit.h"
 #include "game/bathing/ramp_tween.h"
 #include "game/flow/done_button.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 
 namespace salon {
-
-void HitFoam::OnParticleCollision(GameObject& other) {
-  if (!bathing::TakeBubbleHit(other, hitCount, isWashed, bathing::BodyMaterial)) return;
-  if (hitCount >= static_cast<int>(bubbles.size()) - bathing::kBubblesLeftUnhit) FoamAll();
-}
 
 namespace {
 
@@ -24,6 +18,8 @@ bool foam_in(GameObject& bubble) {
 
 HitFoam::HitFoam() : foam_all_(foam_in, RevealDoneButton) {}
 
-void HitFoam::FoamAll() { foam_all_.request(*this, bubbles); }
+Material& HitFoam::coat_material() const { return bathing::BodyMaterial(); }
+
+void HitFoam::pass_over_all() { foam_all_.request(*this, bubbles); }
 
 }  // namespace salon
