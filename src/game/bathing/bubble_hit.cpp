@@ -14,7 +14,7 @@ void BubbleHit::OnParticleCollision(GameObject& other) {
   tween::scale(other, glm::vec3(0.0f), 0.5f);
   ++hitCount;
   if (!isWashed) {
-    bathing::StartRampTween(coat_material(), 1.0f, 1.0f);
+    bathing::start_ramp_tween(coat_material(), 1.0f, 1.0f);
     isWashed = true;
   }
   if (hitCount >= static_cast<int>(bubbles.size()) - bathing::kBubblesLeftUnhit) pass_over_all();

@@ -16,9 +16,9 @@ bool foam_in(GameObject& bubble) {
 
 }  // namespace
 
-HitFoam::HitFoam() : foam_all_(foam_in, RevealDoneButton) {}
+HitFoam::HitFoam() : foam_all_(foam_in, reveal_done_button) {}
 
-Material& HitFoam::coat_material() const { return bathing::BodyMaterial(); }
+Material& HitFoam::coat_material() const { return bathing::body_material(); }
 
 void HitFoam::pass_over_all() { foam_all_.request(*this, bubbles); }
 

@@ -18,9 +18,9 @@ bool rinse_off(GameObject& bubble) {
 
 }  // namespace
 
-HitWater::HitWater() : rinse_all_(rinse_off, RevealDoneButton) {}
+HitWater::HitWater() : rinse_all_(rinse_off, reveal_done_button) {}
 
-Material& HitWater::coat_material() const { return bathing::RigMaterial(); }
+Material& HitWater::coat_material() const { return bathing::rig_material(); }
 
 void HitWater::pass_over_all() { rinse_all_.request(*this, bubbles); }
 

@@ -32,10 +32,10 @@ void SoapController::OnTriggerEnter(Collider& other) {
   tween::scale(bubble, glm::vec3(1.0f), 0.5f);
   ++hitCount;
   if (!isFoamed) {
-    bathing::StartRampTween(bathing::BodyMaterial(), 1.0f, 1.0f);
+    bathing::start_ramp_tween(bathing::body_material(), 1.0f, 1.0f);
     isFoamed = true;
   }
-  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesFoamedForFree) FoamAll();
+  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesFoamedForFree) foam_all();
 }
 
 namespace {
@@ -52,8 +52,8 @@ bool foam_up(GameObject& bubble) {
 
 }  // namespace
 
-SoapController::SoapController() : foam_all_(foam_up, RevealDoneButton) {}
+SoapController::SoapController() : foam_all_(foam_up, reveal_done_button) {}
 
-void SoapController::FoamAll() { foam_all_.request(*this, bubbles); }
+void SoapController::foam_all() { foam_all_.request(*this, bubbles); }
 
 }  // namespace salon

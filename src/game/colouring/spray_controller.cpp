@@ -91,7 +91,7 @@ void SprayController::on_grab() {
   tween::kill(game_object());
   TutorialManager::instance->KillTutorial();
   if (!isStateFinish) {
-    RevealDoneButton();
+    reveal_done_button();
     isStateFinish = true;
   }
   mZCoord = kGrabDepth;

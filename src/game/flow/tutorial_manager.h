@@ -46,7 +46,7 @@ class TutorialManager : public ComponentOf<TutorialManager> {
  private:
   void show_hand_over_pet();
 
-  glm::vec3 buttonScale_{1.0f};  // the start button's scale before any pulse
+  glm::vec3 button_scale_{1.0f};  // the start button's scale before any pulse
 };
 
 }  // namespace salon
