@@ -172,7 +172,7 @@ void FoamCompletionWithTheNozzle(benchmark::State& state) {
     // The coat's own cost, for scale: the worst frame of a second of play before any hit.
     state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
     auto& hits = hits_of_the_level<HitFoam>();
-    hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitFoam::kBubblesForFree - 1;
+    hits.hitCount = static_cast<int>(hits.bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
     const int before = hits.hitCount;
     state.SetIterationTime(level.hold("FoamNozzle", 3.0f));
     if (hits.hitCount <= before + 1) state.SkipWithError("the foam jet hit too few bubbles");
@@ -197,7 +197,7 @@ void RinseCompletion(benchmark::State& state) {
     level.enter(GameState::Wash);
     state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
     auto& hits = hits_of_the_level<HitWater>();
-    hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitWater::kBubblesLeftOnDog - 1;
+    hits.hitCount = static_cast<int>(hits.bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
     const int before = hits.hitCount;
     state.SetIterationTime(level.hold("WaterNozzle", 3.0f));
     if (hits.hitCount <= before + 1) state.SkipWithError("the water hit too few bubbles");

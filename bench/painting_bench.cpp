@@ -223,7 +223,7 @@ void BM_SplatWithUploadAgainstTextureSize(benchmark::State& state) {
   bench.engine->scene_list().add("Card", [&] {
     GameObject& card = create_object("Card");
     card_look = &card.add_component<MeshRenderer>();
-    card_look->mesh = engine::make_quad();
+    card_look->mesh = meshes::make_quad();
     std::vector<glm::vec2> uvs = card_look->mesh->uvs();
     for (glm::vec2& uv : uvs) uv *= 128.0f / static_cast<float>(side);
     card_look->mesh->set_uvs(std::move(uvs));
