@@ -322,7 +322,8 @@ std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given)
     std::fprintf(stderr, "salon: %s\n", refused->message.c_str());
     return 1;
   }
-  run->lock_ = std::make_unique<engine::DataDirLock>(std::get<engine::DataDirLock>(std::move(lock)));
+  run->lock_ =
+      std::make_unique<engine::DataDirLock>(std::get<engine::DataDirLock>(std::move(lock)));
   if (quit_signal() != 0) return 128 + quit_signal();
 
   engine::EngineConfig config;
