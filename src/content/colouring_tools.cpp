@@ -12,6 +12,7 @@
 #include "content/ui_pictures.h"
 #include "content/uv_atlas.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/turntable_grip.h"
 #include "game/colouring/accs.h"
 #include "game/colouring/eraser_controller.h"
 #include "game/colouring/spray_controller.h"
@@ -249,6 +250,9 @@ void build_turntable(const ColouringScene& s) {
   control.slider = &slider;
   control.platform = s.dog->dog;
   control.camera = s.turntable_rig;
+  auto& grip = o.add_component<TurntableGrip>();
+  grip.slider = &slider;
+  grip.platform = s.dog->dog;
 }
 
 }  // namespace

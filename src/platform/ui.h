@@ -115,6 +115,10 @@ struct UIRect {
 [[nodiscard]] GameObject* ui_hit(glm::vec2 screen);
 // The selected control's object, or null.
 [[nodiscard]] GameObject* ui_selected();
+// True when the latest press landed on an interactable control or a pointer handler; it holds
+// from the press frame (its physics steps included) to the release frame. A drag that begins
+// on the UI is the UI's, and the world's tools leave it alone.
+[[nodiscard]] bool ui_press_on_control();
 // The alpha that the group faders on the object and its ancestors give it (their product).
 [[nodiscard]] float ui_alpha(const GameObject& element);
 
