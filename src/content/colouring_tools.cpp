@@ -1,6 +1,7 @@
 #include "content/colouring_tools.h"
 
 #include <array>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ constexpr glm::u8vec4 kShornTint{222, 212, 206, 255};
 // The same four paints as the colour buttons, by index.
 const std::array<glm::vec4, 4> kPaints = {kCoral, kSky, kGold, kLeaf};
 constexpr float kCanScale = 0.26f;
+constexpr float kJetTilt = -2.0f;   // degrees about the view's x axis
+constexpr float kJetScale = 0.18f;  // the big brush's, as the size choice sets it
+constexpr float kMistDroplet = 0.0035f;
 constexpr float kPaintRadius = 0.16f;  // world units at brush scale 1 (big brush: 0.5)
 constexpr float kEraseRadius = 0.09f;
 constexpr glm::vec3 kEraseShape{1.0f, 1.0f, 1.6f};
@@ -69,8 +73,10 @@ void make_skin_paintable(SkinnedMeshRenderer& rig) {
 GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   GameObject& o = create_object("Spray" + std::to_string(index), &can);
   o.transform().set_local_position({0.0f, 0.12f, 0.0f});
-  o.transform().set_rotation(aim);
-  o.transform().set_local_scale(glm::vec3(0.18f));
+  // Tipped up a little off the view's axis: the paint lands just above the can, where the
+  // player sees it, and the mist shows as a cone rather than end on.
+  o.transform().set_rotation(aim * glm::angleAxis(glm::radians(kJetTilt), glm::vec3(1, 0, 0)));
+  o.transform().set_local_scale(glm::vec3(kJetScale));
   auto& e = o.add_component<ParticleEmitter>();
   e.rate = 260.0f;
   e.lifetime = 0.9f;
@@ -91,6 +97,19 @@ GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   brush.hardness = 0.8f;
   brush.paint_layers = layers::mask(layers::kPet);
   add_jet_sound(o, spray_stream(), 0.55f);
+  // The mist the player sees: a wide cone of fine droplets that plays and stops with the jet
+  // (an emitter under it) and paints nothing.
+  GameObject& mist_object = create_object("SprayMist" + std::to_string(index), &o);
+  auto& mist = mist_object.add_component<ParticleEmitter>();
+  mist.rate = 600.0f;
+  mist.lifetime = 0.35f;
+  mist.start_speed = 2.0f;
+  mist.cone_degrees = 9.0f;
+  mist.stretch = 0.012f;  // fine streaks fanning out from the nozzle
+  // Drawn sizes take the can's and the jet's scale; this is a droplet of about 1 cm.
+  mist.start_size = kMistDroplet / (kCanScale * kJetScale);
+  mist.color = glm::mix(kPaints[static_cast<std::size_t>(index)], kWhite, 0.2f);
+  mist.max_particles = 260;
   o.set_active(false);  // the colour choice shows one
   return o;
 }

@@ -11,6 +11,7 @@
 #include "content/ui_buttons.h"
 #include "content/ui_kit.h"
 #include "content/ui_pictures.h"
+#include "game/colouring/choice_marker.h"
 #include "game/economy/upgrade_system.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/ui_controller.h"
@@ -258,11 +259,18 @@ void build_colour_panel(LevelUi& ui) {
       ui_rect("ColourBar", *ui.colour_panel, anchor::kBottom, {0.0f, 150.0f}, {1040.0f, 210.0f});
   add_image(bar, panel_picture({1040, 210}, kCream));
   const glm::vec4 colours[] = {kCoral, kSky, kGold, kLeaf};
+  // The chosen paint sits on a ring and stands out a little; the can starts with paint 2.
+  auto& marker = bar.add_component<ChoiceMarker>();
+  marker.chosen = 2;
+  GameObject& ring = ui_rect("ColourChoiceRing", bar, anchor::kCentre, {}, glm::vec2(168.0f));
+  add_image(ring, choice_ring_picture(), glm::vec4(1.0f), false);
+  marker.ring = &ring;
   for (int i = 0; i < 4; ++i) {
     GameObject& b = ui_rect("ColorButton" + std::to_string(i), bar, anchor::kCentre,
                             {-420.0f + 140.0f * static_cast<float>(i), 0.0f}, glm::vec2(130.0f));
     add_image(b, paint_blob_picture(colours[i]));
-    add_button(b);
+    add_button(b).on_click.push_back({&marker, "Mark", OperationArg{i}});
+    marker.choices.push_back(&b);
     if (i == 0) ui.spray_colour_button = &b;
   }
   const auto tool = [&](const char* name, Icon icon, float x, glm::vec4 disc) {
@@ -391,10 +399,12 @@ void build_tutorial(LevelUi& ui, glm::vec2 spray_can_screen, glm::vec2 pet_scree
   ui.hold_anim = &hold_clip;
 
   // The pointing hand the colour, spray and accessory hints move; its fingertip is its place.
-  ui.hand = &ui_rect("hand", *ui.canvas, anchor::kCentre, {}, glm::vec2(170.0f), anchor::kTop);
+  // It waits on the spray can, so the spray hint drags from the can onto the pet and back.
+  ui.hand = &ui_rect("hand", *ui.canvas, anchor::kBottomLeft, spray_can_screen, glm::vec2(170.0f),
+                     anchor::kTop);
   add_image(*ui.hand, hand, glm::vec4(1.0f), false);
   ui.hand_spray_pos =
-      &ui_rect("handSprayPos", *ui.canvas, anchor::kBottomLeft, spray_can_screen, glm::vec2(10.0f));
+      &ui_rect("handSprayPos", *ui.canvas, anchor::kBottomLeft, pet_screen, glm::vec2(10.0f));
 
   GameObject& tip =
       ui_rect("tutorialText", *ui.canvas, anchor::kTop, {0.0f, -330.0f}, {980.0f, 110.0f});
