@@ -256,8 +256,10 @@ void build_accessories(const ColouringScene& s, GameObject& bar) {
 
 // The turntable: a slider under the pet that spins it while held off the middle.
 void build_turntable(const ColouringScene& s) {
-  GameObject& o = ui_rect("Turntable", *s.turner, anchor::kBottom, {0.0f, 420.0f}, {560.0f, 56.0f});
-  add_image(o, plate_picture(kCreamDeep, {560, 56}, 28.0f));
+  // Left of centre and short enough to end well before the done button at the lower right.
+  GameObject& o =
+      ui_rect("Turntable", *s.turner, anchor::kBottom, {-50.0f, 400.0f}, {460.0f, 56.0f});
+  add_image(o, plate_picture(kCreamDeep, {460, 56}, 28.0f));
   auto& slider = o.add_component<Slider>();
   slider.min_value = -3.0f;
   slider.max_value = 3.0f;

@@ -493,16 +493,18 @@ void request_level_pictures() {
   (void)plate_picture(kCoral, {620, 120}, 50.0f);      // the showroom's banner
   (void)confetti_picture();
   (void)plate_picture(kCream, {340, 116}, 56.0f);
-  (void)plate_picture(kCreamDeep, {560, 56}, 28.0f);  // the turntable's slider track
+  (void)plate_picture(kCreamDeep, {460, 56}, 28.0f);  // the turntable's slider track
   for (glm::vec4 fill : {kGreen, kSteel}) (void)plate_picture(fill, {660, 170}, 56.0f);  // switches
   for (glm::ivec2 size :
        {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(900, 440), glm::ivec2(1040, 210),
-        glm::ivec2(820, 240), glm::ivec2(640, 170), glm::ivec2(860, 1000), glm::ivec2(860, 640)})
+        glm::ivec2(820, 240), glm::ivec2(778, 150), glm::ivec2(860, 1000), glm::ivec2(860, 640)})
     (void)panel_picture(size, kCream);
   for (glm::vec4 colour : {kCoral, kSky, kGold, kLeaf}) (void)paint_blob_picture(colour);
   (void)progress_slot_picture(true);
   (void)progress_slot_picture(false);
   (void)done_picture();
+  (void)done_picture(96);                         // the strip's ticks
+  (void)plate_picture(kCream, {760, 86}, 43.0f);  // behind the station's line
   (void)hand_picture();
   (void)infinity_picture();
   (void)balloon_picture();

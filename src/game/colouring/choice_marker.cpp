@@ -10,7 +10,7 @@ constexpr float kPopSeconds = 0.15f;
 
 }  // namespace
 
-void ChoiceMarker::Mark(int index) {
+void ChoiceMarker::mark(int index) {
   if (index < 0 || index >= static_cast<int>(choices.size())) return;
   chosen = index;
   for (int i = 0; i < static_cast<int>(choices.size()); ++i) {
@@ -27,8 +27,8 @@ void ChoiceMarker::Mark(int index) {
 }
 
 bool ChoiceMarker::invoke(std::string_view operation, const OperationArg& arg) {
-  if (operation != "Mark") return false;
-  Mark(int_arg(arg));
+  if (operation != "mark") return false;
+  mark(int_arg(arg));
   return true;
 }
 

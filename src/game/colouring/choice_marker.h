@@ -16,10 +16,10 @@ class ChoiceMarker : public ComponentOf<ChoiceMarker> {
   Ref<GameObject> ring;                  // placed on the chosen button
   int chosen = 0;                        // set in the scene: the choice the row starts with
 
-  void Start() override { Mark(chosen); }
+  void Start() override { mark(chosen); }
 
   // Bound on each button's click with its index.
-  void Mark(int index);
+  void mark(int index);
 
   bool invoke(std::string_view operation, const OperationArg& arg) override;
 };
