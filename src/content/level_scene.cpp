@@ -57,7 +57,7 @@ PropPlaces prop_places() {
   // The nozzles rest close to the lens, where a drag at the grab depth keeps up with the finger,
   // above the turntable slider and clear of the done button.
   at.foam_nozzle = bath.world_point({240.0f, 670.0f}, 1.0f);
-  at.water_nozzle = bath.world_point({780.0f, 730.0f}, 1.0f);
+  at.water_nozzle = bath.world_point({730.0f, 840.0f}, 1.0f);
   at.fan = bath.world_point({690.0f, 720.0f}, 1.8f);
   return at;
 }

@@ -121,7 +121,8 @@ std::shared_ptr<Mesh> foam_nozzle_mesh(const MeshKit& k) {
 // face. From behind, as the camera mostly sees it, it still reads as a shower head.
 std::shared_ptr<Mesh> water_nozzle_mesh(const MeshKit& k) {
   MeshAssembly a;
-  a.add(k.capsule(), place({0, -0.075f, -0.035f}, {-25, 0, 0}, {0.032f, 0.075f, 0.032f}), kSky);
+  // A short grip: resting near the lens, a long one would reach across the view.
+  a.add(k.capsule(), place({0, -0.05f, -0.01f}, {-10, 0, 0}, {0.028f, 0.045f, 0.028f}), kSky);
   a.add(k.cylinder(), place({0, 0, 0.02f}, {90, 0, 0}, {0.1f, 0.03f, 0.1f}), kWhite);
   a.add(k.cylinder(), place({0, 0, 0.004f}, {90, 0, 0}, {0.104f, 0.008f, 0.104f}), kSkyDeep);
   a.add(k.cylinder(), place({0, 0, 0.036f}, {90, 0, 0}, {0.084f, 0.006f, 0.084f}), kSky);
