@@ -236,7 +236,9 @@ void wire_drying_station(BathingTools& t, GameObject& fan_props, glm::vec3 aim) 
   dryer.water = &e;
   dryer.waterScale = 0.1f;  // the drops' own scale, so the first does not jump
   t.fan = &dryer;
-  fan.add_component<DryerFollow>().aim = aim;
+  auto& follow = fan.add_component<DryerFollow>();
+  follow.aim = aim;
+  follow.modelLayer = e.collision_mask;
 }
 
 }  // namespace

@@ -52,10 +52,11 @@ void DryerFollow::FixedUpdate() {
   returning_ = false;
   if (!following_) tween::kill(game_object());
   following_ = true;
-  const glm::vec2 spot = input::pointer_position() + glm::vec2(0.0f, pointer::kRaise);
-  const glm::vec3 to = camera->screen_to_world(spot, depth_, input::screen_size());
+  const glm::vec3 to =
+      camera->screen_to_world(input::pointer_position(), depth_, input::screen_size());
   tween::move(game_object(), to, kGlideSeconds);
-  transform().set_rotation(facing(transform().position(), aim));
+  const auto on_dog = pointer::raised_ray_hit(modelLayer, pointer::kGrabReach);
+  transform().set_rotation(facing(transform().position(), on_dog ? on_dog->point : aim));
 }
 
 }  // namespace salon

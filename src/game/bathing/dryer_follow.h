@@ -1,8 +1,10 @@
 #pragma once
 // Moves the hair dryer with the finger at the drying station: while a stroke is held it glides
-// to a spot a little above the finger (at its own depth, so it stays the size it rests at) and
-// keeps its nozzle on the dog; let go, it flies home. The drying itself is the fan's.
+// under the finger (at its own depth, so it stays the size it rests at) and blows at the spot
+// of the dog a little above the finger, where every tool works, or at the dog's middle when
+// that spot is off the dog; let go, it flies home. The drying itself is the fan's.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,7 +14,8 @@ namespace salon {
 
 class DryerFollow : public ComponentOf<DryerFollow> {
  public:
-  glm::vec3 aim{0.0f};  // set in the scene: the point of the dog it blows at
+  glm::vec3 aim{0.0f};           // set in the scene: the dog's middle
+  std::uint32_t modelLayer = 0;  // set in the scene: the dog's layers
 
   void Start() override;
   void FixedUpdate() override;

@@ -8,6 +8,7 @@
 #include "game/bathing/dryer_follow.h"
 #include "game/camera/ride_with_view.h"
 #include "game/support/level_fixture.h"
+#include "game/support/tool_scene.h"
 
 namespace salon {
 namespace {
@@ -80,10 +81,14 @@ class DryerFollowTest : public test::LevelTest {
       dryer = &create_object("Fan", level.props[kFanProps]);
       home_rotation = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0));
       dryer->transform().set_position_and_rotation(kHome, home_rotation);
-      dryer->add_component<DryerFollow>().aim = kAim;
+      auto& follow = dryer->add_component<DryerFollow>();
+      follow.aim = kAim;
+      follow.modelLayer = test::kPetMask;
+      test::add_pet_and_table();
     };
     start_level();
-    run_until(now() + 1.0f);
+    level.states->UpdateGameState(GameState::Cutting);  // the table rig, facing the pet block
+    run_until(now() + 1.5f);
     level.states->UpdateGameState(GameState::Fan);
     run_frames(2);
   }
@@ -91,24 +96,30 @@ class DryerFollowTest : public test::LevelTest {
   const Camera& camera() const { return *level.main_camera->get_component<Camera>(); }
 };
 
-TEST_F(DryerFollowTest, HeldItGlidesAboveTheFingerFacingTheDogAndLetGoItFliesHome) {
+TEST_F(DryerFollowTest, HeldItGlidesUnderTheFingerBlowingAtTheDogAndLetGoItFliesHome) {
   const float depth = glm::dot(kHome - level.main_camera->transform().position(),
                                level.main_camera->transform().forward());
-  pointer().press({300, 700});
+  pointer().press({100, 300});
   run_until(now() + 0.6f);
-  const glm::vec3 spot = camera().screen_to_world({300, 850}, depth, {1080, 1920});
+  const glm::vec3 spot = camera().screen_to_world({100, 300}, depth, {1080, 1920});
   EXPECT_NEAR(glm::distance(dryer->transform().position(), spot), 0.0f, 1e-3f)
-      << "150 pixels above the finger, at its resting depth";
+      << "under the finger, at its resting depth";
   const glm::vec3 to_dog = glm::normalize(kAim - dryer->transform().position());
-  EXPECT_GT(glm::dot(dryer->transform().forward(), to_dog), 0.999f) << "nozzle on the dog";
+  EXPECT_GT(glm::dot(dryer->transform().forward(), to_dog), 0.999f)
+      << "off the pet above the finger, it blows at the dog's middle";
 
-  pointer().move({800, 500});
+  pointer().move({540, 810});  // 150 pixels below the pet block's face
   run_until(now() + 0.6f);
-  EXPECT_NEAR(glm::distance(dryer->transform().position(),
-                            camera().screen_to_world({800, 650}, depth, {1080, 1920})),
-              0.0f, 1e-3f);
+  const glm::vec3 there = dryer->transform().position();
+  EXPECT_NEAR(glm::distance(there, camera().screen_to_world({540, 810}, depth, {1080, 1920})), 0.0f,
+              1e-3f);
+  const Ray raised = camera().screen_point_to_ray({540, 960}, {1080, 1920});
+  const auto face = physics::raycast(raised, 10.0f, test::kPetMask);
+  ASSERT_TRUE(face);
+  EXPECT_GT(glm::dot(dryer->transform().forward(), glm::normalize(face->point - there)), 0.999f)
+      << "on the pet, it blows at the spot above the finger";
 
-  pointer().release({800, 500});
+  pointer().release({540, 810});
   run_until(now() + 1.3f);
   EXPECT_NEAR(glm::distance(dryer->transform().position(), kHome), 0.0f, 1e-4f);
   EXPECT_GT(std::abs(glm::dot(dryer->transform().rotation(), home_rotation)), 0.9999f);
