@@ -14,7 +14,8 @@
 //
 // Pointer events run in the UI phase of each frame, in this order: downs, ups, clicks, value
 // changes, then the selected-control frame. Only the primary pointer counts, and the UI never
-// consumes it: a press on a button is also a press for the world.
+// consumes it: a press on a button is also a press for the world, which can ask through
+// ui_press_on_control() whether the press belongs to a control.
 //   - The topmost active raycast target under the pointer is hit (hidden objects and disabled
 //     images are never hit). From it the event bubbles up to the nearest object that carries a
 //     control (Button, Slider, Scrollbar) or a component marked PointerHandler; every enabled
