@@ -21,13 +21,13 @@ inline constexpr float kHomeSeconds = 1.0f;
 template <class Tool>
 void DragNozzle(Tool& tool) {
   GameObject& self = tool.game_object();
-  if (input::pointer_pressed()) {
+  if (pointer::stroke_pressed()) {
     if (!pointer::grab_test(self)) return;
     tool.spray->play();
     tool.audio->Play();
     tool.mZCoord = kGrabDepth;
     tool.mOffset = self.transform().position() - tool.GetMouseWorldPos();
-  } else if (input::pointer_held()) {
+  } else if (pointer::stroke_held()) {
     if (!pointer::grab_test(self)) return;
     tool.startTime += pace::tuned_frames_this_frame();
     tool.Pos = tool.GetMouseWorldPos();

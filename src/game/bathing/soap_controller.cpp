@@ -20,7 +20,7 @@ constexpr float kGlideSeconds = 0.1f;
 void SoapController::FixedUpdate() {
   if (StateManager::instance->eState != GameState::Shower) return;
   GameObject& self = game_object();
-  if (!input::pointer_held()) {
+  if (!pointer::stroke_held()) {
     if (audio) audio->Stop();
     tween::move(self, firstPos, kHomeSeconds);
     return;

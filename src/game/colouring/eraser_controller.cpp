@@ -20,7 +20,7 @@ constexpr float kDetour = 0.3f;       // how far up and out a blocked step aims
 
 void EraserController::FixedUpdate() {
   if (StateManager::instance->eState != GameState::Idle) return;
-  if (!input::pointer_held()) {
+  if (!pointer::stroke_held()) {
     tween::move(game_object(), way_home(), kHomeSeconds);
     return;
   }

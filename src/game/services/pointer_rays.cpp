@@ -5,6 +5,7 @@
 #include "platform/math.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace salon::pointer {
 namespace {
@@ -18,6 +19,9 @@ const Camera& main_camera() {
 }
 
 }  // namespace
+
+bool stroke_pressed() { return input::pointer_pressed() && !ui_press_on_control(); }
+bool stroke_held() { return input::pointer_held() && !ui_press_on_control(); }
 
 std::optional<RaycastHit> raised_ray_hit(std::uint32_t mask, float reach) {
   const glm::vec2 at = input::pointer_position() + glm::vec2(0.0f, kRaise);

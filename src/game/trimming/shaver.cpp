@@ -40,7 +40,7 @@ void Shaver::FixedUpdate() {
     isColoring = true;
     start_guide_pulse();
   }
-  if (!input::pointer_held()) {
+  if (!pointer::stroke_held()) {
     audio->Stop(kFadeOutSeconds);
     tween::move(game_object(), firstPos, kHomeSeconds);
     return;
