@@ -11,6 +11,7 @@
 #include "content/sounds/sound_bank.h"
 #include "game/bathing/animation_controller.h"
 #include "game/bathing/bubble_controller.h"
+#include "game/bathing/dryer_follow.h"
 #include "game/bathing/fan_controller.h"
 #include "game/bathing/foam_controller.h"
 #include "game/bathing/hit_fan.h"
@@ -20,6 +21,7 @@
 #include "game/bathing/soap_controller.h"
 #include "game/bathing/wash_controller.h"
 #include "game/bathing/water_controller.h"
+#include "game/camera/ride_with_view.h"
 #include "game/services/audio_manager.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -234,12 +236,15 @@ void wire_drying_station(BathingTools& t, GameObject& fan_props, glm::vec3 aim) 
   dryer.water = &e;
   dryer.waterScale = 0.1f;  // the drops' own scale, so the first does not jump
   t.fan = &dryer;
+  auto& follow = fan.add_component<DryerFollow>();
+  follow.aim = aim;
+  follow.modelLayer = e.collision_mask;
 }
 
 }  // namespace
 
 BathingTools build_bathing_tools(const MeshKit& kit, const StationProps& props, const DogParts& dog,
-                                 glm::vec3 aim, int bubble_count, int drop_count) {
+                                 glm::vec3 aim, int bubble_count, int drop_count, CameraRig& view) {
   BathingTools t;
   // The dog's own reaction driver tells the stroke-driven tools when the dog is worked on.
   t.reaction = dog.dog->get_component<AnimationController>();
@@ -252,6 +257,10 @@ BathingTools build_bathing_tools(const MeshKit& kit, const StationProps& props, 
   wire_soap_station(t, *props.soap, bubbles, aim);
   wire_rinse_station(kit, t, *props.wash, bubbles, aim);
   wire_drying_station(t, *props.fan, aim);
+  // The bath view is still blending in when the soap station opens: its tools show at once.
+  for (GameObject* tool : {&child(*props.soap, "SoapBar"), &child(*props.soap, "FoamNozzle"),
+                           &child(*props.wash, "WaterNozzle"), &child(*props.fan, "Fan")})
+    tool->add_component<RideWithView>().view = &view;
   return t;
 }
 

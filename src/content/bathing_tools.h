@@ -11,6 +11,7 @@
 #include "content/station_props.h"
 
 namespace salon {
+class CameraRig;
 class AnimationController;
 class SoapController;
 class FoamController;
@@ -40,8 +41,9 @@ struct BathingTools {
   std::vector<ParticleEmitter*> drops;  // StateManager.waterParticles
 };
 
-// `aim` is the point the nozzles and the fan point at (the pet's middle).
+// `aim` is the point the nozzles and the fan point at (the pet's middle); `view` is the rig the
+// tools' rest places are laid out for.
 BathingTools build_bathing_tools(const MeshKit& kit, const StationProps& props, const DogParts& dog,
-                                 glm::vec3 aim, int bubble_count, int drop_count);
+                                 glm::vec3 aim, int bubble_count, int drop_count, CameraRig& view);
 
 }  // namespace salon::content

@@ -1,6 +1,7 @@
 #include "content/colouring_tools.h"
 
 #include <array>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "content/ui_pictures.h"
 #include "content/uv_atlas.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/turntable_grip.h"
 #include "game/colouring/accs.h"
 #include "game/colouring/eraser_controller.h"
 #include "game/colouring/spray_controller.h"
@@ -35,6 +37,9 @@ constexpr glm::u8vec4 kShornTint{222, 212, 206, 255};
 // The same four paints as the colour buttons, by index.
 const std::array<glm::vec4, 4> kPaints = {kCoral, kSky, kGold, kLeaf};
 constexpr float kCanScale = 0.26f;
+constexpr float kJetTilt = -2.0f;   // degrees about the view's x axis
+constexpr float kJetScale = 0.18f;  // the big brush's, as the size choice sets it
+constexpr float kMistDroplet = 0.0035f;
 constexpr float kPaintRadius = 0.16f;  // world units at brush scale 1 (big brush: 0.5)
 constexpr float kEraseRadius = 0.09f;
 constexpr glm::vec3 kEraseShape{1.0f, 1.0f, 1.6f};
@@ -68,8 +73,10 @@ void make_skin_paintable(SkinnedMeshRenderer& rig) {
 GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   GameObject& o = create_object("Spray" + std::to_string(index), &can);
   o.transform().set_local_position({0.0f, 0.12f, 0.0f});
-  o.transform().set_rotation(aim);
-  o.transform().set_local_scale(glm::vec3(0.18f));
+  // Tipped up a little off the view's axis: the paint lands just above the can, where the
+  // player sees it, and the mist shows as a cone rather than end on.
+  o.transform().set_rotation(aim * glm::angleAxis(glm::radians(kJetTilt), glm::vec3(1, 0, 0)));
+  o.transform().set_local_scale(glm::vec3(kJetScale));
   auto& e = o.add_component<ParticleEmitter>();
   e.rate = 260.0f;
   e.lifetime = 0.9f;
@@ -90,6 +97,19 @@ GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   brush.hardness = 0.8f;
   brush.paint_layers = layers::mask(layers::kPet);
   add_jet_sound(o, spray_stream(), 0.55f);
+  // The mist the player sees: a wide cone of fine droplets that plays and stops with the jet
+  // (an emitter under it) and paints nothing.
+  GameObject& mist_object = create_object("SprayMist" + std::to_string(index), &o);
+  auto& mist = mist_object.add_component<ParticleEmitter>();
+  mist.rate = 600.0f;
+  mist.lifetime = 0.35f;
+  mist.start_speed = 2.0f;
+  mist.cone_degrees = 9.0f;
+  mist.stretch = 0.012f;  // fine streaks fanning out from the nozzle
+  // Drawn sizes take the can's and the jet's scale; this is a droplet of about 1 cm.
+  mist.start_size = kMistDroplet / (kCanScale * kJetScale);
+  mist.color = glm::mix(kPaints[static_cast<std::size_t>(index)], kWhite, 0.2f);
+  mist.max_particles = 260;
   o.set_active(false);  // the colour choice shows one
   return o;
 }
@@ -236,8 +256,10 @@ void build_accessories(const ColouringScene& s, GameObject& bar) {
 
 // The turntable: a slider under the pet that spins it while held off the middle.
 void build_turntable(const ColouringScene& s) {
-  GameObject& o = ui_rect("Turntable", *s.turner, anchor::kBottom, {0.0f, 420.0f}, {560.0f, 56.0f});
-  add_image(o, plate_picture(kCreamDeep, {560, 56}, 28.0f));
+  // Left of centre and short enough to end well before the done button at the lower right.
+  GameObject& o =
+      ui_rect("Turntable", *s.turner, anchor::kBottom, {-50.0f, 400.0f}, {460.0f, 56.0f});
+  add_image(o, plate_picture(kCreamDeep, {460, 56}, 28.0f));
   auto& slider = o.add_component<Slider>();
   slider.min_value = -3.0f;
   slider.max_value = 3.0f;
@@ -249,6 +271,9 @@ void build_turntable(const ColouringScene& s) {
   control.slider = &slider;
   control.platform = s.dog->dog;
   control.camera = s.turntable_rig;
+  auto& grip = o.add_component<TurntableGrip>();
+  grip.slider = &slider;
+  grip.platform = s.dog->dog;
 }
 
 }  // namespace

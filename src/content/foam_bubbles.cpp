@@ -136,10 +136,12 @@ std::shared_ptr<Material> foam_material() {
 // A drop: a sky-blue bead with a white glint, hanging under the emitter's forward axis.
 std::shared_ptr<Mesh> droplet_mesh(const MeshKit& kit) {
   MeshAssembly a;
-  const glm::vec4 water = glm::mix(palette::kSky, palette::kWhite, 0.25f);
-  a.add(kit.sphere(), place({0, 0, 0}, {}, {0.05f, 0.05f, 0.07f}), water);
-  a.add(kit.cone(), place({0, 0, -0.045f}, {-90, 0, 0}, {0.036f, 0.04f, 0.036f}), water);
-  a.add(kit.low_sphere(), place({-0.012f, 0.014f, 0.02f}, {}, glm::vec3(0.016f)), palette::kWhite);
+  const glm::vec4 water = glm::mix(palette::kSky, palette::kWhite, 0.4f);
+  // Sized for the scale the drops sit at on the coat (a tenth): beads of about 6 cm, big
+  // enough to see on the dog from the bath view and to watch shrink under the dryer.
+  a.add(kit.sphere(), place({0, 0, 0}, {}, {0.6f, 0.6f, 0.78f}), water);
+  a.add(kit.cone(), place({0, 0, -0.5f}, {-90, 0, 0}, {0.42f, 0.46f, 0.42f}), water);
+  a.add(kit.low_sphere(), place({-0.15f, 0.17f, 0.23f}, {}, glm::vec3(0.18f)), palette::kWhite);
   return a.finish();
 }
 
@@ -186,7 +188,7 @@ std::vector<ParticleEmitter*> build_water_drops(const MeshKit& kit, GameObject& 
   const glm::vec4 drip = glm::mix(palette::kSky, palette::kWhite, 0.3f);
   for (const SurfacePoint& at : surface_points(count, 0.2f, 0xD209u)) {
     GameObject& o = create_object("WaterDrop", &group);
-    o.transform().set_local_position(at.position + at.normal * 0.02f);
+    o.transform().set_local_position(at.position + at.normal * 0.04f);
     // Built ten times over and shown at a tenth: the fan starts each drop at that scale.
     o.transform().set_local_scale(glm::vec3(kDropScale));
     o.transform().set_local_euler_angles({90, 0, 0});  // forward axis down: the drips fall

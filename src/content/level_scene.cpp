@@ -54,10 +54,11 @@ PropPlaces prop_places() {
   at.eraser = table.world_point({360.0f, 560.0f}, 2.3f);
   at.paint_tray = SalonLayout::kPetFeet + glm::vec3(0.46f, 0.01f, 0.12f);
   at.soap_bar = bath.world_point({660.0f, 560.0f}, 1.9f);
-  // The nozzles rest close to the lens, where a drag at the grab depth keeps up with the finger.
-  at.foam_nozzle = bath.world_point({330.0f, 470.0f}, 1.0f);
-  at.water_nozzle = bath.world_point({730.0f, 470.0f}, 1.0f);
-  at.fan = bath.world_point({660.0f, 660.0f}, 1.8f);
+  // The nozzles rest close to the lens, where a drag at the grab depth keeps up with the finger,
+  // above the turntable slider and clear of the done button.
+  at.foam_nozzle = bath.world_point({240.0f, 670.0f}, 1.0f);
+  at.water_nozzle = bath.world_point({730.0f, 840.0f}, 1.0f);
+  at.fan = bath.world_point({690.0f, 720.0f}, 1.8f);
   return at;
 }
 
@@ -238,8 +239,9 @@ void build_level_scene(int level) {
   const PropPlaces places = prop_places();
   const StationProps props = build_station_props(kit, places);
   GameObject& sparkles = transition_sparkles();
-  const BathingTools bathing = build_bathing_tools(kit, props, dog, SalonLayout::kPetCentre,
-                                                   data.foam_bubbles, data.water_drops);
+  const BathingTools bathing =
+      build_bathing_tools(kit, props, dog, SalonLayout::kPetCentre, data.foam_bubbles,
+                          data.water_drops, *cams.rigs[static_cast<std::size_t>(rig::kBath)]);
 
   const RigView& table = rig_view(rig::kTable);
   const LevelUi ui = build_level_ui(data, table.canvas_point(places.spray_can),

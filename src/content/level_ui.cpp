@@ -11,8 +11,10 @@
 #include "content/ui_buttons.h"
 #include "content/ui_kit.h"
 #include "content/ui_pictures.h"
+#include "game/colouring/choice_marker.h"
 #include "game/economy/upgrade_system.h"
 #include "game/flow/progress_controller.h"
+#include "game/flow/station_guide.h"
 #include "game/flow/ui_controller.h"
 #include "game/photos/album_controller.h"
 #include "game/photos/before_after.h"
@@ -41,6 +43,9 @@ class LockCover : public ComponentOf<LockCover> {
     if (cover) cover->set_active(false);
   }
 };
+constexpr float kStripSlot = 112.0f;
+constexpr float kStripStep = 124.0f;
+constexpr glm::vec2 kStripSize{6.0f * kStripStep + 34.0f, 150.0f};
 
 // Pictures shared by several controls of one level.
 struct Plates {
@@ -258,11 +263,18 @@ void build_colour_panel(LevelUi& ui) {
       ui_rect("ColourBar", *ui.colour_panel, anchor::kBottom, {0.0f, 150.0f}, {1040.0f, 210.0f});
   add_image(bar, panel_picture({1040, 210}, kCream));
   const glm::vec4 colours[] = {kCoral, kSky, kGold, kLeaf};
+  // The chosen paint sits on a ring and stands out a little; the can starts with paint 2.
+  auto& marker = bar.add_component<ChoiceMarker>();
+  marker.chosen = 2;
+  GameObject& ring = ui_rect("ColourChoiceRing", bar, anchor::kCentre, {}, glm::vec2(168.0f));
+  add_image(ring, choice_ring_picture(), glm::vec4(1.0f), false);
+  marker.ring = &ring;
   for (int i = 0; i < 4; ++i) {
     GameObject& b = ui_rect("ColorButton" + std::to_string(i), bar, anchor::kCentre,
                             {-420.0f + 140.0f * static_cast<float>(i), 0.0f}, glm::vec2(130.0f));
     add_image(b, paint_blob_picture(colours[i]));
-    add_button(b);
+    add_button(b).on_click.push_back({&marker, "mark", OperationArg{i}});
+    marker.choices.push_back(&b);
     if (i == 0) ui.spray_colour_button = &b;
   }
   const auto tool = [&](const char* name, Icon icon, float x, glm::vec4 disc) {
@@ -292,22 +304,45 @@ void build_accessories(LevelUi& ui, const Plates& plates) {
 
 void build_hud(LevelUi& ui, const Plates& plates) {
   UIController& c = *ui.controller;
-  // Progress strip: four station slots along the top.
-  GameObject& strip =
-      ui_rect("ProgressStrip", *ui.canvas, anchor::kTop, {0.0f, -130.0f}, {640.0f, 170.0f});
-  add_image(strip, panel_picture({640, 170}, kCream), glm::vec4(1.0f), false);
+  // Progress strip: a slot per station along the top. The strip's own icons are the four
+  // its set-ups mark (trimming, colouring, bathing, dressing); the rinse and dry slots between
+  // bathing and dressing are marked by the station guide.
+  GameObject& strip = ui_rect("ProgressStrip", *ui.canvas, anchor::kTop, {0.0f, -120.0f},
+                              kStripSize, anchor::kCentre);
+  add_image(strip, panel_picture(glm::ivec2(kStripSize), kCream), glm::vec4(1.0f), false);
   auto& progress = strip.add_component<ProgressController>();
   progress.selected = progress_slot_picture(true);
   progress.notSelected = progress_slot_picture(false);
-  const Icon icons[] = {Icon::Scissors, Icon::Spray, Icon::Soap, Icon::Bow};
-  for (int i = 0; i < 4; ++i) {
+  auto& guide = ui.canvas->add_component<StationGuide>();
+  guide.strip = &progress;
+  const Icon icons[] = {Icon::Scissors, Icon::Spray, Icon::Soap,
+                        Icon::Shower,   Icon::Dryer, Icon::Bow};
+  const auto tick = done_picture(96);
+  for (int i = 0; i < 6; ++i) {
+    const float x = kStripStep * (static_cast<float>(i) - 2.5f);
     GameObject& slot = ui_rect("ProgressIcon" + std::to_string(i), strip, anchor::kCentre,
-                               {-228.0f + 152.0f * static_cast<float>(i), 0.0f}, glm::vec2(136.0f));
-    progress.products.push_back(&add_image(slot, progress.notSelected, glm::vec4(1.0f), false));
-    ui_icon("ProgressGlyph" + std::to_string(i), slot, icon_picture(icons[i]), glm::vec2(86.0f), {},
-            glm::vec4(1.0f));
+                               {x, 0.0f}, glm::vec2(kStripSlot));
+    Image& image = add_image(slot, progress.notSelected, glm::vec4(1.0f), false);
+    if (i != 3 && i != 4) progress.products.push_back(&image);
+    guide.slots.push_back(&image);
+    ui_icon("ProgressGlyph" + std::to_string(i), slot, icon_picture(icons[i]),
+            glm::vec2(kStripSlot * 0.62f), {}, glm::vec4(1.0f));
+    GameObject& done = ui_icon("ProgressDone" + std::to_string(i), slot, tick, glm::vec2(46.0f),
+                               {kStripSlot * 0.36f, -kStripSlot * 0.36f}, glm::vec4(1.0f));
+    done.set_active(false);
+    guide.done_marks.push_back(&done);
   }
   ui.progress = &progress;
+
+  // What to do here, in a word or three, under the strip.
+  GameObject& line_plate =
+      ui_rect("StationLinePlate", *ui.canvas, anchor::kTop, {0.0f, -262.0f}, {760.0f, 86.0f});
+  add_image(line_plate, plate_picture(kCream, {760, 86}, 43.0f), glm::vec4(1, 1, 1, 0.92f), false);
+  GameObject& line =
+      ui_label("StationLine", line_plate, "", 50.0f, {0.0f, 4.0f}, {720.0f, 70.0f}, kInk);
+  guide.line = line.get_component<Text>();
+  line_plate.set_active(false);
+  guide.line_plate = &line_plate;
 
   // Money bar, top right: the coin and "$" + amount.
   ui.money_bar = &ui_rect("MoneyBar", *ui.canvas, anchor::kTopRight, {-36.0f, -48.0f},
@@ -391,17 +426,20 @@ void build_tutorial(LevelUi& ui, glm::vec2 spray_can_screen, glm::vec2 pet_scree
   ui.hold_anim = &hold_clip;
 
   // The pointing hand the colour, spray and accessory hints move; its fingertip is its place.
-  ui.hand = &ui_rect("hand", *ui.canvas, anchor::kCentre, {}, glm::vec2(170.0f), anchor::kTop);
+  // It waits on the spray can, so the spray hint drags from the can onto the pet and back.
+  ui.hand = &ui_rect("hand", *ui.canvas, anchor::kBottomLeft, spray_can_screen, glm::vec2(170.0f),
+                     anchor::kTop);
   add_image(*ui.hand, hand, glm::vec4(1.0f), false);
   ui.hand_spray_pos =
-      &ui_rect("handSprayPos", *ui.canvas, anchor::kBottomLeft, spray_can_screen, glm::vec2(10.0f));
+      &ui_rect("handSprayPos", *ui.canvas, anchor::kBottomLeft, pet_screen, glm::vec2(10.0f));
 
   GameObject& tip =
       ui_rect("tutorialText", *ui.canvas, anchor::kTop, {0.0f, -330.0f}, {980.0f, 110.0f});
   ui.tutorial_text = &add_text(tip, "Swipe over the fur to trim it!", 56.0f, kInk);
   GameObject& acc =
       ui_rect("accText", *ui.canvas, anchor::kBottom, {0.0f, 360.0f}, {980.0f, 100.0f});
-  ui.acc_text = &add_text(acc, "Pick an accessory!", 60.0f, kCoralDeep);
+  // The line under the strip already says what to pick.
+  ui.acc_text = &add_text(acc, "Tap one to try it on", 60.0f, kCoralDeep);
 }
 
 }  // namespace

@@ -109,19 +109,24 @@ std::shared_ptr<Mesh> soap_bar_mesh(const MeshKit& k) {
 // A foam gun: body, grip and a wide nozzle along +z.
 std::shared_ptr<Mesh> foam_nozzle_mesh(const MeshKit& k) {
   MeshAssembly a;
-  a.add(k.capsule(), place({0, 0, 0}, {90, 0, 0}, {0.09f, 0.12f, 0.09f}), kMintDeep);
-  a.add(k.box(), place({0, -0.09f, -0.04f}, {-15, 0, 0}, {0.06f, 0.14f, 0.07f}), kCream);
-  a.add(k.cone(), place({0, 0, 0.16f}, {90, 0, 0}, {0.1f, 0.1f, 0.1f}), kSteel);
-  a.add(k.low_sphere(), place({0, 0.07f, 0.02f}, {}, glm::vec3(0.07f)), kWhite);
+  // Compact, so that resting near the lens it does not fill the corner of the view.
+  a.add(k.capsule(), place({0, 0, 0}, {90, 0, 0}, {0.07f, 0.1f, 0.07f}), kMintDeep);
+  a.add(k.box(), place({0, -0.05f, -0.04f}, {-35, 0, 0}, {0.04f, 0.045f, 0.045f}), kCream);
+  a.add(k.cone(), place({0, 0, 0.13f}, {90, 0, 0}, {0.08f, 0.08f, 0.08f}), kSteel);
+  a.add(k.low_sphere(), place({0, 0.055f, 0.02f}, {}, glm::vec3(0.055f)), kWhite);
   return a.finish();
 }
 
-// A shower head on a short hose stub, spraying along +z.
+// A hand shower spraying along +z: a sky handle, a white head with a deep-blue rim and a blue
+// face. From behind, as the camera mostly sees it, it still reads as a shower head.
 std::shared_ptr<Mesh> water_nozzle_mesh(const MeshKit& k) {
   MeshAssembly a;
-  a.add(k.capsule(), place({0, -0.08f, -0.04f}, {-20, 0, 0}, {0.05f, 0.1f, 0.05f}), kSteel);
-  a.add(k.cylinder(), place({0, 0, 0.05f}, {90, 0, 0}, {0.16f, 0.05f, 0.16f}), kSteel);
-  a.add(k.cylinder(), place({0, 0, 0.08f}, {90, 0, 0}, {0.13f, 0.01f, 0.13f}), kSky);
+  // A short grip: resting near the lens, a long one would reach across the view.
+  a.add(k.capsule(), place({0, -0.05f, -0.01f}, {-10, 0, 0}, {0.028f, 0.045f, 0.028f}), kSky);
+  a.add(k.cylinder(), place({0, 0, 0.02f}, {90, 0, 0}, {0.1f, 0.03f, 0.1f}), kWhite);
+  a.add(k.cylinder(), place({0, 0, 0.004f}, {90, 0, 0}, {0.104f, 0.008f, 0.104f}), kSkyDeep);
+  a.add(k.cylinder(), place({0, 0, 0.036f}, {90, 0, 0}, {0.084f, 0.006f, 0.084f}), kSky);
+  a.add(k.low_sphere(), place({0, 0, -0.004f}, {}, glm::vec3(0.03f)), kCoral);
   return a.finish();
 }
 

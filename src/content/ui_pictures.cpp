@@ -151,6 +151,13 @@ std::vector<Shape> icon_parts(Icon icon, float s) {
       return {tri(P(66, 20), P(66, 80), P(26, 50), 6 * s)};
     case Icon::PageOn:
       return {tri(P(34, 20), P(34, 80), P(74, 50), 6 * s)};
+    case Icon::Shower:  // a shower head with three drops under it
+      return {stroke(P(30, 88), P(50, 74), 8 * s), box(P(58, 68), P(24, 9), 6 * s),
+              disc(P(42, 40), 8 * s), disc(P(60, 28), 8 * s), disc(P(76, 44), 8 * s)};
+    case Icon::Dryer:  // a hair dryer blowing to the right
+      return {disc(P(36, 58), 22 * s), box(P(62, 58), P(18, 11), 4 * s),
+              box(P(30, 28), P(8, 18), 5 * s), stroke(P(86, 70), P(94, 74), 5 * s),
+              stroke(P(86, 46), P(94, 42), 5 * s)};
   }
   return {};
 }
@@ -182,6 +189,12 @@ void icon_details(PictureCanvas& c, Icon icon, float s) {
       break;
     case Icon::Vibrate:
       c.rounded_rect(P(50, 52), P(12, 24), 3 * s, palette::kSky);
+      break;
+    case Icon::Dryer:
+      c.circle(P(36, 58), 9 * s, kInk);
+      break;
+    case Icon::Shower:
+      c.rounded_rect(P(58, 66), P(18, 3), 2 * s, palette::kSky);
       break;
     case Icon::Heart:
       c.circle(P(36, 60), 14 * s, palette::kCoral);
@@ -316,6 +329,16 @@ PictureCanvas paint_panel(glm::ivec2 size, glm::vec4 fill) {
   const glm::vec2 centre = glm::vec2(size) * 0.5f;
   c.rounded_rect(centre, centre - glm::vec2(3.0f), 48.0f, kInk);
   c.rounded_rect(centre, centre - glm::vec2(11.0f), 40.0f, fill);
+  return c;
+}
+
+PictureCanvas paint_choice_ring(int size) {
+  PictureCanvas c(size, size);
+  const glm::vec2 centre(static_cast<float>(size) * 0.5f);
+  const float r = static_cast<float>(size) * 0.5f - 4.0f;
+  c.circle(centre, r, kInk);
+  c.circle(centre, r - 8.0f, kWhite);
+  c.ring(centre, r - 14.0f, 6.0f, palette::kGold);
   return c;
 }
 
@@ -459,6 +482,7 @@ void request_level_pictures() {
     (void)disc_picture(fill);
   (void)coin_picture();
   for (int i = 0; i <= static_cast<int>(kLastIcon); ++i) (void)icon_picture(static_cast<Icon>(i));
+  (void)choice_ring_picture();
   for (glm::vec4 fill : {kCoral, kLeaf, kSky, glm::vec4(glm::vec3(kInk), 1.0f)})
     (void)plate_picture(fill, {290, 360}, 60.0f);
   (void)plate_picture(kCream, {250, 70}, 30.0f);
@@ -469,16 +493,18 @@ void request_level_pictures() {
   (void)plate_picture(kCoral, {620, 120}, 50.0f);      // the showroom's banner
   (void)confetti_picture();
   (void)plate_picture(kCream, {340, 116}, 56.0f);
-  (void)plate_picture(kCreamDeep, {560, 56}, 28.0f);  // the turntable's slider track
+  (void)plate_picture(kCreamDeep, {460, 56}, 28.0f);  // the turntable's slider track
   for (glm::vec4 fill : {kGreen, kSteel}) (void)plate_picture(fill, {660, 170}, 56.0f);  // switches
   for (glm::ivec2 size :
        {glm::ivec2(1010, 560), glm::ivec2(980, 1460), glm::ivec2(900, 440), glm::ivec2(1040, 210),
-        glm::ivec2(820, 240), glm::ivec2(640, 170), glm::ivec2(860, 1000), glm::ivec2(860, 640)})
+        glm::ivec2(820, 240), glm::ivec2(778, 150), glm::ivec2(860, 1000), glm::ivec2(860, 640)})
     (void)panel_picture(size, kCream);
   for (glm::vec4 colour : {kCoral, kSky, kGold, kLeaf}) (void)paint_blob_picture(colour);
   (void)progress_slot_picture(true);
   (void)progress_slot_picture(false);
   (void)done_picture();
+  (void)done_picture(96);                         // the strip's ticks
+  (void)plate_picture(kCream, {760, 86}, 43.0f);  // behind the station's line
   (void)hand_picture();
   (void)infinity_picture();
   (void)balloon_picture();
@@ -520,6 +546,9 @@ std::shared_ptr<Picture> balloon_picture(int size) {
 }
 std::shared_ptr<Picture> panel_picture(glm::ivec2 size, glm::vec4 fill) {
   return cached(Key("panel") << size << fill, size, [=] { return paint_panel(size, fill); });
+}
+std::shared_ptr<Picture> choice_ring_picture(int size) {
+  return cached(Key("choice_ring") << size, {size, size}, [=] { return paint_choice_ring(size); });
 }
 std::shared_ptr<Picture> progress_slot_picture(bool selected, int size) {
   return cached(Key("slot") << static_cast<int>(selected) << size, {size, size},

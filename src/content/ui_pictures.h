@@ -44,8 +44,10 @@ enum class Icon {
   Pause,
   PageBack,
   PageOn,
+  Shower,
+  Dryer,
 };
-inline constexpr Icon kLastIcon = Icon::PageOn;
+inline constexpr Icon kLastIcon = Icon::Dryer;
 
 // A picture asked for is sized at once and painted by the next finish_ui_pictures(), which
 // every scene build ends with; pictures already made come straight from the cache.
@@ -81,6 +83,8 @@ void request_level_pictures();
 [[nodiscard]] std::shared_ptr<Picture> balloon_picture(int size = 256);
 // A cream panel with a rounded outline, for the shop, album and before/after frames.
 [[nodiscard]] std::shared_ptr<Picture> panel_picture(glm::ivec2 size, glm::vec4 fill);
+// The ring behind the chosen button of a row: a soft white disc with the plum outline.
+[[nodiscard]] std::shared_ptr<Picture> choice_ring_picture(int size = 192);
 // The progress strip's slot: marked (coral) or not (cream).
 [[nodiscard]] std::shared_ptr<Picture> progress_slot_picture(bool selected, int size = 160);
 

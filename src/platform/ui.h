@@ -14,7 +14,8 @@
 //
 // Pointer events run in the UI phase of each frame, in this order: downs, ups, clicks, value
 // changes, then the selected-control frame. Only the primary pointer counts, and the UI never
-// consumes it: a press on a button is also a press for the world.
+// consumes it: a press on a button is also a press for the world, which can ask through
+// ui_press_on_control() whether the press belongs to a control.
 //   - The topmost active raycast target under the pointer is hit (hidden objects and disabled
 //     images are never hit). From it the event bubbles up to the nearest object that carries a
 //     control (Button, Slider, Scrollbar) or a component marked PointerHandler; every enabled
@@ -115,6 +116,10 @@ struct UIRect {
 [[nodiscard]] GameObject* ui_hit(glm::vec2 screen);
 // The selected control's object, or null.
 [[nodiscard]] GameObject* ui_selected();
+// True when the latest press landed on an interactable control or a pointer handler; it holds
+// from the press frame (its physics steps included) to the release frame. A drag that begins
+// on the UI is the UI's, and the world's tools leave it alone.
+[[nodiscard]] bool ui_press_on_control();
 // The alpha that the group faders on the object and its ancestors give it (their product).
 [[nodiscard]] float ui_alpha(const GameObject& element);
 

@@ -263,7 +263,9 @@ TEST_P(DamagedSettings, KeepTheCompleteEntriesBeforeTheDamageAndNameThem) {
     SettingsStore store(file);
     for (const auto& [key, value] : c.kept) EXPECT_EQ(store.get_int(key, -99), value) << key;
     for (const char* other : {"Level", "SavedPictureCount", "money", "a", "b", "c"}) {
-      if (!c.kept.contains(other)) EXPECT_FALSE(store.has_key(other)) << other;
+      if (!c.kept.contains(other)) {
+        EXPECT_FALSE(store.has_key(other)) << other;
+      }
     }
     ASSERT_EQ(log.size(), 1u);
     const std::string& text = log.messages()[0].text;
@@ -413,8 +415,12 @@ TEST_F(Settings, AnUnreadableFileIsLeftAsItIsAndNeverWrittenOver) {
     EXPECT_NE(log.messages()[1].text.find("\"Level\" = 3"), std::string::npos)
         << log.messages()[1].text;
     EXPECT_EQ(std::filesystem::status(path).type(), before);
-    if (std::filesystem::is_regular_file(path)) EXPECT_EQ(test::read_text(path), progress);
-    if (std::filesystem::is_directory(path)) EXPECT_EQ(test::read_text(path / "inside"), "kept");
+    if (std::filesystem::is_regular_file(path)) {
+      EXPECT_EQ(test::read_text(path), progress);
+    }
+    if (std::filesystem::is_directory(path)) {
+      EXPECT_EQ(test::read_text(path / "inside"), "kept");
+    }
     EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"settings.json"});
   }
 }

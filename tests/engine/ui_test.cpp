@@ -399,6 +399,48 @@ TEST_F(UITest, DownsBubbleToTheNearestObjectThatTakesThePointer) {
   EXPECT_EQ(g_events, (Events{"Knob knob down", "3 world pressed"}));
 }
 
+// Reads, in the physics steps, whether the press is the UI's.
+class StepProbe : public ComponentOf<StepProbe> {
+ public:
+  void FixedUpdate() override {
+    if (input::pointer_pressed() || input::pointer_held()) seen = ui_press_on_control();
+  }
+  static inline bool seen = false;
+};
+
+TEST_F(UITest, APressOnAnInteractableControlOrHandlerBelongsToTheUiFromItsFirstStep) {
+  start_scene([] {
+    GameObject& root = canvas();
+    root.add_component<StepProbe>();
+    button("Live", root, {200, 300});
+    button("Parked", root, {500, 300}).interactable = false;
+    element("Plain", root, {800, 300});  // an image and nothing that takes the pointer
+    GameObject& knob = element("KnobFace", root, {200, 800});
+    knob.add_component<Knob>();
+  });
+  struct Case {
+    glm::vec2 at;
+    bool ui;
+  };
+  const Case cases[] = {{{200, 300}, true},
+                        {{500, 300}, false},
+                        {{800, 300}, false},
+                        {{200, 800}, true},
+                        {{700, 1500}, false}};
+  run_frames(3);  // the probe has started
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+    StepProbe::seen = !c.ui;
+    press(c.at);
+    frame();  // a frame of 1/60 s does not always hold a 0.02 s physics step
+    EXPECT_EQ(StepProbe::seen, c.ui) << "in the physics steps, before the UI events";
+    EXPECT_EQ(ui_press_on_control(), c.ui);
+    move({700, 1500});  // sliding off keeps the press's owner
+    EXPECT_EQ(ui_press_on_control(), c.ui);
+    release({700, 1500});
+  }
+}
+
 TEST_F(UITest, AnUpIsDroppedWhenThePressedElementIsHiddenByThen) {
   start_scene([] {
     GameObject& root = canvas();

@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes.h"
+#include "game/bathing/dryer_follow.h"
+#include "game/camera/ride_with_view.h"
 #include "game/camera/turner.h"
+#include "game/camera/turntable_grip.h"
 #include "game/colouring/accs.h"
 #include "game/colouring/spray_controller.h"
 #include "game/flow/state_manager.h"
 #include "game/trimming/cut_checker.h"
 #include "game/trimming/object_pool.h"
 #include "game/trimming/shaver.h"
+#include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/painting.h"
 #include "platform/physics.h"
+#include "platform/renderers.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 
@@ -82,6 +88,65 @@ TEST_F(GroomingContentTest, TheControlsReachTheToolsByName) {
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(bound("AccessoryButton" + std::to_string(i), "ChangeSprayColor", i)) << i;
   EXPECT_TRUE(named("Turntable").get_component<Slider>());
+  EXPECT_TRUE(named("Turntable").get_component<TurntableGrip>()) << "springs back on release";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(bound("ColorButton" + std::to_string(i), "mark", i)) << i;
+  for (const char* tool : {"SoapBar", "FoamNozzle", "WaterNozzle", "Fan"})
+    EXPECT_TRUE(named(tool).get_component<RideWithView>()) << tool;
+  EXPECT_TRUE(named("Fan").get_component<DryerFollow>());
+}
+
+bool overlap(const UIRect& a, const UIRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(GroomingContentTest, TheBathToolsRestClearOfTheSliderAndTheSliderClearOfDone) {
+  StateManager::instance->UpdateGameState(GameState::Idle);
+  run_until(now() + 1.2f);  // the done button has slid to its ready place
+  const auto slider = ui_screen_rect(named("Turntable"));
+  const auto done = ui_screen_rect(named("DoneButton"));
+  ASSERT_TRUE(slider && done);
+  EXPECT_FALSE(overlap(*slider, *done));
+  EXPECT_LT(slider->max.x + 40.0f, done->min.x) << "a clear gap before the tick";
+
+  for (GameState station : {GameState::Shower, GameState::Wash, GameState::Fan}) {
+    StateManager::instance->UpdateGameState(station);
+    run_until(now() + 1.5f);  // the bath view has settled
+    const Camera& camera = *Camera::main();
+    for (const char* name : {"SoapBar", "FoamNozzle", "WaterNozzle", "Fan"}) {
+      GameObject& tool = named(name);
+      if (!tool.active_in_hierarchy()) continue;
+      // The tool as drawn, vertex by vertex, on screen.
+      const auto* look = tool.get_component<MeshRenderer>();
+      ASSERT_TRUE(look && look->mesh) << name;
+      const glm::mat4 to_world = tool.transform().local_to_world();
+      UIRect drawn{glm::vec2(1e9f), glm::vec2(-1e9f)};
+      for (const glm::vec3& v : look->mesh->positions()) {
+        const glm::vec2 p =
+            camera.world_to_screen(to_world * glm::vec4(v, 1.0f), input::screen_size());
+        drawn.min = glm::min(drawn.min, p);
+        drawn.max = glm::max(drawn.max, p);
+      }
+      EXPECT_FALSE(overlap(drawn, *slider)) << name << " is cut by the slider";
+      EXPECT_FALSE(overlap(drawn, *done)) << name << " hides the done button";
+    }
+  }
+}
+
+TEST_F(GroomingContentTest, TheWaterDropsAreBigEnoughToSeeFromTheBathView) {
+  StateManager::instance->UpdateGameState(GameState::Shower);
+  run_until(now() + 1.5f);
+  const Camera& camera = *Camera::main();
+  ASSERT_FALSE(StateManager::instance->waterParticles.empty());
+  for (const auto& drop : StateManager::instance->waterParticles) {
+    const GameObject& o = drop->game_object();
+    const Bounds box = o.get_component<MeshRenderer>()->mesh->bounds();
+    const glm::mat4 world = o.transform().local_to_world();
+    const glm::vec3 a = world * glm::vec4(box.min, 1.0f);
+    const glm::vec3 b = world * glm::vec4(box.max, 1.0f);
+    const float across = glm::distance(glm::vec2(camera.world_to_screen(a, input::screen_size())),
+                                       glm::vec2(camera.world_to_screen(b, input::screen_size())));
+    EXPECT_GT(across, 24.0f) << "pixels across a drop on the coat";
+  }
 }
 
 TEST_F(GroomingContentTest, TheCanRestsWhereItsDragHoldsIt) {

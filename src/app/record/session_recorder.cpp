@@ -1,6 +1,7 @@
 #include "app/record/session_recorder.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/script/script.h"
 #include "engine/files/atomic_write.h"
@@ -11,17 +12,25 @@ namespace {
 SessionRecorder* g_current = nullptr;
 }
 
-// The shortest text that reads back to the same value: 0.0667 stays 0.0667.
+// The shortest text that reads back to the same value: 0.0667 stays 0.0667. Found by trying
+// more digits until the text reads back exactly, since not every standard library the game
+// builds with can write floating point with to_chars.
 std::string exact_number(double value) {
   char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
 }
 
 std::string exact_number(float value) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
 }
 
 SessionRecorder::SessionRecorder(std::filesystem::path file, const Start& start)

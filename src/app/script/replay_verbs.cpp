@@ -1,11 +1,11 @@
 #include "app/script/replay_verbs.h"
 
-#include <charconv>
 #include <cmath>
 #include <glm/glm.hpp>
 
 #include "app/record/session_recorder.h"
 #include "app/window_input.h"
+#include "engine/core/decimal.h"
 #include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
 #include "platform/assert.h"
@@ -16,12 +16,11 @@ namespace {
 using Parsed = std::variant<std::unique_ptr<Action>, ParseError>;
 
 std::optional<float> parse_coordinate(const std::string& word) {
-  float value = 0;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc{} || ptr != word.data() + word.size() || word.empty() ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  const auto value = engine::parse_decimal(word);
+  if (!value) return std::nullopt;
+  const auto coordinate = static_cast<float>(*value);
+  if (!std::isfinite(coordinate)) return std::nullopt;
+  return coordinate;
 }
 
 std::optional<int> parse_side(const std::string& word) {

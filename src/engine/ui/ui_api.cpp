@@ -45,6 +45,11 @@ GameObject* ui_selected() {
   return system ? system->selected() : nullptr;
 }
 
+bool ui_press_on_control() {
+  const auto* system = engine::UISystem::current();
+  return system && system->press_on_control();
+}
+
 float ui_alpha(const GameObject& element) { return engine::fader_alpha(element); }
 
 void set_button_press_hook(std::function<void(Button&)> hook) {

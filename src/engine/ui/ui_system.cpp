@@ -63,6 +63,15 @@ void UISystem::begin_frame() {
     first_done = true;
     laid_out_for = screen;
   }
+  // The tools read the pointer in the physics steps, before this frame's UI events.
+  const PointerInput* input = PointerInput::current();
+  if (input && input->pressed()) {
+    collect_ui_nodes(nodes_);
+    const glm::vec2 world = CanvasFit::for_screen(input->screen_size()).to_world(input->position());
+    GameObject* target = pointer_target(hit_test(nodes_, world));
+    const Selectable* control = control_on(target);
+    press_on_control_ = target && (!control || control->can_interact());
+  }
 }
 
 void UISystem::ui_events() {

@@ -25,6 +25,9 @@ class UISystem : public FrameSystem {
 
   // The selected control's object, or null.
   [[nodiscard]] GameObject* selected() const { return selected_.get(); }
+  // Whether the latest press landed on an interactable control or a pointer handler. Judged
+  // in the press frame before its physics steps, so every tool sees it from its first step.
+  [[nodiscard]] bool press_on_control() const { return press_on_control_; }
 
   void set_button_press_hook(std::function<void(Button&)> hook) { press_hook_ = std::move(hook); }
 
@@ -42,6 +45,7 @@ class UISystem : public FrameSystem {
   Ref<ValueControl> dragging_;
   Ref<Selectable> pressed_look_;
   std::function<void(Button&)> press_hook_;
+  bool press_on_control_ = false;
   UISystem* previous_ = nullptr;
 };
 

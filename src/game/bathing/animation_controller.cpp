@@ -1,6 +1,7 @@
 #include "game/bathing/animation_controller.h"
 
 #include "game/flow/state_manager.h"
+#include "game/services/pointer_rays.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -36,7 +37,7 @@ void AnimationController::set_flags(bool bubble, bool wash, bool fan) {
 
 void AnimationController::FixedUpdate() {
   const GameState state = StateManager::instance->eState;
-  const bool held = input::pointer_held();
+  const bool held = pointer::stroke_held();
   if (held && state == GameState::Shower) {
     // Off the dog nothing changes: the flags keep the last step's values.
     if (!raised_ray_hits(modelLayer)) return;

@@ -17,13 +17,13 @@ constexpr float kHomeSeconds = 1.0f;
 
 void Nozzle::Update() {
   GameObject& self = game_object();
-  if (input::pointer_pressed()) {
+  if (pointer::stroke_pressed()) {
     if (!pointer::grab_test(self)) return;
     spray->play();
     audio->Play();
     mZCoord = kGrabDepth;
     mOffset = self.transform().position() - GetMouseWorldPos();
-  } else if (input::pointer_held()) {
+  } else if (pointer::stroke_held()) {
     if (!pointer::grab_test(self)) return;
     startTime += pace::tuned_frames_this_frame();
     Pos = GetMouseWorldPos();

@@ -74,12 +74,12 @@ void SprayController::ChangeSpraySize() {
 }
 
 void SprayController::Update() {
-  const bool pressed = input::pointer_pressed();
-  const bool held = input::pointer_held();
+  const bool pressed = pointer::stroke_pressed();
+  const bool held = pointer::stroke_held();
   const bool grabbed = (pressed || held) && pointer::grab_test(game_object());
   if (pressed && grabbed)
     on_grab();
-  else if (held && grabbed)
+  else if (held && grabbed && grabbed_once_)
     on_hold();
   else if (input::pointer_released())
     on_release();
@@ -89,6 +89,7 @@ void SprayController::on_grab() {
   // Every release starts a 1 s tween home (a tap on a colour button too); left running, it
   // would pin the can in place under the finger that just took it.
   tween::kill(game_object());
+  grabbed_once_ = true;
   TutorialManager::instance->KillTutorial();
   if (!isStateFinish) {
     reveal_done_button();

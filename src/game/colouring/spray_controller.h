@@ -58,6 +58,10 @@ class SprayController : public ComponentOf<SprayController> {
   void on_grab();
   void on_hold();
   void on_release();
+
+  // Before the first press on the can there is no depth or offset to drag it with: a finger
+  // that slides onto it from beside would throw it to the lens.
+  bool grabbed_once_ = false;
 };
 
 }  // namespace salon

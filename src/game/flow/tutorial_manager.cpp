@@ -41,8 +41,19 @@ void TutorialManager::MenuTutorial() {
 
 void TutorialManager::show_hand_over_pet() {
   if (!tutorial_level()) return;
+  hide_pointing_hand();
   handInfinity->game_object().set_active(true);
   handInfinity->play();
+}
+
+void TutorialManager::hide_swipe_hand() {
+  handInfinity->stop();
+  handInfinity->game_object().set_active(false);
+}
+
+void TutorialManager::hide_pointing_hand() {
+  hand->set_active(false);
+  tween::kill(*hand);
 }
 
 void TutorialManager::CutTutorial() { show_hand_over_pet(); }
@@ -52,7 +63,8 @@ void TutorialManager::FanTutorial() { show_hand_over_pet(); }
 
 void TutorialManager::ColorPicker() {
   if (!tutorial_level()) return;
-  handInfinity->game_object().set_active(true);
+  // One hand at a time: the swipe over the pet beside it read as "stroke the dog".
+  hide_swipe_hand();
   hand->set_active(true);
   const glm::vec3 at = spraycolorbutton->transform().position();
   hand->transform().set_position(at);
@@ -61,7 +73,7 @@ void TutorialManager::ColorPicker() {
 
 void TutorialManager::SprayTutorial() {
   if (!tutorial_level()) return;
-  handInfinity->game_object().set_active(true);
+  hide_swipe_hand();
   hand->set_active(true);
   hand->transform().set_position(handSprayPosFirst);
   tween::move(*hand, handSprayPos->transform().position(), 1.0f).set_loops(-1).set_id("sa");
@@ -70,7 +82,7 @@ void TutorialManager::SprayTutorial() {
 void TutorialManager::AccessoriesTutorial() {
   if (!tutorial_level()) return;
   accText->game_object().set_active(true);
-  handInfinity->game_object().set_active(true);
+  hide_swipe_hand();
   hand->set_active(true);
   tween::move(*hand, acclistpos->transform().position() + glm::vec3(7.0f, -5.0f, 0.0f), 0.0f);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Hints for a tutorial level: a pulse on the start button, a hand moving over the pet at each
-// grooming station, hands pointing at the colour button and the spray can, and a hand with a
-// line of text at the accessory list. Outside tutorial levels every hint but KillTutorial
-// returns at once.
+// grooming station, a hand pointing at the colour button and then dragging the spray can onto
+// the pet, and a hand with a line of text at the accessory list. One hand shows at a time.
+// Outside tutorial levels every hint but KillTutorial returns at once.
 
 #include "platform/animation.h"
 #include "platform/scene.h"
@@ -45,6 +45,8 @@ class TutorialManager : public ComponentOf<TutorialManager> {
 
  private:
   void show_hand_over_pet();
+  void hide_swipe_hand();
+  void hide_pointing_hand();
 
   glm::vec3 button_scale_{1.0f};  // the start button's scale before any pulse
 };

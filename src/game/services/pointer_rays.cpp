@@ -5,6 +5,7 @@
 #include "platform/math.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace salon::pointer {
 namespace {
@@ -19,6 +20,9 @@ const Camera& main_camera() {
 }
 
 }  // namespace
+
+bool stroke_pressed() { return input::pointer_pressed() && !ui_press_on_control(); }
+bool stroke_held() { return input::pointer_held() && !ui_press_on_control(); }
 
 std::optional<RaycastHit> raised_ray_hit(std::uint32_t mask, float reach) {
   const glm::vec2 at = input::pointer_position() + glm::vec2(0.0f, kRaise);
@@ -38,7 +42,7 @@ glm::vec3 mouse_world_pos(float depth) {
 }
 
 ToolAim aim_tool(std::uint32_t surface, std::uint32_t free) {
-  if (!input::pointer_held()) return {ToolAim::Home, std::nullopt};
+  if (!stroke_held()) return {ToolAim::Home, std::nullopt};
   if (auto hit = raised_ray_hit(surface)) return {ToolAim::Surface, std::move(hit)};
   if (auto hit = raised_ray_hit(free)) return {ToolAim::Free, std::move(hit)};
   return {};

@@ -1,8 +1,8 @@
 #pragma once
-// Pointer queries shared by the grooming tools: a ray cast from 150 pixels above the
-// fingertip, so the tool shows above the finger instead of under it; the grab test of the drag
-// tools; the world point under the finger at a given depth; and the follow of the tools that
-// ride that ray.
+// Pointer queries shared by the grooming tools: whether the finger is a stroke for them at all;
+// a ray cast from 150 pixels above the fingertip, so the tool shows above the finger instead of
+// under it; the grab test of the drag tools; the world point under the finger at a given depth;
+// and the follow of the tools that ride that ray.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -16,6 +16,12 @@ namespace salon::pointer {
 inline constexpr float kRaise = 150.0f;      // screen pixels above the finger
 inline constexpr float kToolReach = 5.0f;    // the raised ray's reach, world units
 inline constexpr float kGrabReach = 100.0f;  // the grab test's reach
+
+// The pointer as a tool stroke: pressed or held by a press that did not land on a UI control.
+// A drag that starts on a button or the turntable slider never shaves, paints or washes, even
+// where it passes over the pet.
+[[nodiscard]] bool stroke_pressed();
+[[nodiscard]] bool stroke_held();
 
 // The raised ray from the main camera, against the layers of `mask`. Does not test whether
 // the pointer is held; callers do.

@@ -37,7 +37,6 @@ void Shaver::FixedUpdate() {
   if (aim.kind == pointer::ToolAim::Home) {
     audio->Stop(kFadeOutSeconds);
   } else {
-    // On the pet the sound runs even while a turn button holds the tool still.
     if (aim.kind == pointer::ToolAim::Surface && !audio->IsPlaying()) audio->Play(0);
     if (isTool) return;
   }

@@ -22,6 +22,7 @@ std::shared_ptr<AudioClip> clip() {
 class SprayTest : public test::LevelTest {
  protected:
   SprayController* can = nullptr;
+  GameObject* over_can = nullptr;  // a button over the can, hidden until a test shows it
   std::vector<ParticleEmitter*> emitters;
   std::shared_ptr<Picture> big = std::make_shared<Picture>(std::make_shared<Texture>(1, 1));
   std::shared_ptr<Picture> small = std::make_shared<Picture>(std::make_shared<Texture>(1, 1));
@@ -48,6 +49,11 @@ class SprayTest : public test::LevelTest {
         can->sprayList.emplace_back(emitters.back());
         can->sprayColors.push_back({0.25f * static_cast<float>(i), 0.5f, 1.0f, 1.0f});
       }
+      over_can = &create_object("ButtonOverTheCan", level.canvas);
+      over_can->add_component<RectElement>().size = {200, 200};  // at the screen centre
+      over_can->add_component<Image>();
+      over_can->add_component<Button>();
+      over_can->set_active(false);
     };
     start_level(/*tutorial=*/true);
     level.states->UpdateGameState(GameState::Cutting);
@@ -188,18 +194,53 @@ TEST_F(SprayTest, AGrabRightAfterATapElsewhereStillFollowsTheFinger) {
   run_frames(1);
 }
 
-TEST_F(SprayTest, APressBesideTheCanTakesNoOffsetAndSlidingOntoItUsesTheOldOne) {
+TEST_F(SprayTest, BeforeItsFirstGrabAFingerSlidingOntoTheCanLeavesItAtRest) {
   pointer().press(kAside);
   run_frames(2);
   EXPECT_FALSE(level.done->interactable);
-  EXPECT_EQ(can->mOffset, glm::vec3(0.0f));
-  EXPECT_EQ(can_pos(), kCanHome);
+  pointer().move(kCentre);
+  run_frames(3);
+  EXPECT_EQ(can_pos(), kCanHome) << "no depth and no offset yet: it would fly to the lens";
+  EXPECT_EQ(can->startTime, 0.0f);
+  EXPECT_FALSE(can->isInMatch);
+  EXPECT_FALSE(level.done->interactable) << "sliding on is no grab";
+  pointer().release(kCentre);
+  run_frames(1);
+
+  // After a real grab, a finger sliding on drags it at that grab's depth and offset.
+  pointer().press(kCentre);
+  run_frames(1);
+  const glm::vec3 offset = can->mOffset;
+  EXPECT_EQ(can->mZCoord, 0.6f);
+  pointer().release(kCentre);
+  run_until(now() + 1.1f);
+  pointer().press(kAside);
+  run_frames(1);
   pointer().move(kCentre);
   run_frames(1);
-  EXPECT_EQ(can->startTime, 1.0f);
-  // Depth 0 and no offset before any grab: the can jumps to the camera's own point.
-  EXPECT_NEAR(glm::distance(can_pos(), level.main_camera->transform().position()), 0.0f, 1e-4f);
+  const Camera& camera = *level.main_camera->get_component<Camera>();
+  const glm::vec3 expected = camera.screen_to_world(kCentre, 0.6f, {1080, 1920}) + offset;
+  EXPECT_NEAR(glm::distance(can_pos(), expected), 0.0f, 1e-4f);
+  EXPECT_EQ(can->mOffset, offset) << "no fresh offset without a press on it";
+  pointer().release(kCentre);
+  run_frames(1);
+}
+
+TEST_F(SprayTest, APressOnAButtonLyingOverTheCanIsNoGrab) {
+  GameObject& o = *over_can;
+  o.set_active(true);
+  pointer().press(kCentre);
+  run_frames(8);
   EXPECT_FALSE(level.done->interactable);
+  EXPECT_FALSE(can->isInMatch);
+  EXPECT_EQ(can_pos(), kCanHome);
+  pointer().release(kCentre);
+  run_frames(1);
+
+  o.set_active(false);
+  pointer().press(kCentre);
+  run_frames(1);
+  EXPECT_TRUE(level.done->interactable) << "without the button the same press grabs the can";
   pointer().release(kCentre);
   run_frames(1);
 }

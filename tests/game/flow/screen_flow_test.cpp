@@ -208,6 +208,25 @@ TEST_F(TutorialTest, StationHintsShowTheHandAndTheAccessoryHintPlacesItAtOnce) {
             hints.acclistpos->transform().position() + glm::vec3(7, -5, 0));
 }
 
+TEST_F(TutorialTest, ThePointingHintsShowOneHandAtATime) {
+  start_level(true);
+  auto& hints = *level.hints;
+  const auto hands_shown = [&] {
+    return int(hints.hand->active_self()) + int(hints.handInfinity->game_object().active_self());
+  };
+  level.states->UpdateGameState(GameState::Cutting);
+  EXPECT_EQ(hands_shown(), 1);
+  level.states->UpdateGameState(GameState::Idle);
+  EXPECT_TRUE(hints.hand->active_self()) << "at the colour button";
+  EXPECT_EQ(hands_shown(), 1);
+  hints.OnValue();
+  EXPECT_TRUE(hints.hand->active_self()) << "on to the spray";
+  EXPECT_EQ(hands_shown(), 1);
+  level.states->UpdateGameState(GameState::Acc);
+  EXPECT_TRUE(hints.hand->active_self()) << "at the accessory list";
+  EXPECT_EQ(hands_shown(), 1);
+}
+
 TEST_F(TutorialTest, TheSprayHintStartsOncePerLevelFromTheHandsFirstPlace) {
   start_level(true);
   auto& hints = *level.hints;
