@@ -105,15 +105,6 @@ bool wait_for(const std::function<bool()>& ready, double seconds = 300) {
   return false;
 }
 
-// Every file in dir with its bytes.
-std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    files[entry.path().filename().string()] =
-        entry.is_regular_file() ? test::read_text(entry.path()) : "(not a file)";
-  return files;
-}
-
 TEST(SavingRun, ASecondGameOnTheSameDirectoryNamesTheFirstAndChangesNothing) {
   test::TempDir dir;
   const auto data = dir / "data";
