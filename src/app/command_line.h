@@ -25,6 +25,9 @@ struct Options {
   bool fixed_steps = false;
   int width = 1080;
   int height = 1920;
+  // Samples a pixel for the 3D scene; unset: 4 in a window, none headless (so the tests' and
+  // demo's images stay the ones they were checked against).
+  std::optional<int> msaa;
 };
 
 inline constexpr double kDefaultStep = 1.0 / 60.0;

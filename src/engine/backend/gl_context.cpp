@@ -105,7 +105,31 @@ bool GlContext::open(const GlContextOptions& options, std::string& error) {
     error = "cannot make the screen: " + error;
     return false;
   }
+  samples_wanted_ = options.samples;
+  make_scene_buffer();
   return true;
+}
+
+void GlContext::make_scene_buffer() {
+  scene_ = Framebuffer{};
+  if (samples_wanted_ < 2) return;
+  std::string why;
+  scene_ =
+      Framebuffer::create_multisampled(screen_.width(), screen_.height(), samples_wanted_, why);
+  if (!scene_.valid()) {
+    log::warn("graphics: the scene is drawn without multisampling: " + why);
+    samples_wanted_ = 0;  // said once; a later resize does not try again
+  }
+}
+
+void GlContext::resolve_scene() {
+  if (!scene_.valid()) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_.id());
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, screen_.width(), screen_.height(),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlContext::~GlContext() {
@@ -125,6 +149,7 @@ bool GlContext::set_screen_size(glm::ivec2 size) {
     return false;
   }
   screen_ = std::move(resized);
+  make_scene_buffer();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -23,6 +24,10 @@ bool is_lit(ShaderKind kind) {
   return kind == ShaderKind::ToonLit || kind == ShaderKind::Transparent;
 }
 
+// Keys of prepare_key(): nine state bits under the material's kind.
+constexpr int kWarmUpKindStride = 512;
+constexpr int kWarmUpKeys = 4 * kWarmUpKindStride;
+
 void check_gl(const char* where) {
 #ifndef NDEBUG
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -34,6 +39,39 @@ void check_gl(const char* where) {
   (void)where;
 #endif
 }
+
+// Which program and drawing state an item needs: what prepare() and warm_up() tell apart.
+int prepare_key(const DrawItem& item) {
+  const Material& m = *item.material;
+  const std::shared_ptr<Texture>& texture = m.main_texture();
+  const bool textured = texture && !texture->empty();
+  return static_cast<int>(m.kind()) * kWarmUpKindStride + (item.bones.empty() ? 0 : 1) +
+         (textured ? 2 : 0) + (m.get_float(material_property::kCutoff) > 0.0f ? 4 : 0) +
+         (m.billboard() ? 8 : 0) + (m.double_sided() ? 16 : 0) + (item.instances.empty() ? 0 : 64) +
+         (textured && texture->filter() == TextureFilter::Point ? 128 : 0) +
+         (textured && texture->wrap() == TextureWrap::Repeat ? 256 : 0);
+}
+
+// The stand-ins warm_up() draws: a quad (and a skinned one), a texel, a material.
+struct WarmUp {
+  WarmUp() : texture(std::make_shared<Texture>(1, 1, glm::u8vec4(255))) {
+    const std::vector<glm::vec3> corners = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const std::vector<std::uint32_t> both_ways = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    for (Mesh* mesh : {&quad, &skinned}) {
+      mesh->set_positions(corners);
+      mesh->set_uvs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+      mesh->set_indices(both_ways);
+      mesh->recalculate_normals();
+    }
+    skinned.set_bones(std::vector<glm::u8vec4>(4, glm::u8vec4(0)),
+                      std::vector<glm::vec4>(4, glm::vec4(1, 0, 0, 0)));
+  }
+  Mesh quad;
+  Mesh skinned;
+  std::shared_ptr<Texture> texture;
+  std::shared_ptr<Material> material;
+  int next = 0;
+};
 
 }  // namespace
 
@@ -47,7 +85,8 @@ struct Renderer::State {
   int draw_calls = 0;
   int uploads = 0;
   long long texels_uploaded = 0;
-  std::set<int> prepared;  // program and state keys drawn with by prepare()
+  std::set<int> prepared;        // program and state keys drawn with by prepare()
+  std::unique_ptr<WarmUp> warm;  // while warm_up() has keys left
   bool reported_bones = false;
 
   // Sweeps the cache and counts the uploads the view needed.
@@ -55,6 +94,13 @@ struct Renderer::State {
   void resolve_item(const DrawItem& item, DrawList& into);
   void draw(const DrawList& list, Surface surface);
   void draw_view(const View& view, Surface surface);
+  int prepare(const View& view, Surface surface);
+  // Programs are built apart for the multisampled scene buffer: its keys lie past the others.
+  [[nodiscard]] int samples_key(Surface surface) const {
+    return context.scene_samples() > 0 && surface.framebuffer == context.scene_framebuffer()
+               ? kWarmUpKeys
+               : 0;
+  }
   void read(Surface surface, Texture& into);
 };
 
@@ -67,6 +113,13 @@ Renderer::~Renderer() { state_->context.make_current(); }
 void Renderer::render(const View& view) {
   state_->draw_view(view,
                     Surface{state_->context.screen_framebuffer(), state_->context.screen_size()});
+}
+
+void Renderer::render_scene(const View& view) {
+  GlContext& context = state_->context;
+  state_->draw_view(view, Surface{context.scene_framebuffer(), context.screen_size()});
+  context.resolve_scene();
+  check_gl("resolving the scene");
 }
 
 void Renderer::render(const View& view, const RenderTarget& target) {
@@ -87,21 +140,83 @@ void Renderer::render(const DrawList& list, const RenderTarget& target) {
   state_->draw(list, Surface{fb->id(), {fb->width(), fb->height()}});
 }
 
-void Renderer::prepare(const View& view, const RenderTarget& target) {
+int Renderer::prepare(const View& view, const RenderTarget& target) {
+  const Framebuffer* fb = state_->cache.target(target);
+  if (!fb) return 0;  // reported by the cache
+  return state_->prepare(view, Surface{fb->id(), {fb->width(), fb->height()}});
+}
+
+int Renderer::prepare_scene(const View& view, const RenderTarget& target) {
+  GlContext& context = state_->context;
+  if (context.scene_samples() == 0) return prepare(view, target);
+  return state_->prepare(view, Surface{context.scene_framebuffer(), context.screen_size()});
+}
+
+int Renderer::State::prepare(const View& view, Surface surface) {
   View fresh = view;
   fresh.items.clear();
   for (const DrawItem& item : view.items) {
-    (void)state_->cache.mesh(*item.mesh);
+    (void)cache.mesh(*item.mesh);
     const std::shared_ptr<Texture>& texture = item.material->main_texture();
-    if (texture) (void)state_->cache.texture(*texture);
-    const Material& m = *item.material;
-    const int key = static_cast<int>(m.kind()) * 32 + (item.bones.empty() ? 0 : 1) +
-                    (texture && !texture->empty() ? 2 : 0) +
-                    (m.get_float(material_property::kCutoff) > 0.0f ? 4 : 0) +
-                    (m.billboard() ? 8 : 0) + (m.double_sided() ? 16 : 0);
-    if (state_->prepared.insert(key).second) fresh.items.push_back(item);
+    if (texture) (void)cache.texture(*texture);
+    if (prepared.insert(prepare_key(item) + samples_key(surface)).second)
+      fresh.items.push_back(item);
   }
-  if (!fresh.items.empty()) render(fresh, target);
+  if (!fresh.items.empty()) draw_view(fresh, surface);
+  return static_cast<int>(fresh.items.size());
+}
+
+bool Renderer::warm_up(const RenderTarget& target, double budget_ms) {
+  State& s = *state_;
+  if (!s.warm) s.warm = std::make_unique<WarmUp>();
+  WarmUp& w = *s.warm;
+  const auto start = std::chrono::steady_clock::now();
+  // A quad facing the camera, wound both ways, so culling keeps one of its sides.
+  View view;
+  view.clear = ClearMode::Nothing;
+  view.projection.orthographic = true;
+  view.projection.half_height = 1.0f;
+  view.view = view_matrix(glm::vec3(0.0f, 0.0f, -2.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  const glm::mat4 instances[2] = {glm::mat4(1.0f), glm::mat4(1.0f)};
+  const glm::mat4 bones[1] = {glm::mat4(1.0f)};
+  bool drew = false;
+  for (; w.next < kWarmUpKeys; ++w.next) {
+    const int key = w.next;
+    const bool skinned = key & 1, textured = key & 2, cutoff = key & 4, billboard = key & 8,
+               instanced = key & 64, point = key & 128, repeat = key & 256;
+    // Skinning is never billboarded nor instanced, and only textures have filters and wraps.
+    if (key & 32) continue;  // a bit no state uses
+    if (skinned && (billboard || instanced)) continue;
+    if (!textured && (point || repeat)) continue;
+    const bool multisampled = s.context.scene_samples() > 0;
+    if (s.prepared.count(key) && (!multisampled || s.prepared.count(key + kWarmUpKeys))) continue;
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    if (drew && elapsed.count() >= budget_ms) return false;
+    auto kind = static_cast<ShaderKind>(key / kWarmUpKindStride);
+    w.material = std::make_shared<Material>(kind, glm::vec4(1.0f));
+    if (textured) {
+      w.texture->set_filter(point ? TextureFilter::Point : TextureFilter::Bilinear);
+      w.texture->set_wrap(repeat ? TextureWrap::Repeat : TextureWrap::Clamp);
+      w.material->set_main_texture(w.texture);
+    }
+    if (cutoff) w.material->set_float(material_property::kCutoff, 0.5f);
+    w.material->set_billboard(billboard);
+    w.material->set_double_sided(key & 16);
+    DrawItem item;
+    item.mesh = skinned ? &w.skinned : &w.quad;
+    item.material = w.material.get();
+    if (skinned) item.bones = bones;
+    if (instanced) item.instances = instances;
+    view.items.assign(1, item);
+    SALON_ASSERT(prepare_key(item) == key, "a warm-up item stands for the state it prepares");
+    if (s.prepared.insert(key).second) render(view, target);
+    if (multisampled && s.prepared.insert(key + kWarmUpKeys).second)
+      s.draw_view(view, Surface{s.context.scene_framebuffer(), s.context.screen_size()});
+    drew = true;
+  }
+  s.warm.reset();
+  return true;
 }
 
 void Renderer::State::draw_view(const View& view, Surface surface) {
