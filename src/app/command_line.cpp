@@ -50,7 +50,8 @@ std::string usage_text() {
          "  --size WxH        the game's screen in pixels (default 1080x1920)\n"
          "  --frame-stats FILE  write each frame's timings to FILE, one JSON line a frame\n"
          "  --msaa N          samples a pixel for the 3D scene where the GPU has them, 0 for\n"
-         "                    none (default 4 in a window, none headless)\n"
+         "                    none (default: in a window 4, or none on a software GPU; none\n"
+         "                    headless)\n"
          "  --audio-out FILE  write what the mixer played to FILE (WAV, 48 kHz, 16-bit, stereo)\n"
          "                    at exit, on the game clock\n";
 }

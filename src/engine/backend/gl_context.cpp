@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/log.h"
 
@@ -106,8 +107,19 @@ bool GlContext::open(const GlContextOptions& options, std::string& error) {
     return false;
   }
   samples_wanted_ = options.samples;
+  if (samples_wanted_ == GlContextOptions::kAutoSamples)
+    samples_wanted_ = software_renderer() ? 0 : 4;
   make_scene_buffer();
   return true;
+}
+
+bool GlContext::software_renderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string renderer(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 void GlContext::make_scene_buffer() {

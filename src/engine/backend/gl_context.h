@@ -21,7 +21,9 @@ struct GlContextOptions {
   // allows it; else on the main thread.
   bool photo_thread = true;
   // Samples a pixel for the 3D scene (its edges and the shadow's step), where the driver has
-  // multisampling; below 2 the scene is drawn straight into the screen.
+  // multisampling; below 2 the scene is drawn straight into the screen. kAutoSamples: 4 on a
+  // GPU, none on a software rasteriser, where it would double every frame's cost.
+  static constexpr int kAutoSamples = -1;
   int samples = 0;
   std::string title = "Salon";
 };
@@ -83,6 +85,7 @@ class GlContext {
   std::unique_ptr<bool, VideoRelease> video_;
   std::unique_ptr<SDL_Window, WindowRelease> window_;
   std::unique_ptr<void, ContextRelease> gl_;
+  [[nodiscard]] static bool software_renderer();
   // Makes the multisampled scene for the screen's size; without one on failure (told once).
   void make_scene_buffer();
 
