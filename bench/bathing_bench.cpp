@@ -17,6 +17,7 @@
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
+#include "game/bathing/bubble_hit.h"
 #include "game/bathing/hit_foam.h"
 #include "game/bathing/hit_water.h"
 #include "game/bathing/shower_controller.h"
@@ -144,7 +145,7 @@ void FoamCompletion(benchmark::State& state) {
       if (!bubble && o->compare_tag("Bubble")) bubble = o;
     }
     // One hit short of the threshold; the next frame's hit runs the pass over the whole coat.
-    hits->hitCount = static_cast<int>(hits->bubbles.size()) - HitFoam::kBubblesForFree - 1;
+    hits->hitCount = static_cast<int>(hits->bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
     const auto start = std::chrono::steady_clock::now();
     hits->OnParticleCollision(*bubble);
     const double pass =
@@ -171,7 +172,7 @@ void FoamCompletionWithTheNozzle(benchmark::State& state) {
     // The coat's own cost, for scale: the worst frame of a second of play before any hit.
     state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
     auto& hits = hits_of_the_level<HitFoam>();
-    hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitFoam::kBubblesForFree - 1;
+    hits.hitCount = static_cast<int>(hits.bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
     const int before = hits.hitCount;
     state.SetIterationTime(level.hold("FoamNozzle", 3.0f));
     if (hits.hitCount <= before + 1) state.SkipWithError("the foam jet hit too few bubbles");
@@ -196,7 +197,7 @@ void RinseCompletion(benchmark::State& state) {
     level.enter(GameState::Wash);
     state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
     auto& hits = hits_of_the_level<HitWater>();
-    hits.hitCount = static_cast<int>(hits.bubbles.size()) - HitWater::kBubblesLeftOnDog - 1;
+    hits.hitCount = static_cast<int>(hits.bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
     const int before = hits.hitCount;
     state.SetIterationTime(level.hold("WaterNozzle", 3.0f));
     if (hits.hitCount <= before + 1) state.SkipWithError("the water hit too few bubbles");

@@ -14,8 +14,8 @@
 #include "engine/backend/gl_context.h"
 #include "engine/core/engine.h"
 #include "engine/painting/painting_system.h"
-#include "engine/render/mesh_builders.h"
 #include "engine/render/renderer.h"
+#include "platform/mesh_builders.h"
 #include "platform/painting.h"
 #include "platform/renderers.h"
 
@@ -177,7 +177,7 @@ void BM_SplatAgainstTextureSize(benchmark::State& state) {
   bench.engine->scene_list().add("Card", [&] {
     GameObject& card = create_object("Card");
     auto& r = card.add_component<MeshRenderer>();
-    r.mesh = engine::make_quad();
+    r.mesh = meshes::make_quad();
     std::vector<glm::vec2> uvs = r.mesh->uvs();
     for (glm::vec2& uv : uvs) uv *= 128.0f / static_cast<float>(side);
     r.mesh->set_uvs(std::move(uvs));
@@ -223,7 +223,7 @@ void BM_SplatWithUploadAgainstTextureSize(benchmark::State& state) {
   bench.engine->scene_list().add("Card", [&] {
     GameObject& card = create_object("Card");
     card_look = &card.add_component<MeshRenderer>();
-    card_look->mesh = engine::make_quad();
+    card_look->mesh = meshes::make_quad();
     std::vector<glm::vec2> uvs = card_look->mesh->uvs();
     for (glm::vec2& uv : uvs) uv *= 128.0f / static_cast<float>(side);
     card_look->mesh->set_uvs(std::move(uvs));

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "engine/backend/gl_context.h"
-#include "engine/render/mesh_builders.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/renderer.h"
+#include "platform/mesh_builders.h"
 
 namespace salon::engine {
 namespace {
@@ -69,7 +69,7 @@ void BM_ReadPixels1024(benchmark::State& state) {
   {
     Renderer renderer(*context);
     RenderTarget target(1024, 1024);
-    const auto sphere = make_sphere(1.0f, 24, 12);
+    const auto sphere = meshes::make_sphere(1.0f, 24, 12);
     const Material material(ShaderKind::ToonLit, {1.0f, 0.5f, 0.4f, 1.0f});
     View view;
     view.view = view_matrix(glm::vec3(0, 0, -3), glm::quat(1, 0, 0, 0));

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/render/mesh_builders.h"
 #include "engine/render/render_system.h"
 #include "platform/camera.h"
+#include "platform/mesh_builders.h"
 #include "platform/renderers.h"
 #include "platform/ui.h"
 
@@ -42,7 +42,7 @@ struct BusyScene {
     GameObject& cam = create_object("Main");
     main = &cam.add_component<Camera>();
     main->is_main = true;
-    auto mesh = engine::make_sphere(0.5f, 16, 10);
+    auto mesh = meshes::make_sphere(0.5f, 16, 10);
     auto material =
         std::make_shared<Material>(ShaderKind::ToonLit, glm::vec4(1.0f, 0.48f, 0.42f, 1));
     for (int i = 0; i < 300; ++i) {

@@ -295,7 +295,7 @@ std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given)
 
   // Every flag is checked before anything is made on disk or on screen.
   if (options.level) {
-    engine::SceneList scenes;
+    SceneList scenes;
     content::register_scenes(scenes);
     if (!scenes.contains(*options.level)) {
       std::fprintf(stderr, "salon: --level %d is not in the build (0..%d)\n%s", *options.level,

@@ -9,7 +9,7 @@
 #include "content/layers.h"
 #include "content/palette.h"
 #include "content/picture_canvas.h"
-#include "engine/render/mesh_builders.h"
+#include "platform/mesh_builders.h"
 #include "platform/physics.h"
 #include "platform/renderers.h"
 
@@ -118,7 +118,7 @@ std::shared_ptr<Texture> bubble_texture() {
 // frame's time in vertices alone. It stands at the bubble's front, so the coat under it never
 // cuts into it.
 std::shared_ptr<Mesh> bubble_mesh() {
-  std::shared_ptr<Mesh> mesh = engine::make_quad(glm::vec2(2.0f * kBubbleRadius * kRimScale));
+  std::shared_ptr<Mesh> mesh = meshes::make_quad(glm::vec2(2.0f * kBubbleRadius * kRimScale));
   std::vector<glm::vec3> positions = mesh->positions();
   for (glm::vec3& p : positions) p.z = kBubbleRadius;
   mesh->set_positions(std::move(positions));

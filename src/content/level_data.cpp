@@ -5,8 +5,8 @@
 #include <set>
 
 #include "content/level_scene.h"
-#include "engine/settings/json_excerpt.h"
 #include "platform/assert.h"
+#include "platform/json_excerpt.h"
 #include "platform/log.h"
 
 namespace salon::content {
@@ -18,7 +18,7 @@ constexpr int kFirstLevelBuildIndex = 2;
 constexpr std::size_t kExcerptChars = 60;
 
 // At most kExcerptChars of a value or a key, for the console.
-std::string excerpt(const json& value) { return engine::json_excerpt(value, kExcerptChars); }
+std::string excerpt(const json& value) { return log::json_excerpt(value, kExcerptChars); }
 std::string excerpt(const std::string& key) {
   return key.size() <= kExcerptChars ? key : key.substr(0, kExcerptChars - 3) + "...";
 }

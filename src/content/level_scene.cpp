@@ -81,83 +81,76 @@ GameObject& transition_sparkles() {
   return o;
 }
 
-}  // namespace
+// The managers come first, so their created hooks have run before any prop's.
+struct LevelManagers {
+  GameObject* object = nullptr;
+  SceneManagement* scene_management = nullptr;
+  StateManager* states = nullptr;
+  TutorialManager* hints = nullptr;
+  MoneyController* money = nullptr;
+  CameraSwitcher* switcher = nullptr;
+  SwipeDetector* swipe = nullptr;
+  CutChecker* cuts = nullptr;
+  AudioManager* fanfare_player = nullptr;
+};
 
-void build_level_scene(int level) {
-  const LevelData& data = level_data(level);
-  const MeshKit kit;
-
-  // The managers come first, so their created hooks have run before any prop's.
+LevelManagers build_managers(const LevelData& data) {
+  LevelManagers m;
   GameObject& managers = create_object("Managers");
+  m.object = &managers;
   auto& timer = managers.add_component<MainTimer>();
   auto& game = managers.add_component<GameManager>();
   game.Timer = &timer;
   game.isTutorial = data.is_tutorial;
-  auto& scene_management = managers.add_component<SceneManagement>();
-  auto& states = managers.add_component<StateManager>();
-  auto& hints = managers.add_component<TutorialManager>();
-  auto& money = managers.add_component<MoneyController>();
-  money.money = data.starting_money;
-  auto& switcher = managers.add_component<CameraSwitcher>();
-  auto& swipe = managers.add_component<SwipeDetector>();
-  auto& cuts = managers.add_component<CutChecker>();
+  m.scene_management = &managers.add_component<SceneManagement>();
+  m.states = &managers.add_component<StateManager>();
+  m.hints = &managers.add_component<TutorialManager>();
+  m.money = &managers.add_component<MoneyController>();
+  m.money->money = data.starting_money;
+  m.switcher = &managers.add_component<CameraSwitcher>();
+  m.swipe = &managers.add_component<SwipeDetector>();
+  m.cuts = &managers.add_component<CutChecker>();
   // The state manager's sound player: clip 0 is the showroom's fanfare.
   auto& fanfare_source = managers.add_component<AudioSource>();
   fanfare_source.clip = fanfare();
-  auto& fanfare_player = managers.add_component<AudioManager>();
-  fanfare_player.clips = {fanfare()};
+  m.fanfare_player = &managers.add_component<AudioManager>();
+  m.fanfare_player->clips = {fanfare()};
+  return m;
+}
 
-  GameObject& salon = build_salon_room(kit);
-  const SalonItems items = build_salon_items(kit, salon);
-  const LevelCameras cams = build_level_cameras(SalonLayout::kPetFeet);
-  const DogParts dog = build_dog(kit, data.dog, SalonLayout::kPetFeet);
-  add_pet_animation(dog);
-  const PropPlaces places = prop_places();
-  const StationProps props = build_station_props(kit, places);
-  GameObject& sparkles = transition_sparkles();
-  const BathingTools bathing =
-      build_bathing_tools(kit, props, dog, SalonLayout::kPetCentre, data.foam_bubbles,
-                          data.water_drops, *cams.rigs[static_cast<std::size_t>(rig::kBath)]);
-
-  const RigView& table = rig_view(rig::kTable);
-  const LevelUi ui = build_level_ui(data, table.canvas_point(places.spray_can),
-                                    table.canvas_point(SalonLayout::kPetCentre));
-
-  build_save_notice();
-
-  // Screen flow.
+// Between the stations: the screen flow, the cameras, the shop, the money and the sounds.
+void wire_screens(const LevelManagers& m, const LevelUi& ui, GameObject& sparkles,
+                  const LevelCameras& cams, const SalonItems& items, const LevelData& data) {
   UIController& flow = *ui.controller;
   flow.TransitionParticle = sparkles.get_component<ParticleEmitter>();
-  flow.sceneManagement = &scene_management;
-  ui.panels.pause_menu->sceneManagement = &scene_management;
+  flow.sceneManagement = m.scene_management;
+  ui.panels.pause_menu->sceneManagement = m.scene_management;
 
-  // Cameras.
-  for (CameraRig* r : cams.rigs) switcher.cameras.push_back(r);
+  for (CameraRig* r : cams.rigs) m.switcher->cameras.push_back(r);
 
-  // The shop.
   UpgradeSystem& shop =
-      build_upgrade_shop(managers, items, data.shop, ui.shop_buttons, ui.shop_prices);
+      build_upgrade_shop(*m.object, items, data.shop, ui.shop_buttons, ui.shop_prices);
   shop.shop_rig = cams.rigs[rig::kUpgrade];
   shop.shop_focus = cams.shop_focus;
 
-  // Money.
-  money.moneyLogo = ui.money_logo;
-  money.moneyLogoPrefab = ui.money_logo_prefab;
+  m.money->moneyLogo = ui.money_logo;
+  m.money->moneyLogoPrefab = ui.money_logo_prefab;
 
   // Music, the sound switches, the buttons' click and the coins' chime.
-  build_level_sounds(managers, money);
+  build_level_sounds(*m.object, *m.money);
+}
 
-  // Trimming's fur pieces.
-  for (GameObject* tuft : dog.tufts) cuts.cutlist.push_back(tuft);
-
-  // The tools' working parts: trimming and turning, then colouring and dressing.
+// The tools' working parts: trimming and turning, then colouring and dressing.
+void build_table_tools(const LevelManagers& m, const MeshKit& kit, const DogParts& dog,
+                       const StationProps& props, const LevelUi& ui, const RigView& table) {
+  for (GameObject* tuft : dog.tufts) m.cuts->cutlist.push_back(tuft);
   CameraRig& turntable = build_turntable_rig(SalonLayout::kPetFeet);
   build_trimming_tools({.kit = &kit,
                         .dog = &dog,
                         .props = &props,
-                        .managers = &managers,
-                        .cuts = &cuts,
-                        .swipe = &swipe,
+                        .managers = m.object,
+                        .cuts = m.cuts,
+                        .swipe = m.swipe,
                         .turner = ui.turner,
                         .turntable_rig = &turntable});
   build_colouring_tools({.kit = &kit,
@@ -167,11 +160,12 @@ void build_level_scene(int level) {
                          .colour_panel = ui.colour_panel,
                          .accessory_panel = ui.accessory_panel,
                          .turner = ui.turner,
-                         .hints = &hints,
+                         .hints = m.hints,
                          .turntable_rig = &turntable,
                          .spray_aim = table.rotation()});
+}
 
-  // Hints.
+void wire_hints(TutorialManager& hints, const LevelUi& ui) {
   hints.tutorialText = ui.tutorial_text;
   hints.accText = ui.acc_text;
   hints.handInfinity = ui.hand_infinity;
@@ -182,10 +176,15 @@ void build_level_scene(int level) {
   hints.acclistpos = ui.acc_list_pos;
   hints.Button = ui.start_button;
   hints.spraycolorbutton = ui.spray_colour_button;
+}
 
-  // The state machine's scene references.
+// The state machine's scene references: every station's props and panels.
+void wire_state_machine(const LevelManagers& m, const LevelUi& ui, const DogParts& dog,
+                        const LevelCameras& cams, const StationProps& props,
+                        const BathingTools& bathing, const LevelData& data) {
+  StateManager& states = *m.states;
   states.dogRig = dog.rig;
-  states.swipeDetector = &swipe;
+  states.swipeDetector = m.swipe;
   states.PhotoCamera = cams.photo;
   states.Turner = ui.turner;
   states.Dog = dog.dog;
@@ -205,14 +204,16 @@ void build_level_scene(int level) {
   states.beforeAfter = ui.before_after;
   states.thinkBallon = ui.think_balloon;
   states.MoneyBar = ui.money_bar;
-  states.audio = &fanfare_player;
+  states.audio = m.fanfare_player;
   states.eraser = props.eraser;
   states.Cage = props.cage;
   states.GuideLine = props.guide_line;
   states.spriteMat = std::make_shared<Material>(ShaderKind::UI, palette::kWhite);
   states.isDog = data.is_dog;
+}
 
-  // Hidden until their state shows them, so that their components start on first showing.
+// Hidden until their state shows them, so that their components start on first showing.
+void hide_until_shown(const StateManager& states, const LevelUi& ui) {
   for (auto& group : states.stateProbs)
     if (group.get() != ui.menu) group->set_active(false);
   for (GameObject* hint :
@@ -221,6 +222,37 @@ void build_level_scene(int level) {
     hint->set_active(false);
   ui.turner->set_active(false);
   ui.progress->game_object().set_active(false);
+}
+
+}  // namespace
+
+void build_level_scene(int level) {
+  const LevelData& data = level_data(level);
+  const MeshKit kit;
+  const LevelManagers managers = build_managers(data);
+
+  GameObject& salon = build_salon_room(kit);
+  const SalonItems items = build_salon_items(kit, salon);
+  const LevelCameras cams = build_level_cameras(SalonLayout::kPetFeet);
+  const DogParts dog = build_dog(kit, data.dog, SalonLayout::kPetFeet);
+  add_pet_animation(dog);
+  const PropPlaces places = prop_places();
+  const StationProps props = build_station_props(kit, places);
+  GameObject& sparkles = transition_sparkles();
+  const BathingTools bathing =
+      build_bathing_tools(kit, props, dog, SalonLayout::kPetCentre, data.foam_bubbles,
+                          data.water_drops, *cams.rigs[static_cast<std::size_t>(rig::kBath)]);
+
+  const RigView& table = rig_view(rig::kTable);
+  const LevelUi ui = build_level_ui(data, table.canvas_point(places.spray_can),
+                                    table.canvas_point(SalonLayout::kPetCentre));
+  build_save_notice();
+
+  wire_screens(managers, ui, sparkles, cams, items, data);
+  build_table_tools(managers, kit, dog, props, ui, table);
+  wire_hints(*managers.hints, ui);
+  wire_state_machine(managers, ui, dog, cams, props, bathing, data);
+  hide_until_shown(*managers.states, ui);
   finish_ui_pictures();
 }
 

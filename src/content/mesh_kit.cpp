@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/render/mesh_builders.h"
+#include "platform/mesh_builders.h"
 
 namespace salon::content {
 
@@ -18,17 +18,17 @@ glm::mat4 place(glm::vec3 position, glm::vec3 euler_degrees, glm::vec3 scale) {
 }
 
 MeshKit::MeshKit()
-    : box_(engine::make_box()),
-      sphere_(engine::make_sphere(0.5f, 14, 9)),
-      low_sphere_(engine::make_sphere(0.5f, 8, 6)),
-      smooth_sphere_(engine::make_sphere(0.5f, 24, 16)),
-      cylinder_(engine::make_cylinder(0.5f, 1.0f, 14)),
-      cone_(engine::make_cone(0.5f, 1.0f, 12)),
-      capsule_(engine::make_capsule(0.5f, 2.0f, 12, 4)) {}
+    : box_(meshes::make_box()),
+      sphere_(meshes::make_sphere(0.5f, 14, 9)),
+      low_sphere_(meshes::make_sphere(0.5f, 8, 6)),
+      smooth_sphere_(meshes::make_sphere(0.5f, 24, 16)),
+      cylinder_(meshes::make_cylinder(0.5f, 1.0f, 14)),
+      cone_(meshes::make_cone(0.5f, 1.0f, 12)),
+      capsule_(meshes::make_capsule(0.5f, 2.0f, 12, 4)) {}
 
 MeshAssembly& MeshAssembly::add(const Mesh& part, const glm::mat4& transform, glm::vec4 colour,
                                 int bone) {
-  engine::append_part(*mesh_, part, {.transform = transform, .color = colour, .bone = bone});
+  meshes::append_part(*mesh_, part, {.transform = transform, .color = colour, .bone = bone});
   return *this;
 }
 

@@ -8,7 +8,7 @@
 
 namespace salon::content {
 
-void register_scenes(engine::SceneList& list) {
+void register_scenes(SceneList& list) {
   // The level's UI pictures are painted while the splash shows; every build ends by
   // finishing the pictures it asked for (see finish_ui_pictures).
   list.add("Splash", [] {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's scenes in build-index order: splash (0), loader (1), then the levels from 2.
 
-#include "engine/core/scene_list.h"
+#include "platform/scene_list.h"
 
 namespace salon::content {
 
@@ -9,6 +9,6 @@ constexpr int kSplashScene = 0;
 constexpr int kLoaderScene = 1;
 constexpr int kFirstLevelScene = 2;
 
-void register_scenes(engine::SceneList& list);
+void register_scenes(SceneList& list);
 
 }  // namespace salon::content

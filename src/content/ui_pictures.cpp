@@ -14,7 +14,7 @@
 
 #include "content/palette.h"
 #include "content/picture_canvas.h"
-#include "engine/core/helper_threads.h"
+#include "platform/helper_threads.h"
 
 namespace salon::content {
 namespace {
@@ -371,7 +371,7 @@ class PaintBatch {
   explicit PaintBatch(std::vector<PendingPaint> jobs)
       : jobs_(std::move(jobs)), pixels_(jobs_.size()) {
     // Without helper threads the whole batch is painted by finish(), on the main thread.
-    if (!engine::helper_threads_allowed()) return;
+    if (!helper_threads_allowed()) return;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>(std::min(cores, 8u), jobs_.size());
     for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { work(); });

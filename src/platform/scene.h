@@ -156,9 +156,10 @@ class Component : public Handled {
   bool started_ = false;
 };
 
-// Base for concrete components: gives clone() through the copy constructor.
-template <class Derived>
-class ComponentOf : public Component {
+// Base for concrete components: gives clone() through the copy constructor. `Base` is a
+// component class the concrete ones share, when they share one.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
  public:
   [[nodiscard]] std::unique_ptr<Component> clone() const override {
     if constexpr (std::is_copy_constructible_v<Derived>) {

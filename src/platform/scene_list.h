@@ -3,8 +3,37 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
-namespace salon::scenes {
+namespace salon {
+
+// The builders by build index, as the game registers them at start-up. A builder creates the
+// scene's objects through the scene functions; created hooks run once it returns.
+class SceneList {
+ public:
+  using Builder = std::function<void()>;
+  void add(std::string name, Builder builder) {
+    scenes_.push_back({std::move(name), std::move(builder)});
+  }
+  [[nodiscard]] int count() const { return static_cast<int>(scenes_.size()); }
+  [[nodiscard]] bool contains(int index) const { return index >= 0 && index < count(); }
+  [[nodiscard]] const std::string& name(int index) const {
+    return scenes_.at(static_cast<std::size_t>(index)).name;
+  }
+  [[nodiscard]] const Builder& builder(int index) const {
+    return scenes_.at(static_cast<std::size_t>(index)).build;
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    Builder build;
+  };
+  std::vector<Entry> scenes_;
+};
+
+namespace scenes {
 
 struct ActiveScene {
   int build_index = -1;
@@ -17,4 +46,5 @@ struct ActiveScene {
 // outside the build is refused with a console message and the current scene stays.
 void load(int build_index);
 
-}  // namespace salon::scenes
+}  // namespace scenes
+}  // namespace salon

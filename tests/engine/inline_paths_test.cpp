@@ -12,8 +12,8 @@
 
 #include "engine/core/background_jobs.h"
 #include "engine/core/decimal.h"
-#include "engine/core/helper_threads.h"
 #include "engine/render/png_codec.h"
+#include "platform/helper_threads.h"
 
 namespace salon::engine {
 namespace {

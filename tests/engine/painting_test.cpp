@@ -11,9 +11,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/painting/painting_system.h"
-#include "engine/render/mesh_builders.h"
 #include "engine/render/skinning.h"
 #include "platform/camera.h"
+#include "platform/mesh_builders.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/renderers.h"
@@ -67,7 +67,7 @@ class PaintingTest : public test::EngineTest {
     GameObject& card = create_object("Card");
     card.set_layer(8);
     renderer = &card.add_component<MeshRenderer>();
-    renderer->mesh = engine::make_quad();
+    renderer->mesh = meshes::make_quad();
     renderer->shared_material = fur_material();
     paintable = &card.add_component<PaintableMesh>();
     add_counter_and_can();
@@ -166,13 +166,13 @@ TEST_F(PaintingTest, AnEqualMeshBuiltAgainSharesItsAtlasAndAChangedOneGetsItsOwn
     r.shared_material = fur_material();
     return o.add_component<PaintableMesh>();
   };
-  EXPECT_EQ(atlas_of(card(engine::make_quad())), first) << "the same content, another mesh";
-  auto moved = engine::make_quad();
+  EXPECT_EQ(atlas_of(card(meshes::make_quad())), first) << "the same content, another mesh";
+  auto moved = meshes::make_quad();
   std::vector<glm::vec3> positions = moved->positions();
   positions[0].z += 0.1f;
   moved->set_positions(positions);
   EXPECT_NE(atlas_of(card(moved)), first) << "bind-space points differ";
-  auto bigger = engine::make_quad();
+  auto bigger = meshes::make_quad();
   PaintableMesh& big = card(bigger);
   big.game_object().get_component<MeshRenderer>()->material().set_main_texture(
       std::make_shared<Texture>(2 * kTexels, 2 * kTexels, kFur));
@@ -402,7 +402,7 @@ class SkinnedPaintingTest : public PaintingTest, public ::testing::WithParamInte
   void build() override {
     // A card skinned to bones that have moved and turned since binding.
     const glm::vec4 weights = GetParam() ? glm::vec4(0.5f, 0.5f, 0, 0) : glm::vec4(1, 0, 0, 0);
-    auto mesh = engine::make_quad();
+    auto mesh = meshes::make_quad();
     mesh->set_bones(std::vector<glm::u8vec4>(mesh->vertex_count(), glm::u8vec4(0, 1, 0, 0)),
                     std::vector<glm::vec4>(mesh->vertex_count(), weights));
     GameObject& pet = create_object("Pet");

@@ -8,12 +8,15 @@
 #include <string>
 
 #include "engine/backend/gl_context.h"
-#include "engine/render/mesh_builders.h"
 #include "engine/render/renderer.h"
 #include "engine/render/view.h"
+#include "platform/mesh_builders.h"
 #include "platform/rendering.h"
 
 namespace salon::engine::testing {
+
+// The render tests draw the stock shapes.
+using namespace salon::meshes;
 
 inline constexpr glm::ivec2 kScreen{90, 160};
 

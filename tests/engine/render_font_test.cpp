@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/font.h"
-#include "engine/render/utf8.h"
+#include "engine/text/utf8.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -48,6 +50,8 @@ TEST(RenderUtf8, DecodesAndReplacesMalformedSequences) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(decode_utf8(c.text), c.expected);
+    // The settings' key check reads by the same rules: valid exactly when nothing is replaced.
+    EXPECT_EQ(is_valid_utf8(c.text), std::ranges::find(c.expected, bad) == c.expected.end());
   }
 }
 

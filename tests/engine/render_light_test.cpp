@@ -4,8 +4,8 @@
 
 #include <glm/gtx/quaternion.hpp>
 
-#include "engine/render/mesh_builders.h"
 #include "platform/camera.h"
+#include "platform/mesh_builders.h"
 #include "platform/renderers.h"
 #include "support/engine_fixture.h"
 #include "support/render_support.h"
@@ -25,7 +25,7 @@ class RenderLightTest : public test::EngineTest {
       GameObject& box = create_object("Box");
       box.transform().set_position({0, 0, 5});
       auto& r = box.add_component<MeshRenderer>();
-      r.mesh = engine::make_box();
+      r.mesh = meshes::make_box();
       r.shared_material = std::make_shared<Material>(ShaderKind::ToonLit, glm::vec4(1.0f));
       GameObject& sun = create_object("Sun");
       light = &sun.add_component<Light>();

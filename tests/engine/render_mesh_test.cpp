@@ -5,11 +5,13 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/mesh_builders.h"
+#include "platform/mesh_builders.h"
 #include "platform/rendering.h"
 
 namespace salon::engine {
 namespace {
+
+using namespace salon::meshes;
 
 Mesh flat_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
   Mesh mesh;

@@ -10,8 +10,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
 
-#include "engine/render/mesh_builders.h"
 #include "platform/camera.h"
+#include "platform/mesh_builders.h"
 #include "platform/particles.h"
 #include "platform/renderers.h"
 #include "platform/ui.h"
@@ -68,7 +68,7 @@ MeshRenderer& box(const std::string& name, glm::vec3 at, std::shared_ptr<Materia
   o.transform().set_position(at);
   o.set_layer(layer);
   auto& r = o.add_component<MeshRenderer>();
-  r.mesh = engine::make_box();
+  r.mesh = meshes::make_box();
   r.shared_material = std::move(material);
   return r;
 }
@@ -311,10 +311,10 @@ struct Rig {
 
 std::shared_ptr<Mesh> two_part_mesh() {
   auto mesh = std::make_shared<Mesh>();
-  auto part = engine::make_box({0.6f, 1.0f, 0.6f});
-  engine::append_part(*mesh, *part,
+  auto part = meshes::make_box({0.6f, 1.0f, 0.6f});
+  meshes::append_part(*mesh, *part,
                       {glm::translate(glm::mat4(1.0f), {0, -0.5f, 0}), glm::vec4(1), 0});
-  engine::append_part(*mesh, *part,
+  meshes::append_part(*mesh, *part,
                       {glm::translate(glm::mat4(1.0f), {0, 0.5f, 0}), glm::vec4(1), 1});
   return mesh;
 }

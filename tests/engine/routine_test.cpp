@@ -15,7 +15,7 @@ class Waiter : public ComponentOf<Waiter> {
   std::vector<float> marks;
   int steps_done = 0;
 
-  Routine TwoWaits(float first, float second) {
+  Routine two_waits(float first, float second) {
     marks.push_back(time::now());
     co_await Wait{first};
     marks.push_back(time::now());
@@ -24,11 +24,11 @@ class Waiter : public ComponentOf<Waiter> {
     marks.push_back(time::now());
     ++steps_done;
   }
-  Routine ZeroWait() {
+  Routine zero_wait() {
     co_await Wait{0.0f};
     marks.push_back(time::now());
   }
-  Routine StopsItself() {
+  Routine stops_itself() {
     co_await Wait{0.1f};
     stop_routines(*this);
     marks.push_back(time::now());  // this step still finishes
@@ -53,7 +53,7 @@ class RoutineTest : public test::EngineTest {
 
 TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenResumesAtTheFirstFrameAtOrPastTheDue) {
   run_until(1.0f);
-  start_routine(*waiter, waiter->TwoWaits(0.5f, 2.0f));
+  start_routine(*waiter, waiter->two_waits(0.5f, 2.0f));
   ASSERT_EQ(waiter->marks.size(), 1u);
   const float t0 = waiter->marks[0];
   run_until(t0 + 3.0f);
@@ -67,7 +67,7 @@ TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenResumesAtTheFirstFrameAtOrPastTh
 
 TEST_F(RoutineTest, AZeroWaitNeverResumesInItsOwnFrame) {
   const long frame = time::frame_count();
-  start_routine(*waiter, waiter->ZeroWait());
+  start_routine(*waiter, waiter->zero_wait());
   EXPECT_TRUE(waiter->marks.empty());
   run_frames(1);
   ASSERT_EQ(waiter->marks.size(), 1u);
@@ -75,14 +75,14 @@ TEST_F(RoutineTest, AZeroWaitNeverResumesInItsOwnFrame) {
 }
 
 TEST_F(RoutineTest, GoesOnWhileItsObjectIsInactive) {
-  start_routine(*waiter, waiter->TwoWaits(0.2f, 0.2f));
+  start_routine(*waiter, waiter->two_waits(0.2f, 0.2f));
   object->set_active(false);
   run_until(now() + 1.0f);
   EXPECT_EQ(waiter->steps_done, 2);
 }
 
 TEST_F(RoutineTest, EndsWithItsComponentWithoutRunningTheRest) {
-  start_routine(*waiter, waiter->TwoWaits(0.2f, 0.2f));
+  start_routine(*waiter, waiter->two_waits(0.2f, 0.2f));
   destroy(*object);
   run_frames(1);
   EXPECT_EQ(engine->scheduler().routine_count(), 0u);
@@ -90,7 +90,7 @@ TEST_F(RoutineTest, EndsWithItsComponentWithoutRunningTheRest) {
 }
 
 TEST_F(RoutineTest, StoppingFromInsideEndsItAfterTheCurrentStep) {
-  start_routine(*waiter, waiter->StopsItself());
+  start_routine(*waiter, waiter->stops_itself());
   run_until(now() + 1.0f);
   ASSERT_EQ(waiter->marks.size(), 1u);
   EXPECT_GE(waiter->marks[0], 0.0f);

@@ -21,7 +21,7 @@
 #include "engine/files/atomic_write.h"
 #include "engine/files/save_problems.h"
 #include "engine/settings/settings_store.h"
-#include "engine/settings/utf8.h"
+#include "engine/text/utf8.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

@@ -11,9 +11,9 @@
 #include "app/script/script.h"
 #include "app/script/ui_verbs.h"
 #include "engine/input/pointer_input.h"
-#include "engine/render/mesh_builders.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/mesh_builders.h"
 #include "platform/renderers.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -75,7 +75,7 @@ class ScriptVerbsTest : public test::EngineTest {
       GameObject& dog = create_object("Dog");
       dog.transform().set_position({0, 0, 5});
       auto& r = dog.add_component<MeshRenderer>();
-      r.mesh = engine::make_box();
+      r.mesh = meshes::make_box();
 
       GameObject& canvas = create_object("Canvas");
       canvas.add_component<UICanvas>();

@@ -1,6 +1,6 @@
 #include "engine/core/background_jobs.h"
 
-#include "engine/core/helper_threads.h"
+#include "platform/helper_threads.h"
 
 namespace salon::engine {
 

@@ -10,12 +10,12 @@
 #include "engine/core/background_jobs.h"
 #include "engine/core/frame_stats.h"
 #include "engine/core/frame_system.h"
-#include "engine/core/scene_list.h"
 #include "engine/core/services.h"
 #include "engine/files/save_problems.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "engine/time/scheduler.h"
+#include "platform/scene_list.h"
 
 namespace salon::engine {
 

@@ -1,8 +1,8 @@
-#include "engine/core/helper_threads.h"
+#include "platform/helper_threads.h"
 
 #include <atomic>
 
-namespace salon::engine {
+namespace salon {
 namespace {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -20,4 +20,4 @@ bool helper_threads_allowed() { return kBuildHasThreads && g_allowed.load(); }
 
 void set_helper_threads_allowed(bool allowed) { g_allowed.store(allowed); }
 
-}  // namespace salon::engine
+}  // namespace salon

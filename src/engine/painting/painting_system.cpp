@@ -222,10 +222,37 @@ std::size_t PaintingSystem::splat(std::span<const Target> targets, const SphereB
   return written;
 }
 
+namespace {
+
+// Where a group's bind space is drawn now, relative to its mesh: its bone's pose, or, for
+// corners that blend several bones, the blend at the posed vertex nearest the brush.
+glm::mat4 group_pose(const PaintingSystem::Target& target, const AtlasGroup& group,
+                     glm::vec3 centre) {
+  glm::mat4 bind_to_local(1.0f);
+  if (target.skinned && group.bone >= 0) {
+    if (static_cast<std::size_t>(group.bone) < target.pose.size())
+      bind_to_local = target.pose[static_cast<std::size_t>(group.bone)];
+  } else if (target.skinned && group.bone == AtlasGroup::kBlended) {
+    float best = INFINITY;
+    const Mesh& mesh = *target.mesh;
+    for (std::uint32_t v : group.vertices) {
+      const glm::mat4 m = blend_bones(mesh.bone_indices()[v], mesh.bone_weights()[v], target.pose);
+      const glm::vec3 at =
+          glm::vec3(target.local_to_world * (m * glm::vec4(mesh.positions()[v], 1.0f)));
+      const float d2 = glm::dot(at - centre, at - centre);
+      if (d2 < best) {
+        best = d2;
+        bind_to_local = m;
+      }
+    }
+  }
+  return bind_to_local;
+}
+
+}  // namespace
+
 std::size_t PaintingSystem::splat_target(const Target& target, const SphereBrush& brush,
                                          glm::vec3 centre, const glm::mat3& world_to_unit) {
-  State& state = *target.state;
-  const TexelAtlas& atlas = *state.atlas;
   if (++splat_id_ == 0) {  // the stamps wrapped: start them over
     std::fill(stamp_.begin(), stamp_.end(), 0u);
     splat_id_ = 1;
@@ -233,75 +260,63 @@ std::size_t PaintingSystem::splat_target(const Target& target, const SphereBrush
   hits_.clear();
   const float hardness = std::clamp(brush.hardness, 0.0f, 1.0f);
   const float opacity = std::clamp(brush.opacity, 0.0f, 1.0f);
+  for (const AtlasGroup& group : target.state->atlas->groups)
+    gather_hits(group, target.local_to_world * group_pose(target, group, centre), centre,
+                world_to_unit, hardness, opacity);
+  if (hits_.empty()) return 0;
+  write_hits(*target.state, brush);
+  return hits_.size();
+}
 
-  for (const AtlasGroup& group : atlas.groups) {
-    // The group's bind space to its drawn place in the world.
-    glm::mat4 bind_to_local(1.0f);
-    if (target.skinned && group.bone >= 0) {
-      if (static_cast<std::size_t>(group.bone) < target.pose.size())
-        bind_to_local = target.pose[static_cast<std::size_t>(group.bone)];
-    } else if (target.skinned && group.bone == AtlasGroup::kBlended) {
-      // Corners blend several bones: take the blend of the posed vertex nearest the brush.
-      float best = INFINITY;
-      const Mesh& mesh = *target.mesh;
-      for (std::uint32_t v : group.vertices) {
-        const glm::mat4 m =
-            blend_bones(mesh.bone_indices()[v], mesh.bone_weights()[v], target.pose);
-        const glm::vec3 at =
-            glm::vec3(target.local_to_world * (m * glm::vec4(mesh.positions()[v], 1.0f)));
-        const float d2 = glm::dot(at - centre, at - centre);
-        if (d2 < best) {
-          best = d2;
-          bind_to_local = m;
+void PaintingSystem::gather_hits(const AtlasGroup& group, const glm::mat4& bind_to_world,
+                                 glm::vec3 centre, const glm::mat3& world_to_unit, float hardness,
+                                 float opacity) {
+  const float det = glm::determinant(glm::mat3(bind_to_world));
+  if (!(std::abs(det) > 1e-12f)) return;  // collapsed to nothing on screen
+  const glm::vec3 c = glm::vec3(glm::inverse(bind_to_world) * glm::vec4(centre, 1.0f));
+  const glm::mat3 to_unit = world_to_unit * glm::mat3(bind_to_world);
+  // The ellipsoid's box in bind space: row lengths of the map from the unit ball.
+  const glm::mat3 from_unit = glm::inverse(to_unit);
+  const glm::vec3 half(glm::length(glm::vec3(from_unit[0][0], from_unit[1][0], from_unit[2][0])),
+                       glm::length(glm::vec3(from_unit[0][1], from_unit[1][1], from_unit[2][1])),
+                       glm::length(glm::vec3(from_unit[0][2], from_unit[1][2], from_unit[2][2])));
+  const glm::vec3 lo = glm::max(c - half, group.bounds.min);
+  const glm::vec3 hi = glm::min(c + half, group.bounds.max);
+  if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return;  // bounds do not meet the volume
+  const glm::ivec3 c0 = glm::clamp(glm::ivec3(glm::floor((lo - group.bounds.min) / group.cell)),
+                                   glm::ivec3(0), group.dims - 1);
+  const glm::ivec3 c1 = glm::clamp(glm::ivec3(glm::floor((hi - group.bounds.min) / group.cell)),
+                                   glm::ivec3(0), group.dims - 1);
+  for (int z = c0.z; z <= c1.z; ++z) {
+    for (int y = c0.y; y <= c1.y; ++y) {
+      const std::size_t row = (static_cast<std::size_t>(z) * group.dims.y + y) * group.dims.x;
+      const std::uint32_t begin = group.cell_start[row + c0.x];
+      const std::uint32_t end = group.cell_start[row + c1.x + 1];
+      for (std::uint32_t i = begin; i < end; ++i) {
+        const AtlasSample& s = group.samples[i];
+        const glm::vec3 d = to_unit * (s.position - c);
+        const float q = glm::dot(d, d);
+        if (q > 1.0f) continue;
+        float weight = opacity;
+        if (hardness < 1.0f) {
+          const float r = std::sqrt(q);
+          if (r > hardness) weight *= (1.0f - r) / (1.0f - hardness);
         }
-      }
-    }
-    const glm::mat4 bind_to_world = target.local_to_world * bind_to_local;
-    const float det = glm::determinant(glm::mat3(bind_to_world));
-    if (!(std::abs(det) > 1e-12f)) continue;  // collapsed to nothing on screen
-    const glm::vec3 c = glm::vec3(glm::inverse(bind_to_world) * glm::vec4(centre, 1.0f));
-    const glm::mat3 to_unit = world_to_unit * glm::mat3(bind_to_world);
-    // The ellipsoid's box in bind space: row lengths of the map from the unit ball.
-    const glm::mat3 from_unit = glm::inverse(to_unit);
-    const glm::vec3 half(glm::length(glm::vec3(from_unit[0][0], from_unit[1][0], from_unit[2][0])),
-                         glm::length(glm::vec3(from_unit[0][1], from_unit[1][1], from_unit[2][1])),
-                         glm::length(glm::vec3(from_unit[0][2], from_unit[1][2], from_unit[2][2])));
-    const glm::vec3 lo = glm::max(c - half, group.bounds.min);
-    const glm::vec3 hi = glm::min(c + half, group.bounds.max);
-    if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) continue;  // bounds do not meet the volume
-    const glm::ivec3 c0 = glm::clamp(glm::ivec3(glm::floor((lo - group.bounds.min) / group.cell)),
-                                     glm::ivec3(0), group.dims - 1);
-    const glm::ivec3 c1 = glm::clamp(glm::ivec3(glm::floor((hi - group.bounds.min) / group.cell)),
-                                     glm::ivec3(0), group.dims - 1);
-    for (int z = c0.z; z <= c1.z; ++z) {
-      for (int y = c0.y; y <= c1.y; ++y) {
-        const std::size_t row = (static_cast<std::size_t>(z) * group.dims.y + y) * group.dims.x;
-        const std::uint32_t begin = group.cell_start[row + c0.x];
-        const std::uint32_t end = group.cell_start[row + c1.x + 1];
-        for (std::uint32_t i = begin; i < end; ++i) {
-          const AtlasSample& s = group.samples[i];
-          const glm::vec3 d = to_unit * (s.position - c);
-          const float q = glm::dot(d, d);
-          if (q > 1.0f) continue;
-          float weight = opacity;
-          if (hardness < 1.0f) {
-            const float r = std::sqrt(q);
-            if (r > hardness) weight *= (1.0f - r) / (1.0f - hardness);
-          }
-          if (stamp_[s.texel] != splat_id_) {
-            stamp_[s.texel] = splat_id_;
-            slot_[s.texel] = static_cast<std::uint32_t>(hits_.size());
-            hits_.emplace_back(s.texel, weight);
-          } else {
-            float& w = hits_[slot_[s.texel]].second;
-            w = std::max(w, weight);
-          }
+        if (stamp_[s.texel] != splat_id_) {
+          stamp_[s.texel] = splat_id_;
+          slot_[s.texel] = static_cast<std::uint32_t>(hits_.size());
+          hits_.emplace_back(s.texel, weight);
+        } else {
+          float& w = hits_[slot_[s.texel]].second;
+          w = std::max(w, weight);
         }
       }
     }
   }
-  if (hits_.empty()) return 0;
+}
 
+void PaintingSystem::write_hits(State& state, const SphereBrush& brush) {
+  const TexelAtlas& atlas = *state.atlas;
   // Through edit_pixels once per splat, naming the box it writes: the renderer then sends
   // only the boxes of a frame's splats, once per frame at most.
   std::uint8_t* px = state.painted->edit_pixels(texel_box(hits_, state.painted->width())).data();
@@ -330,7 +345,6 @@ std::size_t PaintingSystem::splat_target(const Target& target, const SphereBrush
       for (State::Tally& tally : state.tallies)
         tally.count += int{p[3] >= tally.min_alpha} - int{old_alpha >= tally.min_alpha};
   }
-  return hits_.size();
 }
 
 // ---- Brushes in the frame -----------------------------------------------------------------

@@ -74,8 +74,16 @@ class PaintingSystem : public FrameSystem {
   [[nodiscard]] static glm::mat3 axes_along(glm::vec3 normal);
 
  private:
+  // One splat on one target: the texels of each atlas group inside the brush's ellipsoid,
+  // gathered with their strongest weight, then written. Returns the texels written.
   std::size_t splat_target(const Target& target, const SphereBrush& brush, glm::vec3 centre,
                            const glm::mat3& world_to_unit);
+  // Adds the group's texels inside the ellipsoid to hits_, with the group placed by
+  // bind_to_world.
+  void gather_hits(const AtlasGroup& group, const glm::mat4& bind_to_world, glm::vec3 centre,
+                   const glm::mat3& world_to_unit, float hardness, float opacity);
+  // Paints, replaces or erases each gathered texel and keeps the tallies up to date.
+  void write_hits(State& state, const SphereBrush& brush);
   std::shared_ptr<const TexelAtlas> atlas_for(const std::shared_ptr<const Mesh>& mesh, int width,
                                               int height);
   void refresh_atlas(State& state, const std::shared_ptr<const Mesh>& mesh);

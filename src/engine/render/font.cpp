@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "engine/render/embedded_font.h"
-#include "engine/render/utf8.h"
+#include "engine/text/utf8.h"
 #include "platform/log.h"
 
 namespace salon::engine {

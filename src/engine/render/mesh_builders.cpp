@@ -1,4 +1,4 @@
-#include "engine/render/mesh_builders.h"
+#include "platform/mesh_builders.h"
 
 #include <algorithm>
 #include <glm/gtc/constants.hpp>
@@ -6,7 +6,7 @@
 
 #include "platform/assert.h"
 
-namespace salon::engine {
+namespace salon::meshes {
 namespace {
 
 struct Builder {
@@ -282,4 +282,4 @@ void append_part(Mesh& into, const Mesh& part, const PartOptions& options) {
   into.set_indices(std::move(indices));
 }
 
-}  // namespace salon::engine
+}  // namespace salon::meshes

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/core/helper_threads.h"
 #include "engine/render/deflate_join.h"
+#include "platform/helper_threads.h"
 #include "platform/log.h"
 
 namespace salon::engine {

@@ -5,8 +5,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
-#include "engine/core/helper_threads.h"
 #include "engine/scene/world.h"
+#include "platform/helper_threads.h"
 #include "platform/log.h"
 
 namespace salon::engine {

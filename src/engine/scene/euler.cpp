@@ -25,21 +25,21 @@ glm::quat quat_from_euler(glm::vec3 degrees) {
 
 glm::vec3 euler_from_quat(glm::quat q) {
   // In double: near x = +-90 the single-precision matrix loses the small terms that y and z
-  // come from. glm matrices are column-major: m[column][row], so R[row][col] = m[col][row].
+  // come from. glm matrices are column-major: m[column][row], so r(row, col) = m[col][row].
   const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
-  auto R = [&](int row, int col) { return m[col][row]; };
+  auto r = [&](int row, int col) { return m[col][row]; };
   // R = Ry Rx Rz: row 1 is (cos x sin z, cos x cos z, -sin x). atan2 of the two parts keeps x
   // exact near +-90, where asin of the sine alone is ill-conditioned.
-  const double cos_x = std::hypot(R(1, 0), R(1, 1));
-  const double x = std::atan2(-R(1, 2), cos_x);
+  const double cos_x = std::hypot(r(1, 0), r(1, 1));
+  const double x = std::atan2(-r(1, 2), cos_x);
   double y;
   double z;
   // Only at the pole itself (within about 1e-4 degree) are y and z one degree of freedom.
   if (cos_x > 2e-6) {
-    y = std::atan2(R(0, 2), R(2, 2));
-    z = std::atan2(R(1, 0), R(1, 1));
+    y = std::atan2(r(0, 2), r(2, 2));
+    z = std::atan2(r(1, 0), r(1, 1));
   } else {
-    y = std::atan2(-R(2, 0), R(0, 0));
+    y = std::atan2(-r(2, 0), r(0, 0));
     z = 0.0;
   }
   return {wrap_degrees(static_cast<float>(glm::degrees(x))),

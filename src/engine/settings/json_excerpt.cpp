@@ -1,6 +1,6 @@
-#include "engine/settings/json_excerpt.h"
+#include "platform/json_excerpt.h"
 
-namespace salon::engine {
+namespace salon::log {
 namespace {
 
 using Json = nlohmann::json;
@@ -40,4 +40,4 @@ std::string json_excerpt(const Json& value, std::size_t limit) {
   return text;
 }
 
-}  // namespace salon::engine
+}  // namespace salon::log

@@ -8,9 +8,9 @@
 
 #include "engine/core/background_jobs.h"
 #include "engine/files/save_problems.h"
-#include "engine/settings/json_excerpt.h"
-#include "engine/settings/utf8.h"
+#include "engine/text/utf8.h"
 #include "platform/assert.h"
+#include "platform/json_excerpt.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -22,7 +22,7 @@ constexpr std::size_t kExcerptChars = 40;
 constexpr std::size_t kNamedEntries = 8;  // a message names at most this many entries
 
 // A short printable form of a stored value for the console.
-std::string excerpt(const Json& value) { return json_excerpt(value, kExcerptChars); }
+std::string excerpt(const Json& value) { return log::json_excerpt(value, kExcerptChars); }
 
 // A key as the console shows it: quoted, and cut short when long.
 std::string quoted_key(const std::string& key) {

@@ -5,19 +5,19 @@
 #include "platform/physics.h"
 #include "platform/tween.h"
 
-namespace salon::bathing {
+namespace salon {
 
-bool TakeBubbleHit(GameObject& other, int& hitCount, bool& isWashed, Material& (*material)()) {
-  if (!other.compare_tag("Bubble")) return false;
+void BubbleHit::OnParticleCollision(GameObject& other) {
+  if (!other.compare_tag("Bubble")) return;
   TutorialManager::instance->KillTutorial();
   if (auto* collider = other.get_component<Collider>()) collider->set_enabled(false);
   tween::scale(other, glm::vec3(0.0f), 0.5f);
   ++hitCount;
   if (!isWashed) {
-    StartRampTween(material(), 1.0f, 1.0f);
+    bathing::start_ramp_tween(coat_material(), 1.0f, 1.0f);
     isWashed = true;
   }
-  return true;
+  if (hitCount >= static_cast<int>(bubbles.size()) - bathing::kBubblesLeftUnhit) pass_over_all();
 }
 
-}  // namespace salon::bathing
+}  // namespace salon

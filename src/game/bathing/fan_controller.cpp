@@ -21,7 +21,7 @@ void FanController::Update() {
     }
     waterScale -= kShrinkPerFrame * pace::tuned_frames_this_frame();
   } else {
-    RevealDoneButton();
+    reveal_done_button();
   }
   if (!water->is_playing()) water->play();
 }

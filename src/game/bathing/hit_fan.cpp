@@ -11,9 +11,9 @@ void HitFan::OnParticleCollision(GameObject& other) {
   TutorialManager::instance->KillTutorial();
   ++hitCount;
   if (isWashed) return;
-  bathing::StartRampTween(bathing::RigMaterial(), 0.67f, 2.0f);
+  bathing::start_ramp_tween(bathing::rig_material(), 0.67f, 2.0f);
   isWashed = true;
-  RevealDoneButton();
+  reveal_done_button();
 }
 
 }  // namespace salon

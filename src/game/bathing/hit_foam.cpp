@@ -1,17 +1,11 @@
 #include "game/bathing/hit_foam.h"
 
-#include "game/bathing/bubble_hit.h"
 #include "game/bathing/ramp_tween.h"
 #include "game/flow/done_button.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 
 namespace salon {
-
-void HitFoam::OnParticleCollision(GameObject& other) {
-  if (!bathing::TakeBubbleHit(other, hitCount, isWashed, bathing::BodyMaterial)) return;
-  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesForFree) FoamAll();
-}
 
 namespace {
 
@@ -22,8 +16,10 @@ bool foam_in(GameObject& bubble) {
 
 }  // namespace
 
-HitFoam::HitFoam() : foam_all_(foam_in, RevealDoneButton) {}
+HitFoam::HitFoam() : foam_all_(foam_in, reveal_done_button) {}
 
-void HitFoam::FoamAll() { foam_all_.request(*this, bubbles); }
+Material& HitFoam::coat_material() const { return bathing::body_material(); }
+
+void HitFoam::pass_over_all() { foam_all_.request(*this, bubbles); }
 
 }  // namespace salon

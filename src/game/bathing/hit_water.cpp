@@ -1,17 +1,11 @@
 #include "game/bathing/hit_water.h"
 
-#include "game/bathing/bubble_hit.h"
 #include "game/bathing/ramp_tween.h"
 #include "game/flow/done_button.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 
 namespace salon {
-
-void HitWater::OnParticleCollision(GameObject& other) {
-  if (!bathing::TakeBubbleHit(other, hitCount, isWashed, bathing::RigMaterial)) return;
-  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesLeftOnDog) RinseAll();
-}
 
 namespace {
 
@@ -24,8 +18,10 @@ bool rinse_off(GameObject& bubble) {
 
 }  // namespace
 
-HitWater::HitWater() : rinse_all_(rinse_off, RevealDoneButton) {}
+HitWater::HitWater() : rinse_all_(rinse_off, reveal_done_button) {}
 
-void HitWater::RinseAll() { rinse_all_.request(*this, bubbles); }
+Material& HitWater::coat_material() const { return bathing::rig_material(); }
+
+void HitWater::pass_over_all() { rinse_all_.request(*this, bubbles); }
 
 }  // namespace salon

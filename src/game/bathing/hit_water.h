@@ -2,37 +2,23 @@
 // On the water jet: every foam bubble the water hits shrinks away and stops colliding; once
 // enough are gone the rest vanish too and the station may end.
 
-#include <vector>
-
+#include "game/bathing/bubble_hit.h"
 #include "game/bathing/bubble_sweep.h"
-#include "platform/particles.h"
-#include "platform/renderers.h"
-#include "platform/scene.h"
 
 namespace salon {
 
-class HitWater : public ComponentOf<HitWater> {
+class HitWater : public ComponentOf<HitWater, BubbleHit> {
  public:
   static inline Ref<HitWater> instance;
-  // Hits needed are the list's size less this, so a big coat needs only a first rinse.
-  static constexpr int kBubblesLeftOnDog = 1200;
-
-  std::vector<Ref<GameObject>> bubbles;
-  std::vector<Ref<ParticleEmitter>> particles;
-  int hitCount = 0;
-  Ref<MeshRenderer> PetMaterial;
 
   HitWater();
   void Awake() override { instance = this; }
-  void OnParticleCollision(GameObject& other) override;
-
-  [[nodiscard]] bool washed() const { return isWashed; }
 
  private:
-  // Shrinks every bubble not yet gone, each over its own time; stops at a missing entry.
-  // Spread over frames (see BubbleSweep); the done button shows when a pass ends.
-  void RinseAll();
-  bool isWashed = false;
+  [[nodiscard]] Material& coat_material() const override;
+  // Shrinks every bubble not yet gone, each over its own time; spread over frames (see
+  // BubbleSweep); the done button shows when a pass ends.
+  void pass_over_all() override;
   bathing::BubbleSweep rinse_all_;
 };
 

@@ -5,7 +5,7 @@
 
 namespace salon::bathing {
 
-void StartRampTween(Material& material, float to, float seconds) {
+void start_ramp_tween(Material& material, float to, float seconds) {
   // The tween dies with the material, so the captured reference never outlives it.
   tween::value(
       material, [&material] { return material.get_float(material_property::kRampThreshold); },
@@ -13,12 +13,12 @@ void StartRampTween(Material& material, float to, float seconds) {
       seconds);
 }
 
-Material& BodyMaterial() {
+Material& body_material() {
   auto* renderer = StateManager::instance->DogBody->get_component<MeshRenderer>();
   SALON_ASSERT(renderer, "DogBody needs a MeshRenderer for the soap's ramp tween");
   return renderer->material();
 }
 
-Material& RigMaterial() { return StateManager::instance->dogRig->material(); }
+Material& rig_material() { return StateManager::instance->dogRig->material(); }
 
 }  // namespace salon::bathing

@@ -6,10 +6,10 @@
 
 namespace salon::bathing {
 
-void StartRampTween(Material& material, float to, float seconds);
+void start_ramp_tween(Material& material, float to, float seconds);
 // The own materials of StateManager.instance's DogBody mesh renderer and of its dogRig.
-[[nodiscard]] Material& BodyMaterial();
-[[nodiscard]] Material& RigMaterial();
+[[nodiscard]] Material& body_material();
+[[nodiscard]] Material& rig_material();
 
 // A scale counts as reached when the squared distance to it is below this.
 inline constexpr float kScaleEpsilonSquared = 9.99999944e-11f;

@@ -14,7 +14,7 @@ void ShowerController::Update() {
   const int count = static_cast<int>(bubbles.size());
   if (bubbleindex >= count) {
     audio->Stop();
-    RevealDoneButton();
+    reveal_done_button();
     game_object().set_active(false);  // finished: no more frames
     TutorialManager::instance->KillTutorial();
     return;

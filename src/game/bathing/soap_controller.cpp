@@ -6,34 +6,21 @@
 #include "game/flow/tutorial_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/pointer_rays.h"
-#include "platform/input.h"
 #include "platform/tween.h"
 
 namespace salon {
-namespace {
-
-constexpr float kHomeSeconds = 1.0f;
-constexpr float kGlideSeconds = 0.1f;
-
-}  // namespace
 
 void SoapController::FixedUpdate() {
   if (StateManager::instance->eState != GameState::Shower) return;
-  GameObject& self = game_object();
-  if (!pointer::stroke_held()) {
+  const pointer::ToolAim aim = pointer::aim_tool(modelLayer, freeShaver);
+  if (aim.kind == pointer::ToolAim::Home) {
     if (audio) audio->Stop();
-    tween::move(self, firstPos, kHomeSeconds);
-    return;
-  }
-  if (const auto hit = pointer::raised_ray_hit(modelLayer)) {
+  } else if (aim.kind == pointer::ToolAim::Surface) {
     // Squish after squish for as long as the bar rubs the coat, at the scene's volume (the
     // indexed play would fade it up to full over the spreader's own squish).
     if (audio && !audio->IsPlaying()) audio->Play();
-    pointer::glide_onto(self, *hit);  // tilts onto the surface a step's share of the way
-    return;
   }
-  if (const auto hit = pointer::raised_ray_hit(freeShaver))
-    tween::move(self, hit->point, kGlideSeconds);
+  pointer::follow_aim(game_object(), firstPos, aim);
 }
 
 void SoapController::OnTriggerEnter(Collider& other) {
@@ -45,10 +32,10 @@ void SoapController::OnTriggerEnter(Collider& other) {
   tween::scale(bubble, glm::vec3(1.0f), 0.5f);
   ++hitCount;
   if (!isFoamed) {
-    bathing::StartRampTween(bathing::BodyMaterial(), 1.0f, 1.0f);
+    bathing::start_ramp_tween(bathing::body_material(), 1.0f, 1.0f);
     isFoamed = true;
   }
-  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesFoamedForFree) FoamAll();
+  if (hitCount >= static_cast<int>(bubbles.size()) - kBubblesFoamedForFree) foam_all();
 }
 
 namespace {
@@ -65,8 +52,8 @@ bool foam_up(GameObject& bubble) {
 
 }  // namespace
 
-SoapController::SoapController() : foam_all_(foam_up, RevealDoneButton) {}
+SoapController::SoapController() : foam_all_(foam_up, reveal_done_button) {}
 
-void SoapController::FoamAll() { foam_all_.request(*this, bubbles); }
+void SoapController::foam_all() { foam_all_.request(*this, bubbles); }
 
 }  // namespace salon

@@ -37,7 +37,7 @@ class SoapController : public ComponentOf<SoapController> {
   // Grows every bubble not yet full, solid from now on; stops at a missing entry or one
   // without a collider. Spread over frames (see BubbleSweep); the done button shows when a
   // pass ends.
-  void FoamAll();
+  void foam_all();
   int hitCount = 0;
   bool isFoamed = false;
   bathing::BubbleSweep foam_all_;

@@ -17,7 +17,7 @@ void WashController::Update() {
     return;
   }
   const float dt = time::delta();
-  for (int n = copies_.take(dt, 1.0); n > 0; --n) ScatterBubble();
+  for (int n = copies_.take(dt, 1.0); n > 0; --n) scatter_bubble();
   const int count = static_cast<int>(bubbles.size());
   const int due = clearing_.take(dt, kBubblesPerFrame);
   if (washIndex < count) {
@@ -26,14 +26,14 @@ void WashController::Update() {
       if (GameObject* entry = bubbles[static_cast<std::size_t>(washIndex)].get())
         entry->set_active(false);
   } else {
-    RevealDoneButton();
+    reveal_done_button();
     for (const Ref<ParticleEmitter>& drops : StateManager::instance->waterParticles)
       drops->game_object().set_active(true);
   }
   if (!water->is_playing()) water->play();
 }
 
-void WashController::ScatterBubble() {
+void WashController::scatter_bubble() {
   const Transform& t = transform();
   const auto hit = physics::raycast(Ray{t.position(), t.left()}, kReach, modelLayer);
   if (!hit) return;

@@ -33,7 +33,7 @@ class WashController : public ComponentOf<WashController> {
   [[nodiscard]] int index() const { return washIndex; }
 
  private:
-  void ScatterBubble();
+  void scatter_bubble();
   int washIndex = 0;
   pace::Owed copies_;    // loose bubbles owed
   pace::Owed clearing_;  // foam bubbles owed

@@ -11,7 +11,7 @@ void Accs::ChangeSprayColor(int index) {
   TutorialManager::instance->KillTutorial();
   for (const auto& accessory : AccsList) accessory->set_active(false);
   AccsList.at(static_cast<std::size_t>(index))->set_active(true);
-  RevealDoneButton();  // on every choice: the tween simply starts again
+  reveal_done_button();  // on every choice: the tween simply starts again
 }
 
 bool Accs::invoke(std::string_view operation, const OperationArg& arg) {

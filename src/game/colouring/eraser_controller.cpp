@@ -4,15 +4,11 @@
 
 #include "game/flow/state_manager.h"
 #include "game/services/pointer_rays.h"
-#include "platform/input.h"
 #include "platform/physics.h"
-#include "platform/tween.h"
 
 namespace salon {
 namespace {
 
-constexpr float kHomeSeconds = 1.0f;
-constexpr float kGlideSeconds = 0.1f;
 constexpr float kClearance = 0.004f;  // rays start this far along, off the surface it rests on
 constexpr float kDetour = 0.3f;       // how far up and out a blocked step aims
 
@@ -20,16 +16,10 @@ constexpr float kDetour = 0.3f;       // how far up and out a blocked step aims
 
 void EraserController::FixedUpdate() {
   if (StateManager::instance->eState != GameState::Idle) return;
-  if (!pointer::stroke_held()) {
-    tween::move(game_object(), way_home(), kHomeSeconds);
-    return;
-  }
-  if (const auto hit = pointer::raised_ray_hit(modelLayer)) {
-    pointer::glide_onto(game_object(), *hit);
-    return;
-  }
-  if (const auto hit = pointer::raised_ray_hit(freeShaver))
-    tween::move(game_object(), hit->point, kGlideSeconds);
+  const pointer::ToolAim aim = pointer::aim_tool(modelLayer, freeShaver);
+  // The way home is cast only when the eraser goes there.
+  pointer::follow_aim(game_object(), aim.kind == pointer::ToolAim::Home ? way_home() : firstPos,
+                      aim);
 }
 
 glm::vec3 EraserController::way_home() const {

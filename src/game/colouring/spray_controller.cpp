@@ -92,7 +92,7 @@ void SprayController::on_grab() {
   grabbed_once_ = true;
   TutorialManager::instance->KillTutorial();
   if (!isStateFinish) {
-    RevealDoneButton();
+    reveal_done_button();
     isStateFinish = true;
   }
   mZCoord = kGrabDepth;

@@ -5,77 +5,72 @@
 #include "platform/settings.h"
 #include "platform/tween.h"
 
-namespace salon::salon_item {
+namespace salon {
 namespace {
 
 constexpr float kShrinkSeconds = 0.3f;
 constexpr float kGrowSeconds = 0.6f;
 
-int model_count(const Fields& f) { return static_cast<int>(f.models.size()); }
-
-void stars(Component& item, const Ref<GameObject>& star_flow) {
-  if (!star_flow) return;
-  GameObject& copy = instantiate(*star_flow, item.game_object());
-  copy.set_active(true);
-}
-
 }  // namespace
 
-std::string key(std::string_view prefix, const Component& item) {
-  std::string k(prefix);
-  k += item.game_object().name();
+std::string SalonItem::key() const {
+  std::string k(key_prefix());
+  k += game_object().name();
   return k;
 }
 
-void show(const Fields& f) {
-  const auto i = static_cast<std::size_t>(f.level);
-  f.meshFilter->mesh = f.models[i];
-  f.meshMaterial->shared_material = f.materials[i];
+void SalonItem::show() {
+  const auto i = static_cast<std::size_t>(level);
+  meshFilter->mesh = models()[i];
+  meshMaterial->shared_material = materialList[i];
 }
 
-void start(const Component& item, Fields f, std::string_view prefix) {
-  SALON_ASSERT(!f.models.empty(), "a salon item needs at least one model in its list");
-  SALON_ASSERT(f.materials.size() >= f.models.size(), "give a salon item one material per model");
-  const std::string k = key(prefix, item);
-  const int stored = settings::get_int(k, f.level);
-  const int last = model_count(f) - 1;
+void SalonItem::stars() {
+  if (!starFlow) return;
+  GameObject& copy = instantiate(*starFlow, game_object());
+  copy.set_active(true);
+}
+
+void SalonItem::Start() {
+  SALON_ASSERT(!models().empty(), "a salon item needs at least one model in its list");
+  SALON_ASSERT(materialList.size() >= models().size(), "give a salon item one material per model");
+  const std::string k = key();
+  const int stored = settings::get_int(k, level);
+  const int last = model_count() - 1;
   if (stored < 0 || stored > last) {
     // A stored index this item has no model for (an edited file, or models removed since):
     // show the nearest model there is rather than read past the list.
     log::warn("settings: \"" + k + "\" is " + std::to_string(stored) +
               ", but the item has models 0 to " + std::to_string(last) + "; showing model " +
               std::to_string(stored < 0 ? 0 : last));
-    f.level = stored < 0 ? 0 : last;
+    level = stored < 0 ? 0 : last;
   } else {
-    f.level = stored;
+    level = stored;
   }
-  show(f);
+  show();
 }
 
-void upgrade(Component& item, Fields f, std::string_view prefix, bool animate,
-             std::function<void()> show_now) {
-  if (f.level >= model_count(f) - 1) return;  // the best model already: nothing at all
-  ++f.level;
-  settings::set_int(key(prefix, item), f.level);
-  if (!animate) {
-    show_now();
-    stars(item, f.starFlow);
+void SalonItem::Upgrade() {
+  if (level >= model_count() - 1) return;  // the best model already: nothing at all
+  ++level;
+  settings::set_int(key(), level);
+  if (!eases()) {
+    show();
+    stars();
     return;
   }
-  GameObject& target = item.game_object();
-  Ref<Component> self(&item);
-  Ref<GameObject> star_flow = f.starFlow;
+  Ref<SalonItem> self(this);
   // The swap happens while the item is out of sight, and shows the level of that moment,
   // so two quick upgrades end on the newer model.
-  tween::scale(target, glm::vec3(0.0f), kShrinkSeconds)
+  tween::scale(game_object(), glm::vec3(0.0f), kShrinkSeconds)
       .set_ease(tween::Ease::InBack)
-      .on_complete([self, star_flow, show_now = std::move(show_now)] {
+      .on_complete([self] {
         if (!self) return;
-        show_now();
+        self->show();
         tween::scale(self->game_object(), glm::vec3(1.0f), kGrowSeconds)
             .set_ease(tween::Ease::OutBack);
-        stars(*self, star_flow);
+        self->stars();
       });
 }
 
-}  // namespace salon::salon_item
+}  // namespace salon

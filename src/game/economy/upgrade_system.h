@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/decoration.h"
-#include "game/economy/furniture.h"
-#include "game/economy/saloon.h"
+#include "game/economy/salon_item.h"
 #include "platform/camera_rigs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"

@@ -14,13 +14,13 @@ float ready_x() { return UIController::instance->doneButtonPos->transform().posi
 
 }  // namespace
 
-void RevealDoneButton() {
+void reveal_done_button() {
   Button& button = *StateManager::instance->DoneButton;
   button.interactable = true;
   tween::move_x(button.game_object(), ready_x(), kMoveSeconds);
 }
 
-void ParkDoneButton() {
+void park_done_button() {
   Button& button = *StateManager::instance->DoneButton;
   button.interactable = false;
   tween::move_x(button.game_object(), ready_x() + kParkOffset, kMoveSeconds);

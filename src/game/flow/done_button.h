@@ -4,7 +4,7 @@
 
 namespace salon {
 
-void RevealDoneButton();
-void ParkDoneButton();
+void reveal_done_button();
+void park_done_button();
 
 }  // namespace salon

@@ -156,7 +156,7 @@ void StateManager::Cutting() {
 void StateManager::Idle() {
   SdkManager::SendLevelEvent("Color", level());
   GuideLine->set_active(false);
-  RevealDoneButton();  // colouring needs no quota
+  reveal_done_button();  // colouring needs no quota
   hints().ColorPicker();
   Cage->set_active(false);
   MoneyBar->set_active(false);
@@ -177,7 +177,7 @@ void StateManager::Shower() {
   turn_pet_to(0.0f);
   MoneyBar->set_active(false);
   progressController->ChangeSelected(2);
-  ParkDoneButton();
+  park_done_button();
   switch_props(kSoapProps);
   cameras().ShowCamera(kBathRig, nullptr);
 }
@@ -186,7 +186,7 @@ void StateManager::Wash() {
   SdkManager::SendLevelEvent("Shower", level());
   MoneyBar->set_active(false);
   hints().ShowerTutorial();
-  ParkDoneButton();
+  park_done_button();
   switch_props(kWashProps);
 }
 
@@ -195,7 +195,7 @@ void StateManager::Fan() {
   turn_pet_to(315.0f);
   hints().FanTutorial();
   MoneyBar->set_active(false);
-  ParkDoneButton();
+  park_done_button();
   switch_props(kFanProps);
 }
 
@@ -214,7 +214,7 @@ void StateManager::Acc() {
     photo.set_local_position({0.0f, 0.95f, 2.34f});
   }
   progressController->ChangeSelected(3);
-  ParkDoneButton();
+  park_done_button();
   switch_props(kAccessoryProps);
   cameras().ShowCamera(kTableRig, nullptr);
 }

@@ -12,7 +12,7 @@ bool tutorial_level() { return GameManager::instance->isTutorial; }
 }  // namespace
 
 void TutorialManager::Start() {
-  buttonScale_ = Button->transform().local_scale();
+  button_scale_ = Button->transform().local_scale();
   KillTutorial();
   MenuTutorial();
   handSprayPosFirst = hand->transform().position();
@@ -35,7 +35,7 @@ void TutorialManager::MenuTutorial() {
   // Every menu visit calls this: the earlier pulse goes, and the new one starts from the
   // button's own scale, so pulses never pile up or drift. It outlives the menu otherwise.
   tween::kill(*Button);
-  Button->transform().set_local_scale(buttonScale_);
+  Button->transform().set_local_scale(button_scale_);
   tween::scale(*Button, glm::vec3(0.8f), 1.0f).set_loops(-1);
 }
 

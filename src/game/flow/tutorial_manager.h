@@ -48,7 +48,7 @@ class TutorialManager : public ComponentOf<TutorialManager> {
   void hide_swipe_hand();
   void hide_pointing_hand();
 
-  glm::vec3 buttonScale_{1.0f};  // the start button's scale before any pulse
+  glm::vec3 button_scale_{1.0f};  // the start button's scale before any pulse
 };
 
 }  // namespace salon

@@ -57,7 +57,7 @@ void UIController::NewState() {
 
 Routine UIController::NewStateCorutine() {
   StateManager& sm = states();
-  ParkDoneButton();
+  park_done_button();
   sm.isSwipeable = false;
   tween::rotate_to(*sm.Dog, {0, 0, 0}, 1.4f);
   co_await Wait{0.5f};

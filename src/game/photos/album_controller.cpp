@@ -75,7 +75,7 @@ void AlbumController::load_slot(int showing, std::size_t slot) {
   const int number = page_ * page_size() + static_cast<int>(slot);
   if (slot >= imageList.size() || number >= photo_count_) return;
   const Ref<AlbumController> self = this;
-  const rendering::PngLoad limits{ScreenshotHandler::kMaxPhotoSide, thumbnailSize};
+  const rendering::PngLoad limits{ScreenshotHandler::kMaxPhotoSide, thumbnail_size};
   rendering::load_png_async(
       files::persistent_path(ScreenshotHandler::photo_file_name(number)), limits,
       [self, showing, slot, number](std::shared_ptr<Texture> texture) {

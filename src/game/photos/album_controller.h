@@ -21,7 +21,7 @@ class AlbumController : public ComponentOf<AlbumController> {
  public:
   std::vector<Ref<Image>> imageList;
   // Thumbnails are shrunk until neither side exceeds this (pixels): a slot is smaller.
-  int thumbnailSize = 512;
+  int thumbnail_size = 512;
   // Paging and viewing; any of them may be left out.
   Ref<GameObject> nextButton;  // shown only when a later page exists
   Ref<GameObject> prevButton;  // shown only past the first page

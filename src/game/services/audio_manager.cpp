@@ -34,7 +34,7 @@ bool AudioManager::can_accept(int index) const {
 void AudioManager::accept(int index, Mode mode, bool fade_in) {
   if (!can_accept(index)) return;
   if (fade_in) fade_volume(*source, 1.0f, 1.0f);
-  GameManager::instance->Timer->Add(Callback::bind(*this, &AudioManager::OpenGate),
+  GameManager::instance->Timer->Add(Callback::bind(*this, &AudioManager::open_gate),
                                     delayBetweenClip, "");
   if (mode == Mode::AsClip) {
     source->clip = clips[static_cast<std::size_t>(index)];

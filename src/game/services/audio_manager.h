@@ -36,7 +36,7 @@ class AudioManager : public ComponentOf<AudioManager> {
   // The gate and the clip start shared by every play request.
   void accept(int index, Mode mode, bool fade_in);
   [[nodiscard]] bool can_accept(int index) const;
-  void OpenGate() { canPlay = true; }
+  void open_gate() { canPlay = true; }
 
   Ref<AudioSource> source;
 };

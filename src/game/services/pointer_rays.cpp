@@ -11,6 +11,7 @@ namespace salon::pointer {
 namespace {
 
 constexpr float kGlideSeconds = 0.1f;
+constexpr float kHomeSeconds = 1.0f;
 
 const Camera& main_camera() {
   const Camera* camera = Camera::main();
@@ -40,12 +41,32 @@ glm::vec3 mouse_world_pos(float depth) {
   return main_camera().screen_to_world(input::pointer_position(), depth, input::screen_size());
 }
 
-void glide_onto(GameObject& tool, const RaycastHit& hit) {
-  tween::move(tool, hit.point, kGlideSeconds);
-  Transform& t = tool.transform();
-  const glm::quat current = t.rotation();
-  const glm::quat goal = math::from_to_rotation(t.up(), hit.normal) * current;
-  t.set_rotation(math::slerp(current, goal, time::fixed_step()));
+ToolAim aim_tool(std::uint32_t surface, std::uint32_t free) {
+  if (!stroke_held()) return {ToolAim::Home, std::nullopt};
+  if (auto hit = raised_ray_hit(surface)) return {ToolAim::Surface, std::move(hit)};
+  if (auto hit = raised_ray_hit(free)) return {ToolAim::Free, std::move(hit)};
+  return {};
+}
+
+void follow_aim(GameObject& tool, glm::vec3 home, const ToolAim& aim) {
+  switch (aim.kind) {
+    case ToolAim::Home:
+      tween::move(tool, home, kHomeSeconds);
+      break;
+    case ToolAim::Surface: {
+      tween::move(tool, aim.hit->point, kGlideSeconds);
+      Transform& t = tool.transform();
+      const glm::quat current = t.rotation();
+      const glm::quat goal = math::from_to_rotation(t.up(), aim.hit->normal) * current;
+      t.set_rotation(math::slerp(current, goal, time::fixed_step()));
+      break;
+    }
+    case ToolAim::Free:
+      tween::move(tool, aim.hit->point, kGlideSeconds);
+      break;
+    case ToolAim::Nowhere:
+      break;
+  }
 }
 
 }  // namespace salon::pointer

@@ -2,7 +2,7 @@
 // Pointer queries shared by the grooming tools: whether the finger is a stroke for them at all;
 // a ray cast from 150 pixels above the fingertip, so the tool shows above the finger instead of
 // under it; the grab test of the drag tools; the world point under the finger at a given depth;
-// and the glide that brings a tool onto the surface it found.
+// and the follow of the tools that ride that ray.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -35,8 +35,24 @@ inline constexpr float kGrabReach = 100.0f;  // the grab test's reach
 // The world point under the pointer at `depth` along the main camera's forward axis.
 [[nodiscard]] glm::vec3 mouse_world_pos(float depth);
 
-// The shaver's and eraser's step on a hit: tween to the point over 0.1 s and turn a step's
-// fraction of the way from the tool's up axis onto the surface normal.
-void glide_onto(GameObject& tool, const RaycastHit& hit);
+// Where a tool that rides the raised ray (the shaver, the eraser, the soap bar) is headed
+// this physics step: home once the finger is up; onto the first hit on the `surface` layers
+// (the pet); else to the first hit on the `free` layers (the space around it); else nowhere.
+struct ToolAim {
+  enum Kind { Home, Surface, Free, Nowhere };
+  Kind kind = Nowhere;
+  std::optional<RaycastHit> hit;  // with Surface and Free
+};
+[[nodiscard]] ToolAim aim_tool(std::uint32_t surface, std::uint32_t free);
+
+// Moves the tool as aimed: home over 1 s; onto a surface by a 0.1 s tween to the point while
+// it turns a step's fraction of the way from its up axis onto the surface normal; to a free
+// point by a 0.1 s tween.
+void follow_aim(GameObject& tool, glm::vec3 home, const ToolAim& aim);
+
+inline void follow_pointer(GameObject& tool, glm::vec3 home, std::uint32_t surface,
+                           std::uint32_t free) {
+  follow_aim(tool, home, aim_tool(surface, free));
+}
 
 }  // namespace salon::pointer

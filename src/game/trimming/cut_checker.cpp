@@ -33,7 +33,7 @@ void CutChecker::Update() {
   if (StateManager::instance->eState == GameState::Cutting) CheckCount();
 }
 
-void CutChecker::NotifyCut() {
+void CutChecker::notify_cut() {
   const std::vector<Callback> listeners = onCut;
   for (const Callback& listener : listeners) listener();
 }
@@ -51,7 +51,7 @@ void CutChecker::CheckCount() {
   const double now = static_cast<double>(pchannel->ratio_a());
   if (now < kDoneBelow) {
     if (!isStateFinish) {
-      RevealDoneButton();
+      reveal_done_button();
       isStateFinish = true;
     }
   } else if (now < kHintGoneBelow) {

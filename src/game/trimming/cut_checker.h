@@ -33,7 +33,7 @@ class CutChecker : public ComponentOf<CutChecker> {
 
   void CheckCount();
   // Calls every onCut listener, from the list as it stood when the call began.
-  static void NotifyCut();
+  static void notify_cut();
 
   bool invoke(std::string_view operation, const OperationArg& arg) override;
 };

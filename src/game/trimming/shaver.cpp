@@ -2,18 +2,9 @@
 
 #include "game/flow/state_manager.h"
 #include "game/services/pointer_rays.h"
-#include "platform/input.h"
 #include "platform/tween.h"
 
 namespace salon {
-namespace {
-
-constexpr float kPulseSeconds = 0.7f;
-constexpr float kHomeSeconds = 1.0f;
-constexpr float kGlideSeconds = 0.1f;
-constexpr float kFadeOutSeconds = 1.0f;
-
-}  // namespace
 
 void Shaver::Start() {
   firstPos = transform().position();
@@ -21,6 +12,7 @@ void Shaver::Start() {
 }
 
 void Shaver::start_guide_pulse() {
+  constexpr float kPulseSeconds = 0.7f;
   Material& m = *alpha;
   Ref<Material> mat = alpha;
   tween::value_vec4(
@@ -40,20 +32,15 @@ void Shaver::FixedUpdate() {
     isColoring = true;
     start_guide_pulse();
   }
-  if (!pointer::stroke_held()) {
+  constexpr float kFadeOutSeconds = 1.0f;
+  const pointer::ToolAim aim = pointer::aim_tool(modelLayer, freeShaver);
+  if (aim.kind == pointer::ToolAim::Home) {
     audio->Stop(kFadeOutSeconds);
-    tween::move(game_object(), firstPos, kHomeSeconds);
-    return;
-  }
-  if (const auto hit = pointer::raised_ray_hit(modelLayer)) {
-    if (!audio->IsPlaying()) audio->Play(0);  // even while a turn button holds the tool
+  } else {
+    if (aim.kind == pointer::ToolAim::Surface && !audio->IsPlaying()) audio->Play(0);
     if (isTool) return;
-    pointer::glide_onto(game_object(), *hit);
-    return;
   }
-  if (isTool) return;
-  if (const auto hit = pointer::raised_ray_hit(freeShaver))
-    tween::move(game_object(), hit->point, kGlideSeconds);
+  pointer::follow_aim(game_object(), firstPos, aim);
 }
 
 }  // namespace salon

@@ -9,6 +9,7 @@
 #include "content/scenes.h"
 #include "engine/input/pointer_input.h"
 #include "game/bathing/animation_controller.h"
+#include "game/bathing/bubble_hit.h"
 #include "game/bathing/hit_water.h"
 #include "game/bathing/shower_controller.h"
 #include "game/flow/state_manager.h"
@@ -84,7 +85,7 @@ TEST_F(BathingLevel, StrokingTheDogFoamsItRinsingWashesItOffAndTheFanDriesIt) {
     pointer().move(grab + glm::vec2(90.0f * std::sin(t * 2.0f), 60.0f * std::sin(t * 3.1f)));
     run_frames(1);
   }
-  EXPECT_GE(HitWater::instance->hitCount, bubbles - HitWater::kBubblesLeftOnDog)
+  EXPECT_GE(HitWater::instance->hitCount, bubbles - bathing::kBubblesLeftUnhit)
       << "the jet on the dog rinses the foam";
   EXPECT_TRUE(states().DoneButton->interactable);
   pointer().release(pointer().position());

@@ -196,7 +196,7 @@ TEST_F(HitCounters, ACompletionPassWalksABoundedShareOfTheCoatAFrameAndFoldsRepe
   const auto bubbles = make_bubbles(count);
   const auto hit_ones = make_bubbles(21, 1.0f);
   foam.bubbles = refs(bubbles);
-  foam.hitCount = count - HitFoam::kBubblesForFree;  // past the threshold already
+  foam.hitCount = count - bathing::kBubblesLeftUnhit;  // past the threshold already
   enter(GameState::Shower);
   // Each hit also starts its own bubble's shrink, the first also the body's ramp, and each
   // pass that ends the button's slide (all live for these few frames): the rest are the coat's.

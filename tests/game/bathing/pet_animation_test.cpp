@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/pointer_input.h"
-#include "engine/render/mesh_builders.h"
 #include "game/bathing/anim_controller.h"
 #include "game/bathing/animation_controller.h"
 #include "game/support/level_fixture.h"
 #include "platform/input.h"
+#include "platform/mesh_builders.h"
 #include "platform/physics.h"
 
 namespace salon {

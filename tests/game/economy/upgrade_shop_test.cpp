@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/pointer_input.h"
-#include "engine/render/mesh_builders.h"
 #include "game/economy/upgrade_system.h"
 #include "game/services/sdk_manager.h"
 #include "game/support/level_fixture.h"
+#include "platform/mesh_builders.h"
 #include "platform/settings.h"
 #include "platform/tween.h"
 #include "support/analytics_file.h"
@@ -27,7 +27,7 @@ struct ItemAssets {
   std::vector<std::shared_ptr<Material>> materials;
   ItemAssets() {
     for (int i = 0; i < kModels; ++i) {
-      models.push_back(engine::make_box(glm::vec3(0.2f + 0.1f * static_cast<float>(i))));
+      models.push_back(meshes::make_box(glm::vec3(0.2f + 0.1f * static_cast<float>(i))));
       materials.push_back(std::make_shared<Material>());
     }
   }

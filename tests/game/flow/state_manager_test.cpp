@@ -14,7 +14,7 @@ namespace {
 struct ListenerProbe : ComponentOf<ListenerProbe> {
   std::vector<GameState> seen;
   std::vector<bool> money_bar_when_seen;
-  void OnState(GameState s) {
+  void on_state(GameState s) {
     seen.push_back(s);
     money_bar_when_seen.push_back(StateManager::instance->MoneyBar->active_self());
     EXPECT_EQ(StateManager::instance->eState, s) << "listeners see the new state";
@@ -213,7 +213,7 @@ TEST_F(StateManagerTest, DryHasNoSetUpButIsStoredAndAnnounced) {
   level.states->UpdateGameState(GameState::Cutting);
   ASSERT_FALSE(level.states->MoneyBar->active_self());
   auto& probe = create_object("Probe").add_component<ListenerProbe>();
-  const auto listener = StateListener::bind(probe, &ListenerProbe::OnState);
+  const auto listener = StateListener::bind(probe, &ListenerProbe::on_state);
   StateManager::OnGameStateChanged.subscribe(listener);
   const auto before = active_props();
   level.states->UpdateGameState(GameState::Dry);
@@ -228,9 +228,9 @@ TEST_F(StateManagerTest, ListenersAreCalledPerSubscriptionAfterTheSetUp) {
   level.states->UpdateGameState(GameState::Cutting);
   ASSERT_FALSE(level.states->MoneyBar->active_self());
   auto& probe = create_object("Probe").add_component<ListenerProbe>();
-  const auto listener = StateListener::bind(probe, &ListenerProbe::OnState);
+  const auto listener = StateListener::bind(probe, &ListenerProbe::on_state);
   StateManager::OnGameStateChanged.subscribe(listener);
-  StateManager::OnGameStateChanged.subscribe(StateListener::bind(probe, &ListenerProbe::OnState));
+  StateManager::OnGameStateChanged.subscribe(StateListener::bind(probe, &ListenerProbe::on_state));
   level.states->UpdateGameState(GameState::Upgrade);
   EXPECT_EQ(probe.seen.size(), 2u);
   EXPECT_TRUE(probe.money_bar_when_seen.at(0)) << "the set-up ran before the listeners";

@@ -191,7 +191,7 @@ TEST_F(PhotoSavingTest, TheAlbumShowsThumbnailsNotFullPhotos) {
   engine->finish_background_work();
   const auto picture = level.album->imageList[0]->picture;
   ASSERT_NE(picture, level.album_placeholder);
-  EXPECT_LE(picture->texture()->width(), level.album->thumbnailSize);
+  EXPECT_LE(picture->texture()->width(), level.album->thumbnail_size);
   EXPECT_EQ(picture->texture()->pixel(3, 3), glm::u8vec4(200, 100, 50, 255));
 }
 

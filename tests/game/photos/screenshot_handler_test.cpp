@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/mesh_builders.h"
+#include "platform/mesh_builders.h"
 #include "platform/renderers.h"
 #include "platform/settings.h"
 #include "support/engine_fixture.h"
@@ -27,7 +27,7 @@ class ScreenshotHandlerTest : public test::EngineTest {
       GameObject& pet = create_object("Dog");
       pet.transform().set_position({0, 0, 3});
       auto& r = pet.add_component<MeshRenderer>();
-      r.mesh = engine::make_box();
+      r.mesh = meshes::make_box();
       r.shared_material = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1, 0.5f, 0, 1));
     });
     run_frames(1);

@@ -1,6 +1,6 @@
 #include "game/support/level_fixture.h"
 
-#include "engine/render/mesh_builders.h"
+#include "platform/mesh_builders.h"
 #include "platform/physics.h"
 #include "platform/renderers.h"
 #include "platform/scene_list.h"
@@ -79,12 +79,12 @@ void LevelTest::build(bool tutorial) {
   dog.add_component<Animator>().declare_bool("isHappy");
   GameObject& rig_object = create_object("DogRig", &dog);
   auto& skinned = rig_object.add_component<SkinnedMeshRenderer>();
-  skinned.mesh = engine::make_box({0.5f, 0.5f, 0.8f});
+  skinned.mesh = meshes::make_box({0.5f, 0.5f, 0.8f});
   skinned.shared_material = std::make_shared<Material>();
   rig_object.add_component<MeshCollider>();
   GameObject& body = create_object("DogBody", &dog);
   auto& body_renderer = body.add_component<MeshRenderer>();
-  body_renderer.mesh = engine::make_sphere(0.3f);
+  body_renderer.mesh = meshes::make_sphere(0.3f);
   body_renderer.shared_material = std::make_shared<Material>();
   GameObject& fur = create_object("DogWithFur", &dog);
   GameObject& no_fur = create_object("DogWithoutFur", &dog);
@@ -95,7 +95,7 @@ void LevelTest::build(bool tutorial) {
   swipe.Dog = &dog;
   // The fur's coverage, counted once at creation and then only when a test publishes a count.
   auto& fur_renderer = fur.add_component<MeshRenderer>();
-  fur_renderer.mesh = engine::make_sphere(0.35f);
+  fur_renderer.mesh = meshes::make_sphere(0.35f);
   auto fur_material = std::make_shared<Material>();
   fur_material->set_main_texture(std::make_shared<Texture>(8, 8, glm::u8vec4(255)));
   fur_renderer.shared_material = fur_material;

@@ -8,7 +8,7 @@
 
 #include "platform/rendering.h"
 
-namespace salon::engine {
+namespace salon::meshes {
 
 [[nodiscard]] std::shared_ptr<Mesh> make_box(glm::vec3 size = glm::vec3(1.0f));
 [[nodiscard]] std::shared_ptr<Mesh> make_sphere(float radius = 0.5f, int segments = 16,
@@ -34,4 +34,4 @@ struct PartOptions {
 };
 void append_part(Mesh& into, const Mesh& part, const PartOptions& options = {});
 
-}  // namespace salon::engine
+}  // namespace salon::meshes

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace salon::engine {
+namespace salon::log {
 
 [[nodiscard]] std::string json_excerpt(const nlohmann::json& value, std::size_t limit);
 
-}  // namespace salon::engine
+}  // namespace salon::log
