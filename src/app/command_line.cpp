@@ -37,7 +37,7 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text) {
 std::string usage_text() {
   return "usage: salon [--headless] [--data-dir DIR] [--level N] [--script FILE] [--seed N]\n"
          "             [--max-seconds S] [--size WxH] [--frame-stats FILE] [--audio-out FILE]\n"
-         "             [--step S] [--record FILE]\n"
+         "             [--step S] [--record FILE] [--msaa N]\n"
          "  --headless        offscreen video, no audio device, fixed 1/60 s frames\n"
          "  --step S          a headless frame's length in seconds (default 1/60)\n"
          "  --record FILE     write the session (seed, screen, frames, input) as a script\n"
@@ -49,6 +49,9 @@ std::string usage_text() {
          "  --max-seconds S   stop after S seconds of game time\n"
          "  --size WxH        the game's screen in pixels (default 1080x1920)\n"
          "  --frame-stats FILE  write each frame's timings to FILE, one JSON line a frame\n"
+         "  --msaa N          samples a pixel for the 3D scene where the GPU has them, 0 for\n"
+         "                    none (default: in a window 4, or none on a software GPU; none\n"
+         "                    headless)\n"
          "  --audio-out FILE  write what the mixer played to FILE (WAV, 48 kHz, 16-bit, stereo)\n"
          "                    at exit, on the game clock\n";
 }
@@ -121,6 +124,12 @@ std::variant<Options, UsageError> parse_command_line(int argc, const char* const
       if (!v) return missing(arg);
       if (v->empty()) return bad(arg, *v, "a file path");
       options.record = std::filesystem::path(std::string(*v));
+    } else if (arg == "--msaa") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      auto n = parse_number<int>(*v);
+      if (!n || *n < 0 || *n > 16) return bad(arg, *v, "samples a pixel, 0 to 16");
+      options.msaa = *n;
     } else if (arg == "--size") {
       auto v = value(arg);
       if (!v) return missing(arg);

@@ -25,6 +25,9 @@ struct Options {
   bool fixed_steps = false;
   int width = 1080;
   int height = 1920;
+  // Samples a pixel for the 3D scene; unset: in a window 4 on a GPU and none on a software
+  // rasteriser, none headless (so the tests' and demo's images stay as they were checked).
+  std::optional<int> msaa;
 };
 
 inline constexpr double kDefaultStep = 1.0 / 60.0;

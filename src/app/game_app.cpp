@@ -338,6 +338,8 @@ std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given)
   engine::GlContextOptions screen;
   screen.screen_size = {options.width, options.height};
   screen.headless = options.headless;
+  screen.samples =
+      options.msaa.value_or(options.headless ? 0 : engine::GlContextOptions::kAutoSamples);
   auto& render = engine.add_system<engine::RenderSystem>(screen);
   if (!render.ready()) {
     std::fprintf(stderr, "salon: cannot start the graphics: %s\n", render.error().c_str());

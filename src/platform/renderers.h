@@ -102,6 +102,12 @@ bool capture_screen_async(std::function<void(const Texture*)> ready);
 // photo thread, the black stand-in image) is made ahead, off the main thread.
 void expect_camera_renders(int width, int height);
 
+// Builds, a slice of about budget_ms at a time, what the GPU needs before anything is drawn
+// for the first time: every shader program in every drawing state. True once it is all built,
+// and at once when no renderer runs. A loading screen calls it each frame, so the frames of
+// play that follow pay for no build.
+bool warm_up(float budget_ms);
+
 // 8-bit RGBA PNG, top row first.
 [[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
 // Any PNG into RGBA8 (texture resized, rows bottom-up); false leaves the texture untouched.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/log.h"
 
@@ -105,7 +106,42 @@ bool GlContext::open(const GlContextOptions& options, std::string& error) {
     error = "cannot make the screen: " + error;
     return false;
   }
+  samples_wanted_ = options.samples;
+  if (samples_wanted_ == GlContextOptions::kAutoSamples)
+    samples_wanted_ = software_renderer() ? 0 : 4;
+  make_scene_buffer();
   return true;
+}
+
+bool GlContext::software_renderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string renderer(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+void GlContext::make_scene_buffer() {
+  scene_ = Framebuffer{};
+  if (samples_wanted_ < 2) return;
+  std::string why;
+  scene_ =
+      Framebuffer::create_multisampled(screen_.width(), screen_.height(), samples_wanted_, why);
+  if (!scene_.valid()) {
+    log::warn("graphics: the scene is drawn without multisampling: " + why);
+    samples_wanted_ = 0;  // said once; a later resize does not try again
+  }
+}
+
+void GlContext::resolve_scene() {
+  if (!scene_.valid()) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_.id());
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, screen_.width(), screen_.height(),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlContext::~GlContext() {
@@ -125,6 +161,7 @@ bool GlContext::set_screen_size(glm::ivec2 size) {
     return false;
   }
   screen_ = std::move(resized);
+  make_scene_buffer();
   return true;
 }
 

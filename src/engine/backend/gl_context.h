@@ -20,6 +20,11 @@ struct GlContextOptions {
   // Camera renders (photos) drawn on a second context on a worker thread, where the driver
   // allows it; else on the main thread.
   bool photo_thread = true;
+  // Samples a pixel for the 3D scene (its edges and the shadow's step), where the driver has
+  // multisampling; below 2 the scene is drawn straight into the screen. kAutoSamples: 4 on a
+  // GPU, none on a software rasteriser, where it would double every frame's cost.
+  static constexpr int kAutoSamples = -1;
+  int samples = 0;
   std::string title = "Salon";
 };
 
@@ -37,6 +42,14 @@ class GlContext {
   // Reallocates the screen (its image is lost). False, keeping the old one, on failure.
   [[nodiscard]] bool set_screen_size(glm::ivec2 size);
   [[nodiscard]] GLuint screen_framebuffer() const { return screen_.id(); }
+  // Where the 3D scene is drawn: a multisampled framebuffer of the screen's size where one was
+  // asked for and could be made, else the screen itself.
+  [[nodiscard]] GLuint scene_framebuffer() const {
+    return scene_.valid() ? scene_.id() : screen_.id();
+  }
+  [[nodiscard]] int scene_samples() const { return scene_.samples(); }
+  // What the scene drew, resolved into the screen; nothing to do when it was drawn there.
+  void resolve_scene();
 
   // The window's own framebuffer, in pixels (tiny when headless).
   [[nodiscard]] glm::ivec2 drawable_size() const;
@@ -72,7 +85,13 @@ class GlContext {
   std::unique_ptr<bool, VideoRelease> video_;
   std::unique_ptr<SDL_Window, WindowRelease> window_;
   std::unique_ptr<void, ContextRelease> gl_;
+  [[nodiscard]] static bool software_renderer();
+  // Makes the multisampled scene for the screen's size; without one on failure (told once).
+  void make_scene_buffer();
+
   Framebuffer screen_;
+  Framebuffer scene_;  // multisampled, or empty
+  int samples_wanted_ = 0;
   bool headless_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
@@ -78,7 +79,9 @@ void RenderSystem::prime_new_scene() {
   // window's shot copies into one), whose memory is then first touched here.
   const glm::ivec2 size = context_->screen_size();
   std::shared_ptr<RenderTarget> target = spare_target(size.x, size.y);
-  for_each_screen_view([&](const View& view) { renderer_->prepare(view, *target); });
+  for_each_screen_view([&](const View& view, bool scene) {
+    scene ? renderer_->prepare_scene(view, *target) : renderer_->prepare(view, *target);
+  });
   spare_targets_.push_back(std::move(target));
 }
 
@@ -90,8 +93,14 @@ void RenderSystem::draw_screen() {
 
 void RenderSystem::draw_screen_image(const RenderTarget* into) {
   context_->make_current();
-  for_each_screen_view(
-      [&](const View& view) { into ? renderer_->render(view, *into) : renderer_->render(view); });
+  for_each_screen_view([&](const View& view, bool scene) {
+    if (into)
+      renderer_->render(view, *into);
+    else if (scene)
+      renderer_->render_scene(view);
+    else
+      renderer_->render(view);
+  });
 }
 
 template <class Draw>
@@ -102,10 +111,10 @@ void RenderSystem::for_each_screen_view(Draw draw) {
   } else {
     view_ = View{};  // no main camera: an opaque black backdrop under the UI
   }
-  draw(view_);
+  draw(view_, true);
   if (World::current_or_null()) {
     ui_->build(context_->screen_size(), view_);
-    draw(view_);
+    draw(view_, false);
   }
   view_.items.clear();  // they point at this frame's assets
 }
@@ -174,6 +183,20 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
   }
   captures_.push_back(std::move(capture));
   return image;
+}
+
+bool RenderSystem::warm_up(double budget_ms) {
+  if (!ready()) return true;
+  context_->make_current();
+  (void)photo_worker();  // its context too is made before play begins
+  // The programs do not care about the target's size, only its format, which is the screen's.
+  if (!warm_up_target_) warm_up_target_ = std::make_shared<RenderTarget>(8, 8);
+  // Headless runs build it all at once: how many frames the splash lasts must not depend on
+  // the machine's speed there.
+  const bool done = renderer_->warm_up(
+      *warm_up_target_, context_->headless() ? std::numeric_limits<double>::infinity() : budget_ms);
+  if (done) warm_up_target_.reset();
+  return done;
 }
 
 void RenderSystem::expect_camera_renders(int width, int height) {
@@ -252,8 +275,9 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
     capture.job = std::make_shared<PhotoWorker::Job>();
     capture.job->width = size.x;
     capture.job->height = size.y;
-    for_each_screen_view(
-        [&](const View& view) { renderer_->resolve(view, capture.job->lists.emplace_back()); });
+    for_each_screen_view([&](const View& view, bool) {
+      renderer_->resolve(view, capture.job->lists.emplace_back());
+    });
     worker->submit(capture.job);
   } else {
     // Drawn straight into the capture: a copy of a screen still being drawn would wait.

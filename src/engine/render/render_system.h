@@ -53,6 +53,8 @@ class RenderSystem : public FrameSystem {
   // See rendering::render_camera_async.
   [[nodiscard]] std::shared_ptr<Texture> render_camera_async(
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
+  // See rendering::warm_up.
+  bool warm_up(double budget_ms);
   // See rendering::expect_camera_renders.
   void expect_camera_renders(int width, int height);
   // Whether camera renders are drawn on the photo thread (false once it could not start).
@@ -78,6 +80,7 @@ class RenderSystem : public FrameSystem {
   // The main view and the UI into `into`, or into the screen when null.
   void draw_screen_image(const RenderTarget* into);
   // The screen's views in drawing order: the main camera's (or a black backdrop), the UI.
+  // `draw` takes the view and whether it is the 3D scene.
   template <class Draw>
   void for_each_screen_view(Draw draw);
   // A target of that size no capture reads from any more, else a new one.
@@ -90,6 +93,7 @@ class RenderSystem : public FrameSystem {
   std::unique_ptr<UIViewBuilder> ui_;
   View view_;  // reused between draws
   std::shared_ptr<RenderTarget> target_;
+  std::shared_ptr<RenderTarget> warm_up_target_;  // until the warm-up is done
   struct Capture {
     std::shared_ptr<RenderTarget> target;
     std::unique_ptr<PendingRead> read;  // null when the render could not be made

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -23,6 +24,10 @@ bool is_lit(ShaderKind kind) {
   return kind == ShaderKind::ToonLit || kind == ShaderKind::Transparent;
 }
 
+// Keys of prepare_key(): eleven state bits under the material's kind.
+constexpr int kWarmUpKindStride = 2048;
+constexpr int kWarmUpKeys = 4 * kWarmUpKindStride;
+
 void check_gl(const char* where) {
 #ifndef NDEBUG
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -34,6 +39,50 @@ void check_gl(const char* where) {
   (void)where;
 #endif
 }
+
+bool power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Which program and drawing state an item needs: what prepare() and warm_up() tell apart.
+// Culling is left out: a software GPU builds no code for it.
+int prepare_key(const DrawItem& item) {
+  const Material& m = *item.material;
+  const std::shared_ptr<Texture>& texture = m.main_texture();
+  const bool textured = texture && !texture->empty();
+  return static_cast<int>(m.kind()) * kWarmUpKindStride + (item.bones.empty() ? 0 : 1) +
+         (textured ? 2 : 0) + (m.get_float(material_property::kCutoff) > 0.0f ? 4 : 0) +
+         (m.billboard() ? 8 : 0) + (item.instances.empty() ? 0 : 16) +
+         (textured && texture->filter() == TextureFilter::Point ? 32 : 0) +
+         (textured && texture->wrap() == TextureWrap::Repeat ? 64 : 0) +
+         // A software GPU samples sides of a power of two with code of their own.
+         (textured && !power_of_two(texture->width()) ? 128 : 0) +
+         (textured && !power_of_two(texture->height()) ? 256 : 0) +
+         // and reads each set of vertex arrays with code of its own.
+         (item.mesh->uvs().empty() ? 0 : 512) + (item.mesh->colors().empty() ? 0 : 1024);
+}
+
+// The stand-ins warm_up() draws: quads of each vertex layout, a few texels, a material.
+struct WarmUp {
+  WarmUp() : texture(std::make_shared<Texture>(1, 1, glm::u8vec4(255))) {
+    const std::vector<glm::vec3> corners = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const std::vector<std::uint32_t> both_ways = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    // Plain, skinned, coloured, and skinned and coloured.
+    for (int i = 0; i < 4; ++i) {
+      Mesh& mesh = meshes[i];
+      mesh.set_positions(corners);
+      mesh.set_uvs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+      mesh.set_indices(both_ways);
+      mesh.recalculate_normals();
+      if (i & 1)
+        mesh.set_bones(std::vector<glm::u8vec4>(4, glm::u8vec4(0)),
+                       std::vector<glm::vec4>(4, glm::vec4(1, 0, 0, 0)));
+      if (i & 2) mesh.set_colors(std::vector<glm::vec4>(4, glm::vec4(1.0f)));
+    }
+  }
+  Mesh meshes[4];
+  std::shared_ptr<Texture> texture;
+  std::shared_ptr<Material> material;
+  int next = 0;
+};
 
 }  // namespace
 
@@ -47,7 +96,8 @@ struct Renderer::State {
   int draw_calls = 0;
   int uploads = 0;
   long long texels_uploaded = 0;
-  std::set<int> prepared;  // program and state keys drawn with by prepare()
+  std::set<int> prepared;        // program and state keys drawn with by prepare()
+  std::unique_ptr<WarmUp> warm;  // while warm_up() has keys left
   bool reported_bones = false;
 
   // Sweeps the cache and counts the uploads the view needed.
@@ -55,6 +105,13 @@ struct Renderer::State {
   void resolve_item(const DrawItem& item, DrawList& into);
   void draw(const DrawList& list, Surface surface);
   void draw_view(const View& view, Surface surface);
+  int prepare(const View& view, Surface surface);
+  // Programs are built apart for the multisampled scene buffer: its keys lie past the others.
+  [[nodiscard]] int samples_key(Surface surface) const {
+    return context.scene_samples() > 0 && surface.framebuffer == context.scene_framebuffer()
+               ? kWarmUpKeys
+               : 0;
+  }
   void read(Surface surface, Texture& into);
 };
 
@@ -67,6 +124,13 @@ Renderer::~Renderer() { state_->context.make_current(); }
 void Renderer::render(const View& view) {
   state_->draw_view(view,
                     Surface{state_->context.screen_framebuffer(), state_->context.screen_size()});
+}
+
+void Renderer::render_scene(const View& view) {
+  GlContext& context = state_->context;
+  state_->draw_view(view, Surface{context.scene_framebuffer(), context.screen_size()});
+  context.resolve_scene();
+  check_gl("resolving the scene");
 }
 
 void Renderer::render(const View& view, const RenderTarget& target) {
@@ -87,21 +151,100 @@ void Renderer::render(const DrawList& list, const RenderTarget& target) {
   state_->draw(list, Surface{fb->id(), {fb->width(), fb->height()}});
 }
 
-void Renderer::prepare(const View& view, const RenderTarget& target) {
+int Renderer::prepare(const View& view, const RenderTarget& target) {
+  const Framebuffer* fb = state_->cache.target(target);
+  if (!fb) return 0;  // reported by the cache
+  return state_->prepare(view, Surface{fb->id(), {fb->width(), fb->height()}});
+}
+
+int Renderer::prepare_scene(const View& view, const RenderTarget& target) {
+  GlContext& context = state_->context;
+  if (context.scene_samples() == 0) return prepare(view, target);
+  return state_->prepare(view, Surface{context.scene_framebuffer(), context.screen_size()});
+}
+
+int Renderer::State::prepare(const View& view, Surface surface) {
   View fresh = view;
   fresh.items.clear();
   for (const DrawItem& item : view.items) {
-    (void)state_->cache.mesh(*item.mesh);
+    (void)cache.mesh(*item.mesh);
     const std::shared_ptr<Texture>& texture = item.material->main_texture();
-    if (texture) (void)state_->cache.texture(*texture);
-    const Material& m = *item.material;
-    const int key = static_cast<int>(m.kind()) * 32 + (item.bones.empty() ? 0 : 1) +
-                    (texture && !texture->empty() ? 2 : 0) +
-                    (m.get_float(material_property::kCutoff) > 0.0f ? 4 : 0) +
-                    (m.billboard() ? 8 : 0) + (m.double_sided() ? 16 : 0);
-    if (state_->prepared.insert(key).second) fresh.items.push_back(item);
+    if (texture) (void)cache.texture(*texture);
+    if (prepared.insert(prepare_key(item) + samples_key(surface)).second)
+      fresh.items.push_back(item);
   }
-  if (!fresh.items.empty()) render(fresh, target);
+  if (!fresh.items.empty()) draw_view(fresh, surface);
+  return static_cast<int>(fresh.items.size());
+}
+
+bool Renderer::warm_up(const RenderTarget& target, double budget_ms) {
+  State& s = *state_;
+  if (!s.warm) s.warm = std::make_unique<WarmUp>();
+  WarmUp& w = *s.warm;
+  const auto start = std::chrono::steady_clock::now();
+  // A quad facing the camera, wound both ways, so culling keeps one of its sides.
+  View view;
+  view.clear = ClearMode::Nothing;
+  view.projection.orthographic = true;
+  view.projection.half_height = 1.0f;
+  view.view = view_matrix(glm::vec3(0.0f, 0.0f, -2.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  const glm::mat4 instances[2] = {glm::mat4(1.0f), glm::mat4(1.0f)};
+  const glm::mat4 bones[1] = {glm::mat4(1.0f)};
+  bool drew = false;
+  for (; w.next < kWarmUpKeys; ++w.next) {
+    const int key = w.next;
+    const bool skinned = key & 1, textured = key & 2, cutoff = key & 4, billboard = key & 8,
+               instanced = key & 16;
+    const auto kind = static_cast<ShaderKind>(key / kWarmUpKindStride);
+    // Only the states something draws with: no texture of ours is point-filtered or
+    // repeated (one that is still gets its programs built when its scene loads), skinning is
+    // never billboarded nor instanced, and the UI is flat.
+    if (key & 96) continue;
+    if (!textured && (key & 384)) continue;
+    // Meshes with uvs, with colours or without, as the builders and the bakes make them;
+    // the other layouts are built when a scene that has them loads.
+    const bool coloured = key & 1024;
+    if (!(key & 512)) continue;
+    if (skinned && (billboard || instanced)) continue;
+    if (kind == ShaderKind::UI && (skinned || billboard || instanced)) continue;
+    // Where this kind is drawn on screen: the UI into the screen, the rest into the scene.
+    Surface surface{s.context.scene_framebuffer(), s.context.screen_size()};
+    if (kind == ShaderKind::UI || s.context.scene_samples() == 0) {
+      const Framebuffer* fb = s.cache.target(target);
+      if (!fb) return true;  // reported by the cache; nothing can be drawn
+      surface = Surface{fb->id(), {fb->width(), fb->height()}};
+    }
+    if (s.prepared.count(key + s.samples_key(surface))) continue;
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    if (drew && elapsed.count() >= budget_ms) return false;
+    w.material = std::make_shared<Material>(kind, glm::vec4(1.0f));
+    if (textured) {
+      // One side of 2 or 3 texels each way: a power of two or not.
+      const int width = key & 128 ? 3 : 2, height = key & 256 ? 3 : 2;
+      if (w.texture->width() != width || w.texture->height() != height)
+        w.texture = std::make_shared<Texture>(width, height, glm::u8vec4(255));
+      w.material->set_main_texture(w.texture);
+    }
+    if (cutoff) w.material->set_float(material_property::kCutoff, 0.5f);
+    w.material->set_billboard(billboard);
+    DrawItem item;
+    item.mesh = &w.meshes[(skinned ? 1 : 0) + (coloured ? 2 : 0)];
+    item.material = w.material.get();
+    if (skinned) item.bones = bones;
+    if (instanced) item.instances = instances;
+    view.items.assign(1, item);
+    // A corner of a few pixels: the build is the point, and filling the whole scene buffer
+    // with samples would cost a software GPU a frame's time per item.
+    view.viewport =
+        glm::vec4(0.0f, 0.0f, glm::min(glm::vec2(8.0f) / glm::vec2(surface.size), 1.0f));
+    SALON_ASSERT(prepare_key(item) == key, "a warm-up item stands for the state it prepares");
+    s.prepared.insert(key + s.samples_key(surface));
+    s.draw_view(view, surface);
+    drew = true;
+  }
+  s.warm.reset();
+  return true;
 }
 
 void Renderer::State::draw_view(const View& view, Surface surface) {

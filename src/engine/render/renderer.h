@@ -51,13 +51,24 @@ class Renderer {
 
   // Into the game's screen (context.screen_size() pixels).
   void render(const View& view);
+  // The 3D scene into the screen: drawn multisampled where the context has that, then
+  // resolved into the screen, under whatever is drawn after it.
+  void render_scene(const View& view);
   // Into an off-screen target, synchronously, at the target's aspect.
   void render(const View& view, const RenderTarget& target);
   // Into the window's own framebuffer at its drawable size.
   void render_to_window(const View& view);
   // Uploads the view's meshes and textures, and draws into `target` only the items whose
   // program and blending were never drawn with, so their first real draw costs no build.
-  void prepare(const View& view, const RenderTarget& target);
+  // Returns how many items it drew.
+  int prepare(const View& view, const RenderTarget& target);
+  // The same for the 3D scene: into the multisampled scene buffer where there is one (the
+  // next scene drawn clears it), else into `target`.
+  int prepare_scene(const View& view, const RenderTarget& target);
+  // Does prepare()'s work ahead for every program and state it tells apart, with stand-in
+  // items (instanced or not), for about budget_ms per call (at least one item); true once
+  // none is left. Later prepares of real items then draw nothing.
+  bool warm_up(const RenderTarget& target, double budget_ms);
   // The view's items with their GL copies made up to date and held, for drawing later or on
   // another context (see DrawList).
   void resolve(const View& view, DrawList& into);

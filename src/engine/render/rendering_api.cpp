@@ -63,6 +63,11 @@ void expect_camera_renders(int width, int height) {
   if (auto* system = engine::RenderSystem::current()) system->expect_camera_renders(width, height);
 }
 
+bool warm_up(float budget_ms) {
+  engine::RenderSystem* system = engine::RenderSystem::current();
+  return !system || system->warm_up(budget_ms);
+}
+
 std::size_t renders_in_flight() {
   const engine::RenderSystem* system = engine::RenderSystem::current();
   return system ? system->captures_in_flight() : 0;

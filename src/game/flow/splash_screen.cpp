@@ -1,5 +1,6 @@
 #include "game/flow/splash_screen.h"
 
+#include "platform/renderers.h"
 #include "platform/scene_list.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -9,6 +10,8 @@ namespace {
 
 constexpr float kFadeSeconds = 0.5f;
 constexpr int kLoaderScene = 1;
+// Of each splash frame, what the renderer may spend building: the fade stays smooth.
+constexpr float kWarmUpMsPerFrame = 8.0f;
 
 tween::Tween fade(SplashScreen& owner, Ref<GroupFader> fader, float to) {
   return tween::value(
@@ -33,7 +36,18 @@ bool SplashScreen::invoke(std::string_view operation, const OperationArg&) {
   return true;
 }
 
+void SplashScreen::Update() {
+  if (!warmed_up_) warmed_up_ = rendering::warm_up(kWarmUpMsPerFrame);
+  if (held_ && warmed_up_ && !leaving_) Leave();
+}
+
 void SplashScreen::StartGame() {
+  held_ = true;
+  if (warmed_up_ && !leaving_) Leave();
+}
+
+void SplashScreen::Leave() {
+  leaving_ = true;
   fade(*this, canvasGroup, 0.0f).on_complete([] { scenes::load(kLoaderScene); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // The splash: fades its widgets in, holds them for `duration`, fades out and opens the loader.
+// While it shows, the renderer builds its programs a slice a frame, and the splash stays up
+// until that is done, so the menu's first frames pay for no build.
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -12,11 +14,16 @@ class SplashScreen : public ComponentOf<SplashScreen> {
   float duration = 0.0f;
 
   void Awake() override;
+  void Update() override;
   bool invoke(std::string_view operation, const OperationArg& arg) override;
 
  private:
   void StartGame();
+  void Leave();
   Ref<GroupFader> canvasGroup;
+  bool held_ = false;       // shown for its whole duration
+  bool warmed_up_ = false;  // the renderer has built everything
+  bool leaving_ = false;
 };
 
 }  // namespace salon

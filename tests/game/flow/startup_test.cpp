@@ -26,7 +26,7 @@ class StartupTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     // As in the game: the levels take their before photo when they open.
-    test::install_render_system(*engine);
+    render_ = test::install_render_system(*engine);
     content::register_scenes(engine->scene_list());
   }
   // Runs frames until the active scene changes; returns the clock at that frame.
@@ -37,6 +37,7 @@ class StartupTest : public test::EngineTest {
     }
     return -1.0f;
   }
+  engine::RenderSystem* render_ = nullptr;
   SceneManagement& scene_management() {
     for (GameObject* o : all_objects())
       if (auto* s = o->get_component<SceneManagement>()) return *s;
@@ -91,6 +92,15 @@ TEST_F(StartupTest, ASplashWithoutHoldOpensTheLoaderAboutOneSecondIn) {
   find_object("SplashCanvas")->get_component<SplashScreen>()->duration = 0.0f;
   const float loader_at = run_until_scene(content::kLoaderScene, 3.0f);
   EXPECT_NEAR(loader_at, 1.0f, 2.5f / 60.0f);
+}
+
+TEST_F(StartupTest, TheSplashLeavesOnlyOnceTheRendererHasBuiltItsPrograms) {
+  ASSERT_NE(render_, nullptr);
+  engine->start(content::kSplashScene);
+  ASSERT_GT(run_until_scene(content::kLoaderScene, 4.0f), 0.0f);
+  // With nothing left, a warm-up with no time to spend reports done without drawing.
+  const RenderTarget target(4, 4);
+  EXPECT_TRUE(render_->renderer().warm_up(target, 0.0));
 }
 
 struct StoredLevelCase {
