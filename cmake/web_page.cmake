@@ -12,6 +12,7 @@ set(SALON_WEB_LINK_OPTIONS
   "--js-library=${CMAKE_SOURCE_DIR}/src/web/salon_library.js")
 
 add_executable(salon_web ${SALON_WEB_SOURCES})
+target_include_directories(salon_web PRIVATE ${SALON_web_INCLUDE_ROOT})
 target_link_libraries(salon_web PRIVATE salon_app SDL2::SDL2)
 target_link_options(salon_web PRIVATE ${SALON_WEB_LINK_OPTIONS})
 set_target_properties(salon_web PROPERTIES OUTPUT_NAME salon SUFFIX ".js"
@@ -27,7 +28,9 @@ set_target_properties(salon_web PROPERTIES OUTPUT_NAME salon SUFFIX ".js"
 # main is named as well, since the optimiser inlines the script runner into it.
 file(GLOB SALON_WEB_SCRIPT_SOURCES CONFIGURE_DEPENDS src/app/script/*.cpp)
 add_library(salon_web_demo_frames OBJECT ${SALON_WEB_SOURCES} ${SALON_WEB_SCRIPT_SOURCES})
-target_link_libraries(salon_web_demo_frames PRIVATE salon_content SDL2::SDL2)
+target_include_directories(salon_web_demo_frames PRIVATE ${SALON_web_INCLUDE_ROOT})
+# salon_app for its headers: its own script sources are built again here.
+target_link_libraries(salon_web_demo_frames PRIVATE salon_app SDL2::SDL2)
 target_compile_definitions(salon_web_demo_frames PRIVATE SALON_WEB_DEMO=1)
 target_compile_options(salon_web_demo_frames PRIVATE -fno-exceptions)
 add_executable(salon_web_demo $<TARGET_OBJECTS:salon_web_demo_frames>)
