@@ -162,23 +162,30 @@ BENCHMARK(FoamCompletion)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// The foam nozzle held on the dog from one hit short of the threshold: every hit from there
-// on asks for the completion pass again.
-void FoamCompletionWithTheNozzle(benchmark::State& state) {
+// One nozzle held on the dog from one hit short of its station's threshold: every hit from
+// there on asks for the completion pass again.
+template <class Hits>
+void completion_with_the_nozzle(benchmark::State& state, GameState station, const char* nozzle,
+                                bool foamed_first) {
   for (auto _ : state) {
     Level level;
     level.thicken_the_coat(static_cast<int>(state.range(0)));
-    level.enter(GameState::Shower);
+    if (foamed_first) level.foam_the_dog();
+    level.enter(station);
     // The coat's own cost, for scale: the worst frame of a second of play before any hit.
     state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
-    auto& hits = hits_of_the_level<HitFoam>();
+    auto& hits = hits_of_the_level<Hits>();
     hits.hitCount = static_cast<int>(hits.bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
     const int before = hits.hitCount;
-    state.SetIterationTime(level.hold("FoamNozzle", 3.0f));
-    if (hits.hitCount <= before + 1) state.SkipWithError("the foam jet hit too few bubbles");
+    state.SetIterationTime(level.hold(nozzle, 3.0f));
+    if (hits.hitCount <= before + 1) state.SkipWithError("the jet hit too few bubbles");
     state.counters["bubbles"] = static_cast<double>(hits.bubbles.size());
     state.counters["hits"] = hits.hitCount - before;
   }
+}
+
+void FoamCompletionWithTheNozzle(benchmark::State& state) {
+  completion_with_the_nozzle<HitFoam>(state, GameState::Shower, "FoamNozzle", false);
 }
 BENCHMARK(FoamCompletionWithTheNozzle)
     ->Arg(1)
@@ -188,22 +195,9 @@ BENCHMARK(FoamCompletionWithTheNozzle)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// The rinse from one hit short of the threshold, the water nozzle held on the foamed dog.
+// The rinse, the water nozzle held on the foamed dog.
 void RinseCompletion(benchmark::State& state) {
-  for (auto _ : state) {
-    Level level;
-    level.thicken_the_coat(static_cast<int>(state.range(0)));
-    level.foam_the_dog();
-    level.enter(GameState::Wash);
-    state.counters["idle_worst_ms"] = level.worst_of(1.0f) * 1e3;
-    auto& hits = hits_of_the_level<HitWater>();
-    hits.hitCount = static_cast<int>(hits.bubbles.size()) - bathing::kBubblesLeftUnhit - 1;
-    const int before = hits.hitCount;
-    state.SetIterationTime(level.hold("WaterNozzle", 3.0f));
-    if (hits.hitCount <= before + 1) state.SkipWithError("the water hit too few bubbles");
-    state.counters["bubbles"] = static_cast<double>(hits.bubbles.size());
-    state.counters["hits"] = hits.hitCount - before;
-  }
+  completion_with_the_nozzle<HitWater>(state, GameState::Wash, "WaterNozzle", true);
 }
 BENCHMARK(RinseCompletion)
     ->Arg(1)
