@@ -145,6 +145,30 @@ std::shared_ptr<Mesh> droplet_mesh(const MeshKit& kit) {
   return a.finish();
 }
 
+// A bubble waiting at its start scale is still a sprite of a pixel or two: white specks all
+// over the shorn coat, and a dotted outline round it where the bubbles stand off the skin.
+// So a bubble is drawn only while a tool has it grown past that size.
+class DrawGrownBubbles : public ComponentOf<DrawGrownBubbles> {
+ public:
+  std::vector<Ref<MeshRenderer>> looks;
+
+  void Start() override { show_grown(); }
+  void Update() override { show_grown(); }
+
+  [[nodiscard]] static bool grown(const Transform& t) {
+    return t.local_scale().x > kBubbleShownAbove;
+  }
+
+ private:
+  void show_grown() {
+    for (const Ref<MeshRenderer>& look : looks)
+      if (look) {
+        const bool shown = grown(look->transform());
+        if (look->enabled() != shown) look->set_enabled(shown);
+      }
+  }
+};
+
 }  // namespace
 
 std::vector<GameObject*> build_foam_bubbles(GameObject& dog, int count) {
@@ -159,6 +183,8 @@ std::vector<GameObject*> build_foam_bubbles(GameObject& dog, int count) {
     return a.position.z < b.position.z;
   });
   bubbles.reserve(points.size());
+  auto& shown = coat.add_component<DrawGrownBubbles>();
+  shown.looks.reserve(points.size());
   for (const SurfacePoint& at : points) {
     GameObject& b = create_object("FoamBubble", &coat);
     b.set_tag("Bubble");
@@ -168,6 +194,8 @@ std::vector<GameObject*> build_foam_bubbles(GameObject& dog, int count) {
     auto& r = b.add_component<MeshRenderer>();
     r.mesh = mesh;
     r.shared_material = material;
+    r.set_enabled(DrawGrownBubbles::grown(b.transform()));
+    shown.looks.push_back(&r);
     auto& c = b.add_component<SphereCollider>();
     // Smaller than the bubble drawn: a full coat of touching triggers would make the physics
     // world test thousands of neighbouring pairs every step.
