@@ -32,8 +32,6 @@ namespace {
 using namespace palette;
 
 constexpr int kSkinTextureSize = 512;
-// The shorn coat reads a shade darker than the fur over it, so trimmed patches show.
-constexpr glm::u8vec4 kShornTint{222, 212, 206, 255};
 // The same four paints as the colour buttons, by index.
 const std::array<glm::vec4, 4> kPaints = {kCoral, kSky, kGold, kLeaf};
 constexpr float kCanScale = 0.26f;
@@ -69,6 +67,9 @@ void make_skin_paintable(SkinnedMeshRenderer& rig) {
   rig.game_object().add_component<PaintableMesh>();
   // The collider keeps the original mesh's shape; the menu re-bakes it from the pose anyway.
 }
+
+// The markings over the torso take the paint too; their texture is made with the dog.
+void make_markings_paintable(GameObject& body) { body.add_component<PaintableMesh>(); }
 
 GameObject& spray_jet(GameObject& can, int index, glm::quat aim) {
   GameObject& o = create_object("Spray" + std::to_string(index), &can);
@@ -131,6 +132,7 @@ SprayController& equip_spray_can(GameObject& can, GameObject& bar, const Colouri
     spray.sprayColors.push_back(kPaints[static_cast<std::size_t>(i)]);
   }
   spray.bodyParts.push_back(s.dog->rig->game_object().get_component<PaintableMesh>());
+  spray.bodyParts.push_back(s.dog->body->get_component<PaintableMesh>());
   // The cap shows the chosen paint.
   GameObject& cap = create_object("SprayCap", &can);
   cap.transform().set_local_position({0.0f, 0.12f, 0.0f});
@@ -280,6 +282,7 @@ void build_turntable(const ColouringScene& s) {
 
 void build_colouring_tools(const ColouringScene& s) {
   make_skin_paintable(*s.dog->rig);
+  make_markings_paintable(*s.dog->body);
   GameObject& colour_bar = named(*s.colour_panel, "ColourBar");
   equip_spray_can(*s.props->spray_can, colour_bar, s);
   equip_eraser(*s.props->eraser);

@@ -1,5 +1,6 @@
 #include "content/dog_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -10,6 +11,7 @@
 #include "content/layers.h"
 #include "content/palette.h"
 #include "content/sounds/sound_bank.h"
+#include "content/uv_atlas.h"
 #include "game/services/audio_manager.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -61,6 +63,7 @@ constexpr float kDogScale = 0.8f;
 
 glm::vec4 lighter(glm::vec4 c, float t) { return c + (glm::vec4(1.0f) - c) * t; }
 glm::vec4 darker(glm::vec4 c, float f) { return {glm::vec3(c) * f, c.w}; }
+glm::vec4 shorn_coat(const DogLook& look) { return darker(look.fur_color, 0.96f); }
 
 void ears(MeshAssembly& a, const MeshKit& k, EarStyle style, glm::vec4 colour) {
   for (int side = 0; side < 2; ++side) {
@@ -88,7 +91,7 @@ void ears(MeshAssembly& a, const MeshKit& k, EarStyle style, glm::vec4 colour) {
 // The shorn dog, every part bound wholly to one bone.
 std::shared_ptr<Mesh> shorn_dog(const MeshKit& k, const DogLook& look) {
   MeshAssembly a;
-  const glm::vec4 coat = darker(look.fur_color, 0.96f);
+  const glm::vec4 coat = shorn_coat(look);
   const glm::vec4 muzzle = lighter(look.fur_color, 0.55f);
   a.add(k.smooth_sphere(), place({0, 0.56f, 0}, {}, {0.62f, 0.56f, 0.98f}), coat, kSpine);
   a.add(k.smooth_sphere(), place({0, 0.5f, 0.36f}, {}, {0.36f, 0.36f, 0.3f}), muzzle,
@@ -156,14 +159,90 @@ std::shared_ptr<Mesh> fur_shell(const MeshKit& k, const DogLook& look) {
   return a.finish();
 }
 
-// The coat's patches in the body colour: a saddle on the back and a spot on the hip.
-std::shared_ptr<Mesh> coat_patches(const MeshKit& k, const DogLook& look) {
+// The coat's markings in the body colour: a saddle over the back and a spot on the hip, the
+// parts of the shorn torso inside these two rounds (in the spine bone's space, whose origin
+// is 0.55 up the dog).
+constexpr std::array<glm::vec3, 2> kMarkingAt = {{{0.0f, 0.2f, -0.06f}, {0.22f, 0.02f, -0.26f}}};
+constexpr std::array<glm::vec3, 2> kMarkingTurn = {{{0, 0, 0}, {0, 0, -30}}};
+constexpr std::array<glm::vec3, 2> kMarkingSize = {{{0.5f, 0.2f, 0.66f}, {0.2f, 0.22f, 0.26f}}};
+constexpr int kMarkingTextureSize = 512;
+// The markings' skin stands this much proud of the torso (a share of its radius): enough for
+// the depth test to keep it in front, too little to see.
+constexpr float kMarkingLift = 1.006f;
+
+// How deep a point lies in the markings: below 1 inside one, 1 on an edge.
+float marking_depth(glm::vec3 p) {
+  float depth = INFINITY;
+  for (std::size_t i = 0; i < kMarkingAt.size(); ++i) {
+    const glm::mat4 to_unit = glm::inverse(place(kMarkingAt[i], kMarkingTurn[i], kMarkingSize[i]));
+    depth = std::min(depth, 2.0f * glm::length(glm::vec3(to_unit * glm::vec4(p, 1.0f))));
+  }
+  return depth;
+}
+
+// The markings drawn on a skin over the shorn torso: the torso's own round, lifted a hair and
+// cut down to the faces near a marking, textured clear outside them (the cutoff drops those
+// fragments). So they follow the torso's curve, and the paint lands on them as on the coat
+// around them; a separate flattened body on the back stood off it as a flat lid.
+std::shared_ptr<Mesh> marking_skin(const MeshKit& k, glm::vec4 coat) {
   MeshAssembly a;
-  // In the spine bone's space (its origin is 0.55 up the dog).
-  a.add(k.sphere(), place({0, 0.2f, -0.06f}, {}, {0.5f, 0.2f, 0.66f}), look.body_color);
-  a.add(k.sphere(), place({0.22f, 0.02f, -0.26f}, {0, 0, -30}, {0.2f, 0.22f, 0.26f}),
-        look.body_color);
-  return a.finish();
+  // The torso's placement in the spine's space, turned half round: the same faces, with the
+  // sphere's UV seam on the side without markings.
+  a.add(k.smooth_sphere(),
+        place({0, 0.01f, 0}, {0, 180, 0}, glm::vec3(0.62f, 0.56f, 0.98f) * kMarkingLift), coat);
+  const std::shared_ptr<Mesh> round = a.finish();
+  const auto& p = round->positions();
+  std::vector<std::uint32_t> kept_at(p.size(), UINT32_MAX);
+  std::vector<std::uint32_t> indices;
+  auto out = std::make_shared<Mesh>();
+  std::vector<glm::vec3> positions, normals;
+  std::vector<glm::vec2> uvs;
+  std::vector<glm::vec4> colours;
+  const auto& idx = round->indices();
+  // A face is kept when a corner lies within twice a marking's size: faces are large
+  // beside the hip spot, and an edge may cross one with every corner outside it.
+  constexpr float kNear = 2.0f;
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    if (std::min({marking_depth(p[idx[t]]), marking_depth(p[idx[t + 1]]),
+                  marking_depth(p[idx[t + 2]])}) > kNear)
+      continue;
+    for (std::size_t c = t; c < t + 3; ++c) {
+      const std::uint32_t v = idx[c];
+      if (kept_at[v] == UINT32_MAX) {
+        kept_at[v] = static_cast<std::uint32_t>(positions.size());
+        positions.push_back(p[v]);
+        normals.push_back(round->normals()[v]);
+        uvs.push_back(round->uvs()[v]);
+        colours.push_back(round->colors()[v]);
+      }
+      indices.push_back(kept_at[v]);
+    }
+  }
+  out->set_positions(std::move(positions));
+  out->set_normals(std::move(normals));
+  out->set_uvs(std::move(uvs));
+  out->set_colors(std::move(colours));
+  out->set_indices(std::move(indices));
+  return out;
+}
+
+// The skin's texture: the body colour over the coat's (the skin's vertex colour), so a paint
+// that replaces it reads as on the coat; opaque inside a marking, with an edge a texel soft.
+std::shared_ptr<Texture> marking_texture(const Mesh& skin, const DogLook& look, glm::vec4 coat) {
+  const glm::vec3 shade =
+      glm::clamp(glm::vec3(look.body_color) / glm::max(glm::vec3(coat), glm::vec3(1e-3f)), 0.0f,
+                 1.0f) *
+      glm::vec3(kShornTint) / 255.0f;
+  const glm::u8vec3 rgb(glm::round(shade * 255.0f));
+  auto texture =
+      std::make_shared<Texture>(kMarkingTextureSize, kMarkingTextureSize, glm::u8vec4(rgb, 0));
+  // The depth changes by about this much from one texel to the next on the markings.
+  constexpr float kEdge = 0.03f;
+  fill_texture_from_surface(skin, *texture, [&](glm::vec3 at) {
+    const float inside = std::clamp(0.5f + (1.0f - marking_depth(at)) / kEdge, 0.0f, 1.0f);
+    return glm::u8vec4(rgb, static_cast<std::uint8_t>(std::lround(255.0f * inside)));
+  });
+  return texture;
 }
 
 std::shared_ptr<Material> dog_material(ShaderKind kind = ShaderKind::ToonLit) {
@@ -289,11 +368,16 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
   rig_object.add_component<MeshCollider>().set_shared_mesh(rig.mesh);
   parts.rig = &rig;
 
-  // The coat's patches ride the spine.
+  // The coat's markings ride the spine, on the pet's layer so that the paint reaches them.
   GameObject& body = create_object("DogBody", bones[kSpine]);
+  body.set_layer(layers::kPet);
   auto& body_renderer = body.add_component<MeshRenderer>();
-  body_renderer.mesh = coat_patches(kit, look);
-  body_renderer.shared_material = dog_material();
+  const glm::vec4 coat = shorn_coat(look);
+  body_renderer.mesh = marking_skin(kit, coat);
+  auto markings = dog_material();
+  markings->set_main_texture(marking_texture(*body_renderer.mesh, look, coat));
+  markings->set_float(material_property::kCutoff, 0.5f);
+  body_renderer.shared_material = markings;
   parts.body = &body;
 
   GameObject& with_fur = create_object("DogWithFur", &dog);
