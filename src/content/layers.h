@@ -5,6 +5,7 @@
 
 namespace salon::content::layers {
 
+// The coat's markings share the pet's layer without a collider, so the paint reaches them.
 inline constexpr int kPet = 8;          // the tools' modelLayer
 inline constexpr int kFreeSurface = 9;  // the tools' freeShaver: the table top around the pet
 inline constexpr int kFurPieces = 10;
