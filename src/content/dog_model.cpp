@@ -172,11 +172,15 @@ constexpr float kMarkingLift = 1.006f;
 
 // How deep a point lies in the markings: below 1 inside one, 1 on an edge.
 float marking_depth(glm::vec3 p) {
+  static const std::array<glm::mat4, 2> to_unit = [] {
+    std::array<glm::mat4, 2> m{};
+    for (std::size_t i = 0; i < m.size(); ++i)
+      m[i] = glm::inverse(place(kMarkingAt[i], kMarkingTurn[i], kMarkingSize[i]));
+    return m;
+  }();
   float depth = INFINITY;
-  for (std::size_t i = 0; i < kMarkingAt.size(); ++i) {
-    const glm::mat4 to_unit = glm::inverse(place(kMarkingAt[i], kMarkingTurn[i], kMarkingSize[i]));
-    depth = std::min(depth, 2.0f * glm::length(glm::vec3(to_unit * glm::vec4(p, 1.0f))));
-  }
+  for (const glm::mat4& m : to_unit)
+    depth = std::min(depth, 2.0f * glm::length(glm::vec3(m * glm::vec4(p, 1.0f))));
   return depth;
 }
 
