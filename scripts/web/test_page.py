@@ -83,6 +83,15 @@ class Page:
         time.sleep(0.15)
         self.touch("touchEnd")
 
+    def set_window_state(self, state):
+        """Minimises ("minimized") or restores ("normal") the browser's window: a minimised
+        window's page is hidden, as a phone's when the player leaves the browser."""
+        targets = self.b.browser.call("Target.getTargets")["targetInfos"]
+        target = next(t["targetId"] for t in targets if t["type"] == "page")
+        window = self.b.browser.call("Browser.getWindowForTarget", {"targetId": target})
+        self.b.browser.call("Browser.setWindowBounds", {
+            "windowId": window["windowId"], "bounds": {"windowState": state}})
+
     def screenshot(self):
         return self.s.call("Page.captureScreenshot", {"format": "png"})["data"]
 
@@ -232,6 +241,44 @@ def run_checks(page, browser):
         return (f"{len(files)} files, money {settings['money']}; "
                 f"ms per frame median/p99/max: {summary}")
 
+    def hidden_page_is_background():
+        # Between frames: the clock only moves in a frame.
+        before = page.js("salon.clock()")
+        check(not before["background"] and before["mixerPaused"] is False,
+              f"not playing before the page is hidden: {before}")
+        page.set_window_state("minimized")
+        away = page.js("({hidden: document.hidden, clock: salon.clock()})")
+        check(away["hidden"], "the minimised window's page is not hidden")
+        check(away["clock"]["background"], f"a hidden page's game is not in the background: {away}")
+        check(away["clock"]["mixerPaused"], f"a hidden page's mixer plays on: {away}")
+        time.sleep(1.5)
+        still = page.js("salon.clock()")
+        check(still["seconds"] == away["clock"]["seconds"],
+              f"game time went on while hidden: {away['clock']} then {still}")
+        shown_at = page.js("performance.now()")
+        page.set_window_state("normal")
+        back = page.js(f"""new Promise((resolve, reject) => {{
+            const first = salon.clock().frame, until = performance.now() + 20000;
+            const poll = () => {{
+              const c = salon.clock();
+              if (c.frame >= first + 4) return resolve({{clock: c, since: performance.now() - {shown_at}}});
+              if (performance.now() > until) return reject(new Error('no frames after the return'));
+              requestAnimationFrame(poll);
+            }};
+            poll();
+          }})""")
+        clock = back["clock"]
+        check(not clock["background"] and clock["mixerPaused"] is False,
+              f"the game did not come back from the background: {clock}")
+        # The frames since the return count their own time, not the time away.
+        moved = clock["seconds"] - still["seconds"]
+        since = back["since"] / 1000
+        check(0 < moved <= since + 0.005,
+              f"game time moved {moved:.3f} s over {clock['frame'] - still['frame']} frames "
+              f"in the {since:.3f} s since the return")
+        return (f"game time stood {1.5:.1f} s while hidden; moved {moved:.3f} s in the "
+                f"{since:.3f} s after the return")
+
     saved = {}
 
     def reload_keeps_saves():
@@ -275,6 +322,7 @@ def run_checks(page, browser):
     case("the page draws its first frame", first_frame)
     case("a touch tap on START enters trimming", tap_start)
     case("touch drags over the dog cut its fur", drag_cuts_fur)
+    case("a hidden page puts the game in the background and back", hidden_page_is_background)
     case("a reload keeps what the game saved", reload_keeps_saves)
     case("a download gives the stored file's bytes", lambda: download_gives_bytes_of("settings.json"))
     if PLAY_DEMO:

@@ -54,6 +54,8 @@ class GameDriver : public FrameDriver {
     // The screen takes the window's pixels from the first frame, as after a resize.
     auto* pointer = engine::PointerInput::current();
     if (!options.headless && pointer) input_.fit_screen(*pointer, render.context());
+    if (!options.headless)
+      lifecycle_.emplace([this](WindowSignal signal) { apply_signal(signal); });
   }
 
   bool frame() override {
@@ -88,7 +90,7 @@ class GameDriver : public FrameDriver {
     auto* pointer = engine::PointerInput::current();
     const WindowSignal signal = input_.handle(event, *pointer, render_.context());
     if (const char* line = replay_line(signal)) record_input_event(line);
-    apply_window_signal(signal, engine_);
+    apply_signal(signal);
     return true;
   }
   [[nodiscard]] bool scene_started() const override { return engine_.scene_started(); }
@@ -106,6 +108,13 @@ class GameDriver : public FrameDriver {
   }
 
  private:
+  void apply_signal(WindowSignal signal) {
+    const bool was_away = engine_.in_background();
+    apply_window_signal(signal, engine_);
+    // The time away is no frame's: the first frame back starts the pacing afresh (a browser
+    // ran no frames at all while its page was hidden).
+    if (was_away && !engine_.in_background()) started_ = false;
+  }
   bool run_frame(double dt) {
     if (auto* recorder = SessionRecorder::current()) recorder->frame(dt, screen_size());
     engine_.frame(dt);
@@ -157,6 +166,7 @@ class GameDriver : public FrameDriver {
   const Options& options_;
   StationLog stations_;
   WindowInput input_;
+  std::optional<LifecycleWatch> lifecycle_;
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;
   std::optional<long> startup_end_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/input/back_key.h"
 
@@ -121,8 +122,20 @@ void WindowInput::fit_screen(engine::PointerInput& pointer, engine::GlContext& c
   if (context.set_screen_size(size)) pointer.set_screen_size(size);
 }
 
-WindowSignal WindowInput::window_signal(std::uint8_t window_event) const {
-  switch (window_event) {
+WindowSignal lifecycle_signal(const SDL_Event& event, bool focus_loss_is_background) {
+  switch (event.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      return WindowSignal::Background;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      return WindowSignal::Foreground;
+    case SDL_WINDOWEVENT:
+      break;
+    default:
+      return WindowSignal::None;
+  }
+  switch (event.window.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
       return WindowSignal::Background;
@@ -131,12 +144,31 @@ WindowSignal WindowInput::window_signal(std::uint8_t window_event) const {
     case SDL_WINDOWEVENT_MAXIMIZED:
       return WindowSignal::Foreground;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      return focus_loss_is_background_ ? WindowSignal::Background : WindowSignal::None;
+      return focus_loss_is_background ? WindowSignal::Background : WindowSignal::None;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      return focus_loss_is_background_ ? WindowSignal::Foreground : WindowSignal::None;
+      return focus_loss_is_background ? WindowSignal::Foreground : WindowSignal::None;
     default:
       return WindowSignal::None;
   }
+}
+
+LifecycleWatch::LifecycleWatch(std::function<void(WindowSignal)> on_signal,
+                               bool focus_loss_is_background)
+    : on_signal_(std::move(on_signal)),
+      focus_loss_is_background_(focus_loss_is_background),
+      owner_(std::this_thread::get_id()) {
+  SDL_AddEventWatch(&LifecycleWatch::watch, this);
+}
+
+LifecycleWatch::~LifecycleWatch() { SDL_DelEventWatch(&LifecycleWatch::watch, this); }
+
+int LifecycleWatch::watch(void* self, SDL_Event* event) {
+  auto& me = *static_cast<LifecycleWatch*>(self);
+  // Game code runs on its own thread only; an event sent elsewhere waits for the queue.
+  if (std::this_thread::get_id() != me.owner_) return 0;
+  const WindowSignal signal = lifecycle_signal(*event, me.focus_loss_is_background_);
+  if (signal != WindowSignal::None) me.on_signal_(signal);
+  return 0;
 }
 
 WindowSignal WindowInput::handle(const SDL_Event& event, engine::PointerInput& pointer,
@@ -146,17 +178,16 @@ WindowSignal WindowInput::handle(const SDL_Event& event, engine::PointerInput& p
       return WindowSignal::Quit;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-      return WindowSignal::Background;
     case SDL_APP_WILLENTERFOREGROUND:
     case SDL_APP_DIDENTERFOREGROUND:
-      return WindowSignal::Foreground;
+      return lifecycle_signal(event, focus_loss_is_background_);
     case SDL_KEYDOWN:
       // A held key repeats; one press is one back.
       if (!event.key.repeat && is_back_key(event.key.keysym)) return WindowSignal::Back;
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit_screen(pointer, context);
-      return window_signal(event.window.event);
+      return lifecycle_signal(event, focus_loss_is_background_);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const SDL_MouseButtonEvent& b = event.button;

@@ -7,8 +7,10 @@
 #include <SDL_events.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/gl_context.h"
@@ -50,6 +52,31 @@ void apply_window_signal(WindowSignal signal, engine::Engine& engine);
 [[nodiscard]] const char* replay_line(WindowSignal signal);
 [[nodiscard]] std::optional<WindowSignal> signal_named(std::string_view name);
 
+// Background or Foreground when the event says the app left the screen or came back, else None.
+[[nodiscard]] WindowSignal lifecycle_signal(const SDL_Event& event,
+                                            bool focus_loss_is_background = kFocusLossIsBackground);
+
+// Hands on the app leaving the screen or coming back at the moment the platform sends it,
+// not when the next frame reads the queue: a browser draws no frame while its page is hidden
+// (and its sound would play on until then), and a phone may stop the app before the queue
+// is read. Only what is sent on the thread that made the watch is handed on; the queued
+// events still reach WindowInput::handle as usual, which repeats the same signal.
+class LifecycleWatch {
+ public:
+  explicit LifecycleWatch(std::function<void(WindowSignal)> on_signal,
+                          bool focus_loss_is_background = kFocusLossIsBackground);
+  ~LifecycleWatch();
+  LifecycleWatch(const LifecycleWatch&) = delete;
+  LifecycleWatch& operator=(const LifecycleWatch&) = delete;
+
+ private:
+  static int watch(void* self, SDL_Event* event);
+
+  std::function<void(WindowSignal)> on_signal_;
+  bool focus_loss_is_background_;
+  std::thread::id owner_;
+};
+
 class WindowInput {
  public:
   explicit WindowInput(glm::ivec2 requested_screen = {1080, 1920},
@@ -65,8 +92,6 @@ class WindowInput {
   void fit_screen(engine::PointerInput& pointer, engine::GlContext& context) const;
 
  private:
-  [[nodiscard]] WindowSignal window_signal(std::uint8_t window_event) const;
-
   glm::ivec2 requested_;
   bool focus_loss_is_background_;
   std::optional<std::int64_t> finger_;  // SDL's finger id

@@ -20,6 +20,7 @@
 #include "app/script/scene_lookup.h"
 #include "app/script/state_verbs.h"
 #include "app/script/ui_verbs.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/files/atomic_write.h"
 #include "engine/render/render_system.h"
@@ -179,6 +180,23 @@ EMSCRIPTEN_KEEPALIVE int salon_web_point(const char* name, float* xy) {
   xy[0] = css.x;
   xy[1] = css.y;
   return 1;
+}
+
+// The game's clock as the page sees it between frames, as JSON: game seconds, frames so far,
+// whether the app is in the background, whether the mixer is paused (null without one).
+EMSCRIPTEN_KEEPALIVE const char* salon_web_clock() {
+  static std::string text;
+  nlohmann::json out = nullptr;
+  if (salon::web::g_run) {
+    auto& engine = salon::web::g_run->engine();
+    const auto* mixer = engine.system<salon::engine::AudioMixer>();
+    out = {{"seconds", engine.clock().now()},
+           {"frame", engine.clock().frame_count()},
+           {"background", engine.in_background()},
+           {"mixerPaused", mixer ? nlohmann::json(mixer->paused()) : nlohmann::json(nullptr)}};
+  }
+  text = out.dump();
+  return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* salon_web_error() { return salon::web::last_error().c_str(); }

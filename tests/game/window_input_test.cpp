@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "support/engine_fixture.h"
 #include "support/render_support.h"
 
@@ -221,6 +224,37 @@ TEST_F(WindowInputTest, ThePlatformsOwnSequencesPauseTheGameAndBringItBack) {
     for (const SDL_Event& e : app::back_key_events(phone))
       backs += platform.handle(e, pointer(), render->context()) == app::WindowSignal::Back;
     EXPECT_EQ(backs, 1);
+  }
+}
+
+TEST_F(WindowInputTest, LeavingAndComingBackActAsTheyAreSentNotWhenTheQueueIsRead) {
+  using app::WindowSignal;
+  for (const bool phone : {false, true}) {
+    SCOPED_TRACE(phone ? "phone" : "desktop");
+    std::vector<WindowSignal> seen;
+    {
+      app::LifecycleWatch watch([&](WindowSignal s) { seen.push_back(s); }, phone);
+      for (SDL_Event e :
+           {window(SDL_WINDOWEVENT_MOVED), window(SDL_WINDOWEVENT_HIDDEN),
+            window(SDL_WINDOWEVENT_FOCUS_LOST), app_event(SDL_APP_DIDENTERFOREGROUND)})
+        SDL_PushEvent(&e);
+      const std::vector<WindowSignal> expected =
+          phone ? std::vector{WindowSignal::Background, WindowSignal::Background,
+                              WindowSignal::Foreground}
+                : std::vector{WindowSignal::Background, WindowSignal::Foreground};
+      EXPECT_EQ(seen, expected);
+      // Sent from another thread, the event waits for the game's own thread to read it.
+      seen.clear();
+      std::thread([] {
+        SDL_Event e = window(SDL_WINDOWEVENT_MINIMIZED);
+        SDL_PushEvent(&e);
+      }).join();
+      EXPECT_TRUE(seen.empty());
+    }
+    SDL_Event late = window(SDL_WINDOWEVENT_HIDDEN);
+    SDL_PushEvent(&late);
+    EXPECT_TRUE(seen.empty()) << "the watch outlived its owner";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
 }
 
