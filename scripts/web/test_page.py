@@ -92,6 +92,24 @@ class Page:
         self.b.browser.call("Browser.setWindowBounds", {
             "windowId": window["windowId"], "bounds": {"windowState": state}})
 
+    def allow_downloads(self):
+        """A fresh folder the browser saves downloads into, without asking."""
+        folder = tempfile.mkdtemp(prefix="salon-downloads-")
+        self.b.browser.call("Browser.setDownloadBehavior",
+                            {"behavior": "allow", "downloadPath": folder})
+        return folder
+
+    def downloaded(self, folder, name, size, timeout=20):
+        """The bytes of the download `name` once it has `size` bytes; None if it never came."""
+        target = os.path.join(folder, name)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if os.path.exists(target) and os.path.getsize(target) == size:
+                with open(target, "rb") as f:
+                    return f.read()
+            time.sleep(0.1)
+        return None
+
     def screenshot(self):
         return self.s.call("Page.captureScreenshot", {"format": "png"})["data"]
 
@@ -279,6 +297,45 @@ def run_checks(page, browser):
         return (f"game time stood {1.5:.1f} s while hidden; moved {moved:.3f} s in the "
                 f"{since:.3f} s after the return")
 
+    def album_download_button_offers_the_photo():
+        # A real PNG (drawn by the browser, a photo's size) put in the data directory and kept
+        # in storage; the game finds it as photo 0 when it starts after the reload.
+        name = "0 pic.png"
+        page.js(f"""(async () => {{
+            const c = new OffscreenCanvas(1024, 1024), g = c.getContext('2d');
+            const grad = g.createLinearGradient(0, 0, 1024, 1024);
+            grad.addColorStop(0, '#e8a0b8');
+            grad.addColorStop(1, '#3a6ea5');
+            g.fillStyle = grad;
+            g.fillRect(0, 0, 1024, 1024);
+            g.fillStyle = '#fff';
+            g.beginPath();
+            g.arc(512, 560, 260, 0, 2 * Math.PI);
+            g.fill();
+            const bytes = new Uint8Array(await (await c.convertToBlob({{type: 'image/png'}})).arrayBuffer());
+            Module.FS.writeFile('/data/' + {json.dumps(name)}, bytes);
+            await new Promise((resolve, reject) =>
+                Module.FS.syncfs(false, (err) => (err ? reject(err) : resolve())));
+          }})()""")
+        expected = page.file_bytes(name)
+        check(png_size(expected) == (1024, 1024), "the seeded photo is not a 1024x1024 PNG")
+        page.open()
+        page.wait_state("Menu", 30)
+        page.tap(*page.point("GalleryButton"))
+        page.wait_state("Gallery", 30)
+        time.sleep(1.0)  # the album's thumbnail is read off the frame
+        page.tap(*page.point("AlbumFrame0"))
+        time.sleep(1.0)  # the viewer opens and reads the full photo
+        folder = page.allow_downloads()
+        x, y = page.point("PhotoDownloadButton")
+        page.tap(x, y)
+        got = page.downloaded(folder, name, len(expected))
+        check(got is not None,
+              f"tapping the download button at {x:.0f},{y:.0f} offered nothing: {os.listdir(folder)}")
+        check(got == expected, f"the offered {name} is not the stored photo's bytes")
+        check(page.js("salon.state()") == "Gallery", "the download left the album")
+        return f"{name}: {len(expected)} bytes offered from the viewer's button at {x:.0f},{y:.0f}"
+
     saved = {}
 
     def reload_keeps_saves():
@@ -325,6 +382,8 @@ def run_checks(page, browser):
     case("a hidden page puts the game in the background and back", hidden_page_is_background)
     case("a reload keeps what the game saved", reload_keeps_saves)
     case("a download gives the stored file's bytes", lambda: download_gives_bytes_of("settings.json"))
+    case("the album's download button offers the photo's bytes",
+         album_download_button_offers_the_photo)
     if PLAY_DEMO:
         case("?demo plays to the showroom and keeps the photo and money", demo_to_photo)
         if results[-1]:

@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
   salon_page_storage_changed: function () {
     if (Module.salonPage) Module.salonPage.storageChanged();
   },
+  salon_page_download: function (name) {
+    if (Module.salonPage) Module.salonPage.download(UTF8ToString(name));
+  },
   // The data directory lives in memory and the page copies it to IndexedDB after each write
   // (salon_page_storage_changed), so a file's sync has nothing left to do. The library's own
   // version would, in the demo program, wait for IndexedDB in the middle of a frame, which

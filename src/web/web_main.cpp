@@ -26,6 +26,7 @@
 #include "engine/render/render_system.h"
 #include "game/flow/game_state_names.h"
 #include "game/flow/state_manager.h"
+#include "game/photos/photo_viewer.h"
 #include "web/web_page.h"
 
 extern "C" const char* salon_web_frames();
@@ -206,6 +207,10 @@ EMSCRIPTEN_KEEPALIVE const char* salon_web_error() { return salon::web::last_err
 int main() {
   using namespace salon;
   engine::set_written_listener(&web::storage_written);
+  // The album's viewer offers its photo through the page (a share sheet or a download).
+  PhotoViewer::download = [](const std::string& file_name) {
+    salon_page_download(file_name.c_str());
+  };
   auto options = web::page_options();
   if (auto* error = std::get_if<app::UsageError>(&options)) {
     std::fprintf(stderr, "salon: %s\n", error->message.c_str());

@@ -21,6 +21,8 @@ void salon_page_frames(const char* json);
 void salon_page_stopped(int status);
 // A file of the data directory was written: the page flushes the browser's storage.
 void salon_page_storage_changed();
+// Offers the data directory's file to the player, as window.salon.download does.
+void salon_page_download(const char* file_name);
 }
 
 namespace salon::web {
