@@ -336,6 +336,61 @@ def run_checks(page, browser):
         check(page.js("salon.state()") == "Gallery", "the download left the album")
         return f"{name}: {len(expected)} bytes offered from the viewer's button at {x:.0f},{y:.0f}"
 
+    def resize_relayouts():
+        # Portrait, landscape (the canvas stays a portrait column), portrait again at another
+        # density, and a smaller phone: each time the canvas's pixels follow its CSS size and
+        # the density, and START sits inside the canvas where the new layout puts it.
+        page.open()
+        page.wait_state("Menu", 30)
+        shapes = [(390, 844, 2.0), (844, 390, 2.0), (390, 844, 3.0), (360, 740, 1.5)]
+        seen = []
+        for width, height, density in shapes:
+            page.s.call("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": density, "mobile": True})
+            # A few frames for the resize to reach the game and its layout.
+            canvas = page.js("""new Promise((resolve) => {
+                let frames = 0;
+                const tick = () => {
+                  if (++frames < 6) return requestAnimationFrame(tick);
+                  const r = document.getElementById('canvas').getBoundingClientRect();
+                  const c = document.getElementById('canvas');
+                  resolve({left: r.left, top: r.top, width: r.width, height: r.height,
+                           pixels: [c.width, c.height], density: devicePixelRatio,
+                           inner: [innerWidth, innerHeight]});
+                };
+                requestAnimationFrame(tick);
+              })""")
+            shape = f"{width}x{height}@{density}"
+            check(canvas["inner"] == [width, height] and canvas["density"] == density,
+                  f"{shape}: the page did not take the new size: {canvas}")
+            want = [round(canvas["width"] * density), round(canvas["height"] * density)]
+            check(all(abs(p - w) <= 1 for p, w in zip(canvas["pixels"], want)),
+                  f"{shape}: the canvas has {canvas['pixels']} pixels, its CSS size times the "
+                  f"density is {want}")
+            # The game's screen takes the canvas's shape (its pixels, up to 1920 high).
+            game = page.js("salon.screen()")
+            check(game["drawable"] == canvas["pixels"],
+                  f"{shape}: the game draws into {game['drawable']}, the canvas has {canvas['pixels']}")
+            tall = min(canvas["pixels"][1], 1920)
+            wide = round(tall * canvas["pixels"][0] / canvas["pixels"][1])
+            check(abs(game["screen"][0] - wide) <= 1 and game["screen"][1] == tall,
+                  f"{shape}: the game's screen is {game['screen']}, not {wide}x{tall} for a canvas "
+                  f"of {canvas['pixels']}")
+            x, y = page.point("StartButton")
+            inside = (canvas["left"] <= x <= canvas["left"] + canvas["width"] and
+                      canvas["top"] <= y <= canvas["top"] + canvas["height"])
+            check(inside, f"{shape}: START at {x:.0f},{y:.0f} is outside the canvas {canvas}")
+            seen.append((shape, x, y, game["screen"]))
+        check(abs(seen[0][1] - seen[1][1]) + abs(seen[0][2] - seen[1][2]) > 20,
+              f"START did not move from portrait to landscape: {seen[:2]}")
+        # The last layout takes a real tap where it puts START.
+        page.tap(seen[-1][1], seen[-1][2])
+        page.wait_state("Cutting", 30)
+        page.s.call("Emulation.setDeviceMetricsOverride", {
+            "width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": PHONE[2], "mobile": True})
+        return "; ".join(f"{shape} START {x:.0f},{y:.0f} screen {px[0]}x{px[1]}"
+                         for shape, x, y, px in seen)
+
     saved = {}
 
     def reload_keeps_saves():
@@ -384,6 +439,7 @@ def run_checks(page, browser):
     case("a download gives the stored file's bytes", lambda: download_gives_bytes_of("settings.json"))
     case("the album's download button offers the photo's bytes",
          album_download_button_offers_the_photo)
+    case("a rotation or resize relayouts the game", resize_relayouts)
     if PLAY_DEMO:
         case("?demo plays to the showroom and keeps the photo and money", demo_to_photo)
         if results[-1]:

@@ -200,6 +200,22 @@ EMSCRIPTEN_KEEPALIVE const char* salon_web_clock() {
   return text.c_str();
 }
 
+// The game's screen and the canvas's drawable area, in pixels, as JSON [w, h, w, h].
+EMSCRIPTEN_KEEPALIVE const char* salon_web_screen() {
+  static std::string text;
+  auto* render = salon::web::g_run
+                     ? salon::web::g_run->engine().system<salon::engine::RenderSystem>()
+                     : nullptr;
+  nlohmann::json out = nullptr;
+  if (render) {
+    const glm::ivec2 screen = render->context().screen_size();
+    const glm::ivec2 drawable = render->context().drawable_size();
+    out = {screen.x, screen.y, drawable.x, drawable.y};
+  }
+  text = out.dump();
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* salon_web_error() { return salon::web::last_error().c_str(); }
 
 }  // extern "C"
