@@ -17,12 +17,12 @@ struct Options {
   std::optional<double> max_seconds;
   std::optional<std::filesystem::path> frame_stats;  // one JSON line per frame
   std::optional<std::filesystem::path> audio_out;    // the mix as a WAV file, written at exit
-  // A headless frame's length in seconds; a window measures its frames.
+  // A frame's length in seconds. Headless runs always step (1/60 s unless set); a window
+  // measures its frames unless this is set, when game time advances one step a frame however
+  // long the frame took, so a scripted run in a window plays as it does headless at whatever
+  // rate the machine draws (the command line gives it only headless).
   std::optional<double> step;
   std::optional<std::filesystem::path> record;  // the session, written as a script at exit
-  // Game time advances one 1/60 s step a frame, however long the frame took: a scripted run
-  // in a window then plays as it does headless, at whatever rate the machine draws.
-  bool fixed_steps = false;
   int width = 1080;
   int height = 1920;
   // Samples a pixel for the 3D scene; unset: in a window 4 on a GPU and none on a software

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include "app/quit_signal.h"
@@ -35,15 +36,10 @@
 #include "platform/log.h"
 
 namespace salon::app {
-namespace {
-
-constexpr double kBrowserFixedFrame = 1.0 / 60.0;
-
-}  // namespace
 
 // Drives the engine's frames: fixed steps (1/60 s unless --step says) when headless, the wall
 // clock capped at the target frame rate in a window (in a browser, whose own frames pace the
-// game, uncapped).
+// game, uncapped), or fixed steps in a window where the options give a step.
 class GameDriver : public FrameDriver {
  public:
   GameDriver(engine::Engine& engine, engine::RenderSystem& render, const Options& options)
@@ -63,8 +59,8 @@ class GameDriver : public FrameDriver {
     double dt = options_.step.value_or(kDefaultStep);
     if (!options_.headless) {
       pump_window_events();
-      dt = pace_to_target_rate();
-      if (options_.fixed_steps) dt = kBrowserFixedFrame;
+      const double measured = pace_to_target_rate();
+      if (!options_.step) dt = measured;
     }
     return run_frame(dt);
   }
@@ -207,25 +203,6 @@ void print_frame_summary(const engine::FrameStats& stats, long startup_end) {
     std::printf("frames after start-up: %s\n", engine::FrameStats::describe(*played).c_str());
 }
 
-// The recording is only written at exit; a directory that is not there is said at once, not
-// after a whole run.
-bool audio_out_writable(const std::filesystem::path& file) {
-  const std::filesystem::path dir =
-      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    std::fprintf(stderr, "salon: --audio-out %s is a directory; give a file name\n",
-                 file.string().c_str());
-    return false;
-  }
-  if (!std::filesystem::is_directory(dir, ec)) {
-    std::fprintf(stderr, "salon: --audio-out %s: the directory %s does not exist\n",
-                 file.string().c_str(), dir.string().c_str());
-    return false;
-  }
-  return true;
-}
-
 // The recording's file is checked before anything runs: a session must not be played only
 // to find it cannot be kept, nor written over the script it replays.
 std::optional<std::string> record_target_problem(const Options& options) {
@@ -314,10 +291,13 @@ std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given)
     }
   }
 
-  if (options.audio_out && !audio_out_writable(*options.audio_out)) return 2;
-  if (options.frame_stats) {
-    if (auto refusal = engine::check_output_file(*options.frame_stats)) {
-      std::fprintf(stderr, "salon: --frame-stats: %s\n%s", refusal->c_str(), usage_text().c_str());
+  // The sound recording and the frame timings go to files the user named: a name they
+  // cannot take is said before the run, not after it (the recording is written at exit).
+  for (const auto& [flag, file] : {std::pair{"--audio-out", &options.audio_out},
+                                   std::pair{"--frame-stats", &options.frame_stats}}) {
+    if (!*file) continue;
+    if (auto refusal = engine::check_output_file(**file)) {
+      std::fprintf(stderr, "salon: %s: %s\n%s", flag, refusal->c_str(), usage_text().c_str());
       return 2;
     }
   }

@@ -240,7 +240,7 @@ int main() {
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   // As the native demo: the same steps whatever the page's frame rate, and the shots it
   // names land in the data directory.
-  chosen.fixed_steps = true;
+  chosen.step = app::kDefaultStep;
 #endif
   if (::chdir(web::kDataDir) != 0) std::perror("salon: cannot enter the data directory");
   auto started = app::GameRun::start(chosen);

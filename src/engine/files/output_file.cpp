@@ -19,6 +19,8 @@ std::string not_regular(const std::filesystem::path& path) {
 std::optional<std::string> check_output_file(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode))
+      return path.string() + " is a directory, not a regular file; give a file name";
     if (!S_ISREG(info.st_mode)) return not_regular(path);
     return std::nullopt;
   }
