@@ -20,6 +20,13 @@ glm::vec2 touch_to_screen(const SDL_TouchFingerEvent& touch, const engine::GlCon
   return context.window_to_screen(glm::vec2(touch.x, touch.y) * glm::vec2(window));
 }
 
+bool is_back_key(const SDL_Keysym& key) {
+  return key.scancode == SDL_SCANCODE_ESCAPE || key.scancode == SDL_SCANCODE_AC_BACK ||
+         key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK;
+}
+
+}  // namespace
+
 SDL_Event window_event(SDL_WindowEventID id) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -33,21 +40,16 @@ SDL_Event app_event(SDL_EventType type) {
   return e;
 }
 
-SDL_Event key_event(SDL_EventType type, SDL_Scancode scancode, SDL_Keycode sym) {
+SDL_Event key_event(SDL_EventType type, SDL_Scancode scancode, SDL_Keycode sym,
+                    std::uint8_t repeat) {
   SDL_Event e{};
   e.type = type;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
   e.key.keysym.scancode = scancode;
   e.key.keysym.sym = sym;
   return e;
 }
-
-bool is_back_key(const SDL_Keysym& key) {
-  return key.scancode == SDL_SCANCODE_ESCAPE || key.scancode == SDL_SCANCODE_AC_BACK ||
-         key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK;
-}
-
-}  // namespace
 
 std::vector<SDL_Event> back_key_events(bool phone) {
   const SDL_Scancode code = phone ? SDL_SCANCODE_AC_BACK : SDL_SCANCODE_ESCAPE;

@@ -31,6 +31,12 @@ inline constexpr bool kFocusLossIsBackground = true;
 inline constexpr bool kFocusLossIsBackground = false;
 #endif
 
+// Single events as the platform sends them (the rest of the event zeroed).
+[[nodiscard]] SDL_Event window_event(SDL_WindowEventID id);
+[[nodiscard]] SDL_Event app_event(SDL_EventType type);
+[[nodiscard]] SDL_Event key_event(SDL_EventType type, SDL_Scancode scancode, SDL_Keycode sym,
+                                  std::uint8_t repeat = 0);
+
 // The events the platform sends for a press of its back key, for the app leaving the screen
 // and for its return, in the order it sends them; scripts send these very events.
 [[nodiscard]] std::vector<SDL_Event> back_key_events(bool phone = kFocusLossIsBackground);

@@ -130,27 +130,9 @@ TEST_F(WindowInputTest, AResizedWindowGivesTheGameAScreenOfItsShape) {
   EXPECT_EQ(pointer().screen_size(), glm::ivec2(kSide, kSide));
 }
 
-SDL_Event key(Uint32 type, SDL_Scancode code, SDL_Keycode sym, Uint8 repeat = 0) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = sym;
-  e.key.repeat = repeat;
-  return e;
-}
-
-SDL_Event window(SDL_WindowEventID id) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = static_cast<Uint8>(id);
-  return e;
-}
-
-SDL_Event app_event(SDL_EventType type) {
-  SDL_Event e{};
-  e.type = type;
-  return e;
-}
+using app::app_event;
+using app::key_event;
+SDL_Event window(SDL_WindowEventID id) { return app::window_event(id); }
 
 TEST_F(WindowInputTest, EscapeAndThePhonesBackKeyAreOneBackPerPress) {
   using app::WindowSignal;
@@ -159,12 +141,13 @@ TEST_F(WindowInputTest, EscapeAndThePhonesBackKeyAreOneBackPerPress) {
     WindowSignal signal;
     const char* what;
   } rows[] = {
-      {key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), WindowSignal::Back, "Escape"},
-      {key(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), WindowSignal::Back, "AC back"},
-      {key(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN, SDLK_AC_BACK), WindowSignal::Back, "back by sym"},
-      {key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1), WindowSignal::None, "a repeat"},
-      {key(SDL_KEYUP, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), WindowSignal::None, "the release"},
-      {key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), WindowSignal::None, "another key"},
+      {key_event(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), WindowSignal::Back, "Escape"},
+      {key_event(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), WindowSignal::Back, "AC back"},
+      {key_event(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN, SDLK_AC_BACK), WindowSignal::Back,
+       "back by sym"},
+      {key_event(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1), WindowSignal::None, "a repeat"},
+      {key_event(SDL_KEYUP, SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), WindowSignal::None, "the release"},
+      {key_event(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), WindowSignal::None, "another key"},
   };
   for (const auto& row : rows)
     EXPECT_EQ(input.handle(row.event, pointer(), render->context()), row.signal) << row.what;
