@@ -5,7 +5,9 @@ usage: test_page.py SITE_DIR
 
 Serves SITE_DIR on a free local port, opens it at a phone's size with touch on, and checks:
 the first frame is drawn; a tap on START begins trimming; drags over the dog cut its fur; a
-reload keeps what the game saved; a download gives the stored file's bytes. With
+hidden page takes the game to the background and back; a reload keeps what the game saved; a
+download gives the stored file's bytes; the album viewer's download button offers a stored
+photo's bytes; a resize or rotation relayouts the game. With
 SALON_WEB_DEMO=1 also: ?demo plays the built-in demo to the showroom and leaves the photo and
 the money in the data directory; both are still there after a reload; the album's download
 gives the photo's bytes. Prints one line per check; exits 1 when any failed.
