@@ -7,6 +7,9 @@
 //   - Component::set_enabled and is_trigger apply at once to casts and from the next step to
 //     contacts. A collider on an inactive object leaves casts and contacts at once.
 //   - Changed transforms are pushed to the physics world before every step and every query.
+//     Resizes of static colliders already in the world are the one exception: past a few
+//     hundred in a frame (a coat of bubbles growing at once) the rest wait for the next
+//     frames, oldest first, each with its other changes.
 //   - Trigger-enter: once when a trigger and another enabled collider start overlapping, if at
 //     least one of the two objects carries a RigidBody (kinematic bodies meet static
 //     triggers). Sent after the step to the components of both objects, each with the other
@@ -31,12 +34,32 @@ class Mesh;
 
 class Collider : public Component {
  public:
-  bool is_trigger = false;
+  // Reads and assigns like a bool. A change tells the physics world, which looks again only
+  // at colliders it was told about (and at bodies) rather than at every collider per sync.
+  class TriggerFlag {
+   public:
+    explicit TriggerFlag(Collider& owner) : owner_(&owner) {}
+    TriggerFlag(const TriggerFlag&) = delete;
+    TriggerFlag& operator=(const TriggerFlag& other) { return *this = other.on_; }
+    TriggerFlag& operator=(bool on);
+    operator bool() const { return on_; }  // NOLINT(google-explicit-constructor): a flag
+
+   private:
+    friend class Collider;
+    Collider* owner_;
+    bool on_ = false;
+  };
+
+  Collider() = default;
+  Collider(const Collider& other);
+  ~Collider() override;
+
+  TriggerFlag is_trigger{*this};
   glm::vec3 center{0.0f};  // the shape's centre in the object's local space
 
   // Bumped when the shape changes, so the physics world rebuilds it.
   [[nodiscard]] std::uint64_t shape_version() const { return shape_version_; }
-  void shape_changed() { ++shape_version_; }
+  void shape_changed();
 
   // Join and leave the physics world with the collider's activation.
   void OnEnable() override;
@@ -99,6 +122,9 @@ class RigidBody : public ComponentOf<RigidBody> {
   float mass = 1.0f;
   bool use_gravity = true;
   glm::vec3 velocity{0.0f};  // dynamic bodies: read back after each step, applied when written
+
+  // Its object's colliders become bodies (and are looked at every sync from then on).
+  void OnEnable() override;
 };
 
 struct RaycastHit {

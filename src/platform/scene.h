@@ -229,6 +229,10 @@ class GameObject final : public Handled {
   bool active_in_hierarchy_ = false;  // set once the object joins the scene
   bool destroy_pending_ = false;
   bool keep_on_load_ = false;
+  // A collider of this object is in the physics world, which wants to hear of its changes;
+  // and whether it has heard of one since its last sync.
+  bool physics_watched_ = false;
+  bool physics_told_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,8 +1,10 @@
 #include "engine/physics/physics_system.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/physics/physics_world.h"
+#include "engine/scene/scene_access.h"
 
 namespace salon::engine {
 namespace {
@@ -62,16 +64,19 @@ void send(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger) {
 
 }  // namespace
 
+// Static colliders are in their own group, which their mask leaves out (see add): a bit test
+// on the proxies, as a dense coat of static triggers asks it of every neighbour it re-pairs with.
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  const auto* ra = record_of(static_cast<btCollisionObject*>(a->m_clientObject));
-  const auto* rb = record_of(static_cast<btCollisionObject*>(b->m_clientObject));
-  if (!ra || !rb) return false;
-  return ra->motion != Motion::Static || rb->motion != Motion::Static;
+  return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+         (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
 }
 
 PhysicsSystemImpl::PhysicsSystemImpl() {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Static colliders get their bounds when they are added, moved or reshaped (sync_one), so a
+  // step need not recompute the bounds of every one of them.
+  world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsSystemImpl::~PhysicsSystemImpl() {
@@ -79,36 +84,94 @@ PhysicsSystemImpl::~PhysicsSystemImpl() {
 }
 
 void PhysicsSystemImpl::sync() {
-  // Only colliders their activation hooks listed: no walk over the whole scene per query.
-  for (auto it = records.begin(); it != records.end();) {
-    ColliderRecord& record = *it->second;
-    Collider* collider = record.collider.get();
-    if (!collider) {
-      remove(record);
-      it = records.erase(it);
-      continue;
+  // Only what changed since the last sync: no walk over every collider per step and query.
+  // A changed object may have been told of again since; its flag lets the next change in.
+  std::vector<Ref<GameObject>> objects;
+  objects.swap(changed);
+  for (const Ref<GameObject>& ref : objects) {
+    GameObject* object = ref.get();
+    if (!object) continue;
+    SceneAccess::physics_told(*object) = false;
+    for (const auto& component : object->components()) {
+      auto* collider = dynamic_cast<Collider*>(component.get());
+      if (!collider) continue;
+      const std::uint64_t key = key_of(collider->handle_id());
+      // A waiting resize takes this change along when its turn comes.
+      auto it = records.find(key);
+      if (it != records.end() && !it->second->waiting) queue(key, *it->second);
     }
-    if (record.listed && collider->is_active_and_enabled()) {
-      sync_one(*collider, record);
-    } else {
-      remove(record);
+  }
+  // Bodies read their fields (kind, mass, velocity) every sync; they are few.
+  std::erase_if(followed, [this](std::uint64_t key) {
+    auto it = records.find(key);
+    if (it == records.end()) return true;
+    queue(key, *it->second);
+    return false;
+  });
+  // Resizes that waited go first, oldest first, while this frame's budget lasts; left waiting,
+  // they cost nothing here.
+  while (!waiting.empty() && rescales_left > 0) {
+    const std::uint64_t key = waiting.front();
+    waiting.pop_front();
+    auto it = records.find(key);
+    if (it == records.end() || !it->second->waiting) continue;  // synced since
+    it->second->waiting = false;
+    sync_record(key);
+  }
+  // Kept across the walk: sync_record may erase records, never add to the list.
+  std::vector<std::uint64_t> keys;
+  keys.swap(queued);
+  for (std::uint64_t key : keys) sync_record(key);
+}
+
+void PhysicsSystemImpl::queue(std::uint64_t key, ColliderRecord& record) {
+  if (record.queued) return;
+  record.queued = true;
+  queued.push_back(key);
+}
+
+void PhysicsSystemImpl::sync_record(std::uint64_t key) {
+  auto it = records.find(key);
+  if (it == records.end()) return;
+  ColliderRecord& record = *it->second;
+  record.queued = false;
+  Collider* collider = record.collider.get();
+  if (!collider) {
+    remove(record);
+    records.erase(it);
+    return;
+  }
+  if (record.listed && collider->is_active_and_enabled()) {
+    if (!sync_one(*collider, record)) {
+      if (!record.waiting) waiting.push_back(key);
+      record.waiting = true;
+      return;
     }
-    ++it;
+    record.waiting = false;
+    if (record.rigid_body.alive() && !record.followed) {
+      record.followed = true;
+      followed.push_back(key);
+    }
+  } else {
+    remove(record);
   }
 }
 
 ColliderRecord& PhysicsSystemImpl::record_for(Collider& collider) {
-  auto& slot = records[key_of(collider.handle_id())];
+  const std::uint64_t key = key_of(collider.handle_id());
+  auto& slot = records[key];
   if (!slot) {
     slot = std::make_unique<ColliderRecord>();
     slot->serial = next_serial++;
     slot->collider = Ref<Collider>(collider);
     slot->object = Ref<GameObject>(collider.game_object());
+    SceneAccess::physics_watched(collider.game_object()) = true;
   }
+  queue(key, *slot);
   return *slot;
 }
 
-void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
+bool PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
   GameObject& object = collider.game_object();
   const Transform& transform = object.transform();
 
@@ -133,9 +196,16 @@ void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
   bool refitted = false;
   if (moved || reshaped) {
     const glm::vec3 scale = transform.lossy_scale();
-    record.degenerate = glm::any(glm::lessThan(scale, glm::vec3(kMinScale)));
-    if (!record.degenerate && !reshaped && record.shape && !same_scale(scale, record.built_scale) &&
-        record.shape->rescale(scale, motion == Motion::Dynamic)) {
+    const bool degenerate = glm::any(glm::lessThan(scale, glm::vec3(kMinScale)));
+    const bool rescale =
+        !degenerate && !reshaped && record.shape && !same_scale(scale, record.built_scale);
+    // A static collider's new size may wait for a later frame's budget, all its changes with it.
+    // One joining the world joins at once.
+    const bool budgeted = rescale && motion == Motion::Static && record.in_world;
+    if (budgeted && rescales_left <= 0) return false;
+    record.degenerate = degenerate;
+    if (budgeted) --rescales_left;
+    if (rescale && record.shape->rescale(scale, motion == Motion::Dynamic)) {
       record.built_scale = scale;
     } else if (!record.degenerate && reshaped && record.shape && record.body &&
                same_scale(scale, record.built_scale) && record.shape->refit(collider)) {
@@ -158,7 +228,7 @@ void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
     rebuild_body(record);
     rebuilt = true;
   }
-  if (!record.body) return;
+  if (!record.body) return true;
 
   record.layer = object.layer();
   if (collider.is_trigger != record.trigger || rebuilt) {
@@ -179,8 +249,35 @@ void PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
   } else if (!record.in_world) {
     add(record);
   } else if (moved || refitted) {
-    world.updateSingleAabb(record.body.get());
+    update_bounds(record);
   }
+  return true;
+}
+
+void PhysicsSystemImpl::update_bounds(ColliderRecord& record) {
+  btRigidBody& body = *record.body;
+  if (record.motion != Motion::Static) {
+    world.updateSingleAabb(&body);
+    return;
+  }
+  // A static collider keeps bounds that hold it: the broadphase only culls, so bounds a little
+  // large cost nothing but a pair or a ray candidate that the exact test turns down. Each new
+  // bounds re-enters the broadphase's tree and pairs with every neighbour there, so a bubble
+  // shrinking keeps its old bounds and one growing takes some room to grow into.
+  btVector3 low;
+  btVector3 high;
+  body.getCollisionShape()->getAabb(body.getWorldTransform(), low, high);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+  low -= threshold;
+  high += threshold;
+  btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+  const bool held = proxy->m_aabbMin.x() <= low.x() && proxy->m_aabbMin.y() <= low.y() &&
+                    proxy->m_aabbMin.z() <= low.z() && proxy->m_aabbMax.x() >= high.x() &&
+                    proxy->m_aabbMax.y() >= high.y() && proxy->m_aabbMax.z() >= high.z();
+  if (held) return;
+  const btVector3 room = (high - low) * kBoundsRoom;
+  world.getBroadphase()->setAabb(proxy, low - room, high + room, world.getDispatcher());
 }
 
 void PhysicsSystemImpl::rebuild_body(ColliderRecord& record) {
@@ -217,9 +314,12 @@ void PhysicsSystemImpl::place(ColliderRecord& record, const Transform& transform
 
 void PhysicsSystemImpl::add(ColliderRecord& record) {
   if (record.in_world || !record.body) return;
-  // Every object in one group seeing all: the pair filter decides.
-  world.addRigidBody(record.body.get(), btBroadphaseProxy::DefaultFilter,
-                     btBroadphaseProxy::AllFilter);
+  // Pairs where at least one side moves: static colliders do not see each other.
+  const bool fixed = record.motion == Motion::Static;
+  const int group = fixed ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
+  const int mask = fixed ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                         : btBroadphaseProxy::AllFilter;
+  world.addRigidBody(record.body.get(), group, mask);
   if (record.motion != Motion::Static) record.body->setActivationState(DISABLE_DEACTIVATION);
   record.in_world = true;
 }
@@ -238,8 +338,11 @@ void PhysicsSystemImpl::step(float seconds) {
 }
 
 void PhysicsSystemImpl::write_back() {
-  for (auto& [key, record_ptr] : records) {
-    ColliderRecord& record = *record_ptr;
+  // Only bodies are simulated, and every body is followed.
+  for (std::uint64_t key : followed) {
+    auto it = records.find(key);
+    if (it == records.end()) continue;
+    ColliderRecord& record = *it->second;
     if (!record.in_world || record.motion != Motion::Dynamic) continue;
     Collider* collider = record.collider.get();
     if (!collider) continue;
@@ -288,17 +391,6 @@ void PhysicsSystemImpl::detect_contacts() {
   }
 }
 
-void PhysicsSystemImpl::prune_dead() {
-  for (auto it = records.begin(); it != records.end();) {
-    if (it->second->collider.alive()) {
-      ++it;
-      continue;
-    }
-    remove(*it->second);
-    it = records.erase(it);
-  }
-}
-
 // ---- PhysicsSystem -----------------------------------------------------------------------
 
 namespace {
@@ -323,6 +415,24 @@ void PhysicsSystem::collider_enabled(Collider& collider) {
   impl_->record_for(collider).listed = true;
 }
 
+void PhysicsSystem::collider_destroyed(const Collider& collider) {
+  // Any running physics may hold it (handles are unique across them).
+  const std::uint64_t key = key_of(collider.handle_id());
+  for (PhysicsSystem* physics = g_current; physics; physics = physics->previous_) {
+    auto& records = physics->impl_->records;
+    auto it = records.find(key);
+    if (it == records.end()) continue;
+    physics->impl_->remove(*it->second);
+    records.erase(it);
+  }
+}
+
+void PhysicsSystem::object_changed(GameObject& object) {
+  if (!g_current || SceneAccess::physics_told(object)) return;
+  SceneAccess::physics_told(object) = true;
+  g_current->impl_->changed.emplace_back(object);
+}
+
 void PhysicsSystem::collider_disabled(Collider& collider) {
   auto it = impl_->records.find(key_of(collider.handle_id()));
   if (it == impl_->records.end()) return;
@@ -330,13 +440,14 @@ void PhysicsSystem::collider_disabled(Collider& collider) {
   impl_->remove(*it->second);
 }
 
+void PhysicsSystem::begin_frame() { impl_->rescales_left = kRescalesPerFrame; }
+
 void PhysicsSystem::physics_step(float step) { impl_->step(step); }
 
 void PhysicsSystem::scene_built() { scene_joining_ = true; }
 
-// Destroyed objects and unloaded scenes take their physics objects with them.
+// (Destroyed colliders leave at their destruction: see collider_destroyed.)
 void PhysicsSystem::end_of_frame() {
-  impl_->prune_dead();
   if (scene_joining_) {
     scene_joining_ = false;
     // A new scene's colliders join the world in its load, with the pairs they start in: a

@@ -27,6 +27,12 @@ struct PathHit {
 
 class PhysicsSystem : public FrameSystem {
  public:
+  // Static colliders grown per frame. A coat of bubbles growing at once would otherwise
+  // resize thousands of shapes, and re-pair their bounds, every step. The rest wait their
+  // turn, oldest first, with every other change of theirs; bodies and colliders that shrink
+  // or keep their size (moved, flagged, reshaped, switched off) are synced at once.
+  static constexpr int kRescalesPerFrame = 512;
+
   PhysicsSystem();
   ~PhysicsSystem() override;
   PhysicsSystem(const PhysicsSystem&) = delete;
@@ -35,16 +41,24 @@ class PhysicsSystem : public FrameSystem {
   // The running engine's physics.
   [[nodiscard]] static PhysicsSystem& current();
 
+  void begin_frame() override;
   void physics_step(float step) override;
   void scene_built() override;
   void end_of_frame() override;
 
-  // Pushes changed transforms, shapes, flags and memberships to the physics world.
+  // Pushes changed transforms, shapes, flags and memberships to the physics world: of the
+  // colliders it was told about since the last sync, and of every collider with a body.
   void sync();
 
   // A collider's activation: it joins casts at once (at the next sync) and leaves them at once.
   void collider_enabled(Collider& collider);
   void collider_disabled(Collider& collider);
+  // A destroyed collider leaves the physics world with its object.
+  static void collider_destroyed(const Collider& collider);
+  // Something the physics world holds of a watched object changed (its transform or an
+  // ancestor's, its layer, a collider's trigger flag or shape, a new body): its colliders are
+  // looked at in the running physics' next sync.
+  static void object_changed(GameObject& object);
   // The physics of the newest running engine, or null.
   [[nodiscard]] static PhysicsSystem* current_or_null();
 

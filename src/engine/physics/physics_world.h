@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/collider_shape.h"
+#include "engine/physics/physics_system.h"
 #include "platform/physics.h"
 
 namespace salon::engine {
@@ -40,6 +42,9 @@ struct ColliderRecord {
   std::size_t component_count = 0;
   Ref<RigidBody> rigid_body;
   bool first_collider = false;  // the object's first collider: the one a dynamic body drives
+  bool queued = false;          // in the next sync's list
+  bool waiting = false;         // its resize waits for a later frame's budget
+  bool followed = false;        // on an object with a body: looked at in every sync
 };
 
 // Lets every pair through that could matter: at least one side moves (Bullet's defaults
@@ -53,16 +58,20 @@ struct PhysicsSystemImpl {
   ~PhysicsSystemImpl();
 
   void sync();
-  void sync_one(Collider& collider, ColliderRecord& record);
+  void queue(std::uint64_t key, ColliderRecord& record);
+  void sync_record(std::uint64_t key);
+  // False when the collider's change waits for the next frame's rescale budget.
+  bool sync_one(Collider& collider, ColliderRecord& record);
   ColliderRecord& record_for(Collider& collider);
   void rebuild_body(ColliderRecord& record);
   void place(ColliderRecord& record, const Transform& transform, bool jump);
+  // The broadphase bounds after a change; see kBoundsRoom.
+  void update_bounds(ColliderRecord& record);
   void add(ColliderRecord& record);
   void remove(ColliderRecord& record);
   void step(float seconds);
   void write_back();
   void detect_contacts();
-  void prune_dead();
 
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
@@ -72,6 +81,16 @@ struct PhysicsSystemImpl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::unordered_map<std::uint64_t, std::unique_ptr<ColliderRecord>> records;  // by collider
+  // What the next sync looks at: the records it was told of (by key, so an erased record
+  // leaves no dangling entry), the objects that changed, and the records with a body.
+  std::vector<std::uint64_t> queued;
+  std::vector<Ref<GameObject>> changed;
+  std::vector<std::uint64_t> followed;
+  // Static colliders whose new size waits for a later frame's budget (see kRescalesPerFrame).
+  std::deque<std::uint64_t> waiting;
+  int rescales_left = PhysicsSystem::kRescalesPerFrame;
+  // New bounds of a static collider reach this share of its size past it on every side.
+  static constexpr float kBoundsRoom = 0.25f;
   std::uint64_t next_serial = 1;
   std::set<std::pair<std::uint64_t, std::uint64_t>> touching;  // pairs touching after last step
 };

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/physics/physics_system.h"
 #include "engine/scene/scene_access.h"
 #include "engine/scene/world.h"
 
@@ -14,7 +15,9 @@ GameObject::~GameObject() {
 
 void GameObject::set_layer(int layer) {
   SALON_ASSERT(layer >= 0 && layer < 32, "layers are 0..31");
+  if (layer == layer_) return;
   layer_ = layer;
+  if (physics_watched_) engine::PhysicsSystem::object_changed(*this);
 }
 
 void GameObject::set_active(bool active) {

@@ -19,6 +19,9 @@ struct SceneAccess {
   static GameObject*& parent(Transform& t) { return t.parent_; }
   static std::vector<GameObject*>& children(Transform& t) { return t.children_; }
   static void mark_changed(Transform& t) { t.mark_changed(); }
+  static GameObject* owner(const Component& c) { return c.owner_; }
+  static bool& physics_watched(GameObject& o) { return o.physics_watched_; }
+  static bool& physics_told(GameObject& o) { return o.physics_told_; }
 };
 
 }  // namespace salon

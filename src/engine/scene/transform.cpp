@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/physics/physics_system.h"
 #include "engine/scene/euler.h"
 #include "platform/scene.h"
 
@@ -10,18 +11,27 @@ void Transform::mark_changed() {
   // subtree is dirty already.
   if (world_dirty_) return;
   world_dirty_ = true;
+  // The physics world syncs only what it was told of. A node goes dirty at most once between
+  // two reads of its matrix, and a sync reads it, so no move after a sync goes untold.
+  if (owner_->physics_watched_) engine::PhysicsSystem::object_changed(*owner_);
   for (GameObject* child : children_) child->transform().mark_changed();
 }
 
+// Writing the value a transform already has (a finished tween, a rig holding still) changes
+// nothing below it: no caches to drop, nothing for the physics world to sync.
 void Transform::set_local_position(glm::vec3 p) {
+  if (p == local_position_) return;
   local_position_ = p;
   mark_changed();
 }
 void Transform::set_local_rotation(glm::quat q) {
-  local_rotation_ = glm::normalize(q);
+  q = glm::normalize(q);
+  if (q == local_rotation_) return;
+  local_rotation_ = q;
   mark_changed();
 }
 void Transform::set_local_scale(glm::vec3 s) {
+  if (s == local_scale_) return;
   local_scale_ = s;
   mark_changed();
 }
@@ -54,14 +64,11 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::set_position(glm::vec3 p) {
-  local_position_ = parent_ ? parent_->transform().inverse_transform_point(p) : p;
-  mark_changed();
+  set_local_position(parent_ ? parent_->transform().inverse_transform_point(p) : p);
 }
 
 void Transform::set_rotation(glm::quat q) {
-  local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->transform().rotation()) * q)
-                            : glm::normalize(q);
-  mark_changed();
+  set_local_rotation(parent_ ? glm::inverse(parent_->transform().rotation()) * q : q);
 }
 
 void Transform::set_position_and_rotation(glm::vec3 p, glm::quat q) {
