@@ -111,6 +111,156 @@ TEST_F(PhysicsTest, CastsFollowEnabledActiveTriggerScaleAndMovesAtOnce) {
   EXPECT_EQ(first(), "Back") << "a moved collider is synced before the query";
 }
 
+// The physics world looks again only at colliders whose objects said something changed: each
+// kind of change, made after the collider was synced and left alone, must reach the next cast.
+TEST_F(PhysicsTest, EveryKindOfChangeAfterASyncReachesTheNextCast) {
+  struct Row {
+    const char* change;
+    // Root > Holder > Target, a unit box at the row's origin, with "Back" behind it.
+    std::function<void(GameObject& root, GameObject& holder, GameObject& target)> apply;
+    float x;               // where the ray along z passes, from the row's origin
+    const char* expected;  // the first solid it meets
+  };
+  const Row rows[] = {
+      {"own move",
+       [](auto&, auto&, GameObject& t) {
+         t.transform().set_position(t.transform().position() + glm::vec3(0, 10, 0));
+       },
+       0.0f, "Back"},
+      {"parent move",
+       [](auto&, GameObject& h, auto&) {
+         h.transform().set_local_position({0, 10, 0});
+       },
+       0.0f, "Back"},
+      {"grandparent move",
+       [](GameObject& r, auto&, auto&) {
+         r.transform().set_position(r.transform().position() + glm::vec3(0, 10, 0));
+       },
+       0.0f, "Back"},
+      {"grandparent turn",
+       [](GameObject& r, auto&, auto&) {
+         r.transform().set_local_euler_angles({0, 90, 0});
+       },
+       0.0f, "Back"},
+      {"own growth",
+       [](auto&, auto&, GameObject& t) { t.transform().set_local_scale(glm::vec3(4.0f)); }, 1.5f,
+       "Target"},
+      {"parent growth",
+       [](auto&, GameObject& h, auto&) { h.transform().set_local_scale(glm::vec3(4.0f)); }, 1.5f,
+       "Target"},
+      {"moved twice, read between",
+       [](auto&, auto&, GameObject& t) {
+         t.transform().set_local_position({0, 3, 0});
+         EXPECT_EQ(
+             t.transform().local_to_world()[3].y - t.transform().parent()->transform().position().y,
+             3.0f);
+         t.transform().set_local_position({0, 10, 0});
+       },
+       0.0f, "Back"},
+      {"new parent",
+       [](GameObject& r, auto&, GameObject& t) {
+         GameObject& away = create_object("Away");
+         away.transform().set_position(r.transform().position() + glm::vec3(0, 10, 0));
+         t.transform().set_parent(&away, false);
+       },
+       0.0f, "Back"},
+      {"layer", [](auto&, auto&, GameObject& t) { t.set_layer(5); }, 0.0f, "Back"},
+      {"trigger flag",
+       [](auto&, auto&, GameObject& t) { t.get_component<Collider>()->is_trigger = true; }, 0.0f,
+       "Back"},
+  };
+  auto& physics = *engine->system<engine::PhysicsSystem>();
+  std::vector<engine::PathHit> hits;
+  float row_y = 0.0f;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.change);
+    row_y += 50.0f;
+    GameObject& root = create_object("Root");
+    root.transform().set_position({0, row_y, 0});
+    GameObject& holder = create_object("Holder", &root);
+    holder.transform().set_local_position({0, 0, -3});  // so a turn of the root moves the box
+    GameObject& target = create_object("Target", &holder);
+    target.add_component<BoxCollider>();
+    box("Back", {0, row_y, 5});
+    // Solids only, outside layer 5: what the table's changes can take a box out of.
+    auto first_solid = [&](float x) {
+      physics.sync();
+      physics.cast_path({x, row_y, -10}, {x, row_y, 20}, kDefaultRaycastLayers & ~(1u << 5), false,
+                        hits);
+      return hits.empty() ? std::string("none") : hits.back().object->name();
+    };
+    run_frames(2);
+    ASSERT_EQ(first_solid(0.0f), "Target");
+    ASSERT_EQ(first_solid(1.5f), "none");
+    run_frames(1);  // synced, and nothing changed since
+    row.apply(root, holder, target);
+    EXPECT_EQ(first_solid(row.x), row.expected);
+  }
+}
+
+TEST_F(PhysicsTest, ABodyAddedToAStaticColliderMakesItMeetStaticTriggers) {
+  auto& zone = collider<SphereCollider>("Zone", {0, 0, 0});
+  zone.is_trigger = true;
+  auto& zone_log = zone.game_object().add_component<ContactLog>();
+  auto& tool = collider<SphereCollider>("Tool", {0.3f, 0, 0});
+  run_frames(3);
+  EXPECT_TRUE(zone_log.triggers.empty()) << "two static colliders never meet";
+  tool.game_object().add_component<RigidBody>();
+  run_frames(3);
+  EXPECT_EQ(zone_log.triggers, std::vector<std::string>{"Tool"});
+}
+
+// A coat of bubbles growing at once: a bounded number of static resizes a frame, every one of
+// them done within a few frames, and nothing else held up behind them.
+TEST_F(PhysicsTest, StaticResizesPastTheFramesBudgetWaitTheirTurnAndOthersGoAtOnce) {
+  constexpr int kBudget = engine::PhysicsSystem::kRescalesPerFrame;
+  const int count = 2 * kBudget + 10;
+  std::vector<SphereCollider*> coat;
+  for (int i = 0; i < count; ++i) {
+    auto& bubble = collider<SphereCollider>("Bubble", {3.0f * static_cast<float>(i), 0, 0});
+    bubble.radius = 0.5f;
+    bubble.is_trigger = true;
+    coat.push_back(&bubble);
+  }
+  auto& mover = box("Mover", {0, 20, 0});
+  auto& vanishing = box("Vanishing", {0, 50, 0});
+  run_frames(2);
+  // A ray 1 off a bubble's centre meets it once it has grown to radius 1.5.
+  auto grown = [&] {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      auto hit = physics::raycast(along_z(3.0f * static_cast<float>(i) + 1.0f), 100.0f);
+      if (hit && hit->collider.get() == coat[static_cast<std::size_t>(i)]) ++n;
+    }
+    return n;
+  };
+  ASSERT_EQ(grown(), 0);
+  for (SphereCollider* bubble : coat) bubble->transform().set_local_scale(glm::vec3(3.0f));
+
+  // Behind the waiting resizes: a move, a collider joining, one shrinking to nothing.
+  mover.transform().set_position({0, 30, 0});
+  EXPECT_EQ(hit_name(physics::raycast(Ray{{0, 30, -10}, {0, 0, 1}}, 100.0f)), "Mover");
+  box("Joined", {0, 40, 0});
+  EXPECT_EQ(hit_name(physics::raycast(Ray{{0, 40, -10}, {0, 0, 1}}, 100.0f)), "Joined");
+  vanishing.transform().set_local_scale(glm::vec3(0.0f));
+  EXPECT_EQ(hit_name(physics::raycast(Ray{{0, 50, -10}, {0, 0, 1}}, 100.0f)), "none");
+  const int sized = count;
+
+  int before = grown();
+  EXPECT_LE(before, kBudget);
+  int frames = 0;
+  while (before < sized && frames < 10) {
+    run_frames(1);
+    ++frames;
+    const int now_grown = grown();
+    EXPECT_GT(now_grown, before) << "frame " << frames << ": the waiting ones move on";
+    EXPECT_LE(now_grown - before, kBudget) << "frame " << frames;
+    before = now_grown;
+  }
+  EXPECT_EQ(before, sized) << "every resize reaches the physics world";
+  EXPECT_LE(frames, (sized + kBudget - 1) / kBudget);
+}
+
 TEST_F(PhysicsTest, ARayStartingInsideASolidMissesItAndSphereNormalsAreExact) {
   collider<SphereCollider>("Ball", {0, 0, 0}).radius = 1.0f;
   box("Wall", {0, 0, 5});
