@@ -5,16 +5,20 @@
 
 #include <cmath>
 
+#include "content/layers.h"
 #include "content/level_data.h"
 #include "content/scenes.h"
 #include "engine/input/pointer_input.h"
+#include "engine/physics/physics_system.h"
 #include "game/bathing/animation_controller.h"
 #include "game/bathing/bubble_hit.h"
+#include "game/bathing/bubble_sweep.h"
 #include "game/bathing/hit_water.h"
 #include "game/bathing/shower_controller.h"
 #include "game/flow/state_manager.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "support/engine_fixture.h"
 
 namespace salon::test {
@@ -104,6 +108,48 @@ TEST_F(BathingLevel, StrokingTheDogFoamsItRinsingWashesItOffAndTheFanDriesIt) {
   EXPECT_TRUE(states().DoneButton->interactable) << "the fan's air reached the dog";
   pointer().release({540, 300});
   run_frames(2);
+}
+
+// The level's coat is several frames' worth of resizes for the physics world: the rinse still
+// completes on the water hit that reaches the threshold plus the frames its pass walks, and
+// once the bubbles have shrunk away none of them is left in the casts.
+TEST_F(BathingLevel, TheRinseCompletesOnItsThresholdHitAPassLaterAndLeavesNoBubbleInTheCasts) {
+  const int bubbles = content::level_data(0).foam_bubbles;
+  ASSERT_GT(bubbles, engine::PhysicsSystem::kRescalesPerFrame);
+  states().UpdateGameState(GameState::Shower);
+  run_seconds(1.5f);
+  stroke(bubbles / 20 + 20);
+  run_seconds(1.2f);
+  ASSERT_EQ(active_bubbles_at_full(), bubbles);
+
+  states().UpdateGameState(GameState::Wash);
+  run_seconds(1.2f);
+  const glm::vec3 centre = find_object("DogRig")->transform().position() + glm::vec3(0, 0.5f, 0);
+  const glm::vec3 eye = Camera::main()->transform().position();
+  const Ray to_the_dog{eye, centre - eye};
+  const std::uint32_t coat = 1u << content::layers::kBubbles;
+  ASSERT_TRUE(physics::raycast(to_the_dog, 100.0f, coat)) << "the coat is in the casts";
+  HitWater& water = *HitWater::instance;
+  const int threshold = bubbles - bathing::kBubblesLeftUnhit;
+  water.hitCount = threshold - 1;
+  const int per_frame = bathing::BubbleSweep::kEntriesPerFrame;
+  const int pass_frames = (bubbles + per_frame - 1) / per_frame - 1;
+  pointer().press(on("WaterNozzle"));
+  int frame = 0;
+  int reached = -1;
+  int revealed = -1;
+  for (; frame < 4 * 60 && revealed < 0; ++frame) {
+    run_frames(1);
+    if (reached < 0 && water.hitCount >= threshold) reached = frame;
+    if (states().DoneButton->interactable) revealed = frame;
+  }
+  ASSERT_GE(reached, 0) << "the jet on the dog reached the threshold";
+  EXPECT_EQ(revealed - reached, pass_frames);
+  pointer().release(pointer().position());
+  run_seconds(1.5f);
+
+  const auto hit = physics::raycast(to_the_dog, 100.0f, coat);
+  EXPECT_FALSE(hit) << "a bubble still in the casts: " << hit->object->name();
 }
 
 }  // namespace
