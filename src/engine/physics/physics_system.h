@@ -31,7 +31,7 @@ class PhysicsSystem : public FrameSystem {
   // resize thousands of shapes, and re-pair their bounds, every step. The rest wait their
   // turn, oldest first, with every other change of theirs; bodies and colliders that shrink
   // or keep their size (moved, flagged, reshaped, switched off) are synced at once.
-  static constexpr int kRescalesPerFrame = 512;
+  static constexpr int kRescalesPerFrame = 256;
 
   PhysicsSystem();
   ~PhysicsSystem() override;
