@@ -27,10 +27,11 @@ struct PathHit {
 
 class PhysicsSystem : public FrameSystem {
  public:
-  // Static colliders grown per frame. A coat of bubbles growing at once would otherwise
-  // resize thousands of shapes, and re-pair their bounds, every step. The rest wait their
-  // turn, oldest first, with every other change of theirs; bodies and colliders that shrink
-  // or keep their size (moved, flagged, reshaped, switched off) are synced at once.
+  // Static colliders resized per frame. A coat of bubbles growing or shrinking at once would
+  // otherwise resize thousands of shapes, and re-pair their bounds, every step. The rest wait
+  // their turn, oldest first, with every other change of theirs. Bodies, colliders joining the
+  // world or shrinking to nothing, and those that keep their size (moved, flagged, reshaped,
+  // switched off) are synced at once.
   static constexpr int kRescalesPerFrame = 256;
 
   PhysicsSystem();
