@@ -51,6 +51,10 @@ class AudioSource : public ComponentOf<AudioSource> {
   std::shared_ptr<AudioClip> clip;
   bool loop = false;
   AudioBus bus = AudioBus::Effects;
+  // Heard while a pause panel holds game time (the panels' own clicks), at the frames' own
+  // pace; every other source waits where it was until time runs again. The app in the
+  // background silences both.
+  bool plays_while_paused = false;
 
   // 0..1 (clamped); applies at once to everything the source is playing, one-shots included.
   void set_volume(float v);

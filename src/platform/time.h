@@ -32,6 +32,9 @@ void set_target_fps(int fps);
 void set_paused(bool paused);
 // Whether the game holds its time (set_paused), not counting the background hold.
 [[nodiscard]] bool paused();
+// Game time plus the time frames went on while it was held: it runs on under a pause panel,
+// for what must keep time there (the spacing of the panels' clicks).
+[[nodiscard]] double run_seconds();
 
 }  // namespace time
 

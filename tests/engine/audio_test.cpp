@@ -16,6 +16,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/wav_recording.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
 
@@ -467,6 +468,44 @@ TEST_F(AudioTest, WhilePausedTheTapHearsSilenceForAsLongAsItLasts) {
   heard.clear();
   run_frames(1);
   EXPECT_EQ(peak_of(heard), 0.5f) << "heard again on return";
+  mixer->set_tap({});
+}
+
+TEST_F(AudioTest, UnderAPausePanelOnlyItsOwnSoundsGoOnAndTheRestWaitWhereTheyWere) {
+  std::vector<float> heard;
+  mixer->set_tap([&](std::span<const float> s) { heard.insert(heard.end(), s.begin(), s.end()); });
+  AudioSource& loop = start_with_source(level_clip(0.5f, 0.5f), true);
+  AudioSource& panel = create_object("PanelClick").add_component<AudioSource>();
+  panel.plays_while_paused = true;
+  loop.play();
+  run_frames(3);
+  time::set_paused(true);
+  heard.clear();
+  run_frames(6);
+  EXPECT_EQ(heard.size(), 4800u) << "the frames under the panel are mixed at their own pace";
+  EXPECT_EQ(peak_of(heard), 0.0f) << "the game's loop waits";
+  EXPECT_TRUE(loop.is_playing());
+
+  panel.play_one_shot(level_clip(0.05f, 0.25f));
+  heard.clear();
+  run_frames(6);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.25f), 2400) << "the whole click, alone";
+  EXPECT_FLOAT_EQ(peak_of(heard), 0.25f);
+
+  // Away from the screen nothing is heard, not even the panel's sounds; they wait too.
+  panel.play_one_shot(level_clip(0.05f, 0.25f));
+  engine->set_in_background(true);
+  heard.clear();
+  run_frames(6);
+  EXPECT_EQ(peak_of(heard), 0.0f);
+  engine->set_in_background(false);
+  run_frames(6);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.25f), 2400) << "heard on return";
+
+  time::set_paused(false);
+  heard.clear();
+  run_frames(1);
+  EXPECT_FLOAT_EQ(peak_of(heard), 0.5f) << "the loop goes on when time runs again";
   mixer->set_tap({});
 }
 

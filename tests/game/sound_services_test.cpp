@@ -17,6 +17,7 @@
 #include "game/support/level_fixture.h"
 #include "platform/particles.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 
 namespace salon {
@@ -206,6 +207,46 @@ TEST_F(SoundServicesTest, EveryButtonPressClicksExceptWhereTheButtonSoundsItself
     done.own_click_sound = c.own_sound;
     EXPECT_NEAR(press_and_slide_off(), c.heard, 1e-6f);
   }
+}
+
+TEST_F(SoundServicesTest, ButtonsUnderAPausePanelClickAsPressedWhileAToolsLoopWaits) {
+  AudioSource* jet = nullptr;
+  build_extra = [&] {
+    GameObject& o = create_object("ButtonClick");
+    o.add_component<AudioSource>();
+    auto& player = o.add_component<AudioManager>();
+    player.clips = {level_clip(0.05f, 0.25f)};
+    player.delayBetweenClip = 0.04f;
+    o.add_component<ButtonClicks>().audio = &player;
+    jet = &create_object("Jet").add_component<AudioSource>();
+    jet->clip = level_clip(0.5f, 0.5f);
+    jet->loop = true;
+  };
+  start_level();
+  auto& pointer = *engine->system<engine::PointerInput>();
+  Button& done = *level.done;
+  done.interactable = true;
+  const glm::vec2 on = ui_screen_rect(done.game_object())->center();
+  jet->play();
+  run_frames(2);
+  EXPECT_FLOAT_EQ(peak_heard(), 0.5f);
+  time::set_paused(true);
+  run_frames(2);
+  ASSERT_EQ(peak_heard(), 0.0f) << "the tool's loop waits under the panel";
+  // Every press is heard while the game stands, each one alone, not only the first.
+  for (int press = 0; press < 3; ++press) {
+    SCOPED_TRACE(press);
+    pointer.press(on);
+    run_frames(1);
+    pointer.release(on);
+    run_frames(5);
+    EXPECT_FLOAT_EQ(peak_heard(), 0.25f);
+    run_frames(6);
+    EXPECT_EQ(peak_heard(), 0.0f);
+  }
+  time::set_paused(false);
+  run_frames(2);
+  EXPECT_FLOAT_EQ(peak_heard(), 0.5f) << "the loop goes on with game time";
 }
 
 TEST_F(SoundServicesTest, CoinsChimeAsTheyLandButNoCloserThanThePlayersGap) {

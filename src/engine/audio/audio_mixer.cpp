@@ -118,11 +118,14 @@ void AudioMixer::add_bus(Bus& bus, std::span<const float> from, std::span<float>
   if (!from.empty()) bus.applied = bus.gain;
 }
 
-void AudioMixer::render(std::span<float> out, long held_frame) {
+void AudioMixer::render(std::span<float> out, long held_frame, bool paused_only) {
   effects_.assign(out.size(), 0.0f);
   music_.assign(out.size(), 0.0f);
-  for (Voice& voice : voices_)
-    if (voice.start_frame != held_frame) mix_voice(voice, effects_, music_);
+  for (Voice& voice : voices_) {
+    if (voice.start_frame == held_frame) continue;
+    if (paused_only && voice.source && !voice.source->plays_while_paused) continue;
+    mix_voice(voice, effects_, music_);
+  }
   std::erase_if(voices_, [](const Voice& v) { return v.ended; });
 
   std::fill(out.begin(), out.end(), 0.0f);
@@ -138,16 +141,20 @@ void AudioMixer::render(std::span<float> out, long held_frame) {
 }
 
 void AudioMixer::audio(float dt) {
+  Engine* engine = Engine::current_or_null();
+  // Under a pause panel the clock stands, but its clicks must be heard as they are pressed.
+  const bool pause_panel = engine && engine->clock().held_by(Clock::Hold::Game) &&
+                           !engine->clock().held_by(Clock::Hold::Background);
+  const float step = pause_panel ? engine->clock().frame_length() : dt;
   // Counting whole samples against the total time keeps rounding from drifting.
-  elapsed_seconds_ += static_cast<double>(std::max(dt, 0.0f));
+  elapsed_seconds_ += static_cast<double>(std::max(step, 0.0f));
   const auto due =
       static_cast<std::int64_t>(std::llround(elapsed_seconds_ * AudioClip::kSampleRate));
   const auto count = static_cast<std::size_t>(std::max<std::int64_t>(due - samples_mixed_, 0));
   samples_mixed_ = std::max(due, samples_mixed_);
 
   scratch_.resize(count);
-  Engine* engine = Engine::current_or_null();
-  render(scratch_, engine ? engine->clock().frame_count() : kHoldNone);
+  render(scratch_, engine ? engine->clock().frame_count() : kHoldNone, pause_panel);
   if (device_ && !paused_) device_->queue(scratch_);
   if (tap_) {
     // What a listener hears: nothing while the output is paused, for as long as it lasts.

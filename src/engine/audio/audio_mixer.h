@@ -47,7 +47,9 @@ class AudioMixer final : public FrameSystem {
   void mix(std::span<float> out);
 
   // Frame step: mixes the samples for dt and queues them when a device is open. Voices
-  // started during this frame begin with the next frame's samples.
+  // started during this frame begin with the next frame's samples. While a pause panel holds
+  // the clock, the frame's own length is mixed instead, from the sources that play while
+  // paused only: the others keep their places, silent, until game time runs again.
   void audio(float dt) override;
 
   // A bus's gain (0..1, clamped): the voices on it are scaled by it from the next mix on, the
@@ -56,9 +58,9 @@ class AudioMixer final : public FrameSystem {
   [[nodiscard]] float bus_gain(AudioBus bus) const;
 
   // Called with each frame step's mixed samples (mono, as queued to the device), whether or
-  // not a device is open: what a listener would have heard, on the game clock (silence while
-  // paused). One tap; an
-  // empty function removes it. Direct mix() calls do not reach it.
+  // not a device is open: what a listener would have heard, on the game clock and the frames
+  // under a pause panel (silence while the output is paused). One tap; an empty function
+  // removes it. Direct mix() calls do not reach it.
   using Tap = std::function<void(std::span<const float>)>;
   void set_tap(Tap tap) { tap_ = std::move(tap); }
 
@@ -82,8 +84,9 @@ class AudioMixer final : public FrameSystem {
     bool ended = false;
   };
   void add_voice(const AudioSource& source, std::shared_ptr<AudioClip> clip, bool own_clip);
-  // Mixes every voice except those started in held_frame.
-  void render(std::span<float> out, long held_frame);
+  // Mixes every voice except those started in held_frame (and, with paused_only, those whose
+  // source waits out a pause).
+  void render(std::span<float> out, long held_frame, bool paused_only = false);
   void mix_voice(Voice& voice, std::span<float> effects, std::span<float> music);
 
   struct Bus {

@@ -18,6 +18,7 @@ void set_paused(bool paused) {
   engine::Engine::current().clock().set_held(engine::Clock::Hold::Game, paused);
 }
 bool paused() { return engine::Engine::current().clock().held_by(engine::Clock::Hold::Game); }
+double run_seconds() { return engine::Engine::current().clock().run_seconds(); }
 }  // namespace time
 
 void call_later(Component& component, std::string operation, float seconds) {

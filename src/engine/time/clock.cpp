@@ -8,6 +8,7 @@ namespace salon::engine {
 void Clock::begin_frame(double dt_seconds) {
   const double dt = frame_ == 0 ? 0.0 : std::clamp(dt_seconds, 0.0, double{kMaxFrameStep});
   ++frame_;
+  frame_length_ = static_cast<float>(dt);
   if (held()) {
     held_seconds_ += dt;
     delta_ = 0.0f;

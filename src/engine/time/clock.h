@@ -18,6 +18,9 @@ class Clock {
 
   [[nodiscard]] float now() const { return static_cast<float>(seconds_); }
   [[nodiscard]] float delta() const { return delta_; }
+  // The frame's own length, whether the clock is held or not: what the sounds that go on
+  // under a pause panel (its clicks) advance by.
+  [[nodiscard]] float frame_length() const { return frame_length_; }
   [[nodiscard]] long frame_count() const { return frame_; }
   // Game time plus the time the frames covered while the clock was held: what a script or a
   // run limit counts, so neither waits forever on a paused game.
@@ -38,6 +41,7 @@ class Clock {
   double held_seconds_ = 0.0;
   double physics_backlog_ = 0.0;
   float delta_ = 0.0f;
+  float frame_length_ = 0.0f;
   long frame_ = 0;
   int target_fps_ = 60;
   unsigned holds_ = 0;
