@@ -18,6 +18,8 @@ using namespace palette;
 
 constexpr glm::ivec2 kBoard{860, 1000};
 constexpr glm::vec4 kDim{0.16f, 0.11f, 0.14f, 0.6f};
+// From the progress strip's centre (at the top, 120 down) to the left end of the line under it.
+constexpr glm::vec2 kPauseButtonFromStrip{-445.0f, -142.0f};
 
 // A hidden full-screen panel: a dim backdrop that takes every press, so nothing under it
 // reacts, and a cream board in the middle with a title.
@@ -111,7 +113,8 @@ PhotoViewer& build_viewer(GameObject& canvas, GameObject& owner) {
 
 }  // namespace
 
-LevelPanels build_level_panels(GameObject& canvas, GameObject& menu, UIController& screens) {
+LevelPanels build_level_panels(GameObject& canvas, GameObject& menu, GameObject& strip,
+                               UIController& screens) {
   LevelPanels out;
   auto& pause = canvas.add_component<PauseMenu>();
   pause.screens = &screens;
@@ -126,6 +129,10 @@ LevelPanels build_level_panels(GameObject& canvas, GameObject& menu, UIControlle
   pause.photoViewer = out.photo_viewer;
   round_button("SettingsButton", menu, anchor::kTopLeft, {120.0f, -130.0f}, disc_picture(kCream),
                Icon::Gear, "", out.settings, "Open", 150.0f);
+  // Not every phone has a back key, and the web page has none: the stations pause from here
+  // too. It sits left of the station's line, below the strip, clear of every tool's way.
+  round_button("PauseButton", strip, anchor::kCentre, kPauseButtonFromStrip, disc_picture(kCream),
+               Icon::Pause, "", &pause, "Pause", 110.0f);
   return out;
 }
 

@@ -19,8 +19,10 @@ struct LevelPanels {
   PhotoViewer* photo_viewer = nullptr;
 };
 
-// Builds the panels on the canvas, in front of what is there now, and the menu's gear that
-// opens the settings (onto `menu`).
-LevelPanels build_level_panels(GameObject& canvas, GameObject& menu, UIController& screens);
+// Builds the panels on the canvas, in front of what is there now, the menu's gear that opens
+// the settings (onto `menu`) and the stations' pause button (onto `strip`, the progress strip,
+// which shows at every station and nowhere else).
+LevelPanels build_level_panels(GameObject& canvas, GameObject& menu, GameObject& strip,
+                               UIController& screens);
 
 }  // namespace salon::content

@@ -462,7 +462,7 @@ LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::
   build_gallery(ui, plates);
   build_hud(ui, plates);
   build_tutorial(ui, spray_can_screen, pet_screen);
-  ui.panels = build_level_panels(canvas, *ui.menu, *ui.controller);
+  ui.panels = build_level_panels(canvas, *ui.menu, ui.progress->game_object(), *ui.controller);
   ui.album->viewer = ui.panels.photo_viewer;
   ui.controller->doneButtonPos = ui.done_button_pos;
   ui.controller->moneyText = ui.money_text;

@@ -5,13 +5,17 @@
 
 #include <string>
 
+#include "content/salon_room.h"
 #include "content/scenes.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/back_key.h"
+#include "engine/input/pointer_input.h"
 #include "game/flow/pause_menu.h"
 #include "game/flow/state_manager.h"
 #include "game/flow/ui_controller.h"
+#include "platform/camera.h"
 #include "platform/haptics.h"
+#include "platform/input.h"
 #include "platform/scene_list.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -168,6 +172,68 @@ TEST_F(BackAndPanelsTest, TheSwitchesStartOnAndEachToggleStoresOneOrZero) {
   settings::set_int("MusicOn", 0);
   click("SettingsButton");
   EXPECT_EQ(named("MusicToggleState").get_component<Text>()->text, "OFF");
+}
+
+// Without a back key: the stations' own pause button, pressed with the finger as a player
+// would, opens the same panel; neither its tap nor a drag begun on it is a tool stroke.
+TEST_F(BackAndPanelsTest, ThePauseButtonPausesEveryStationAndItsTapNeverTrims) {
+  auto& pointer = *engine->system<engine::PointerInput>();
+  const auto centre_of = [](std::string_view name) {
+    return ui_screen_rect(named(name))->center();
+  };
+  const auto tap = [&](glm::vec2 at) {
+    pointer.press(at);
+    run_frames(2);
+    pointer.release(at);
+    run_frames(2);
+  };
+  EXPECT_FALSE(shown("PauseButton")) << "not on the menu";
+  for (GameState station : {GameState::Cutting, GameState::Idle, GameState::Shower, GameState::Wash,
+                            GameState::Fan, GameState::Acc}) {
+    SCOPED_TRACE(static_cast<int>(station));
+    go(station);
+    ASSERT_TRUE(shown("PauseButton"));
+    tap(centre_of("PauseButton"));
+    EXPECT_TRUE(shown("PausePanel"));
+    EXPECT_TRUE(time::paused());
+    EXPECT_TRUE(shown("ResumeButton"));
+    EXPECT_TRUE(shown("PauseSettingsButton"));
+    EXPECT_TRUE(shown("PauseMenuButton"));
+    tap(centre_of("ResumeButton"));
+    EXPECT_FALSE(shown("PausePanel"));
+    EXPECT_FALSE(time::paused());
+  }
+
+  go(GameState::Cutting);
+  run_until(now() + 2.0f);  // the camera settles on the table
+  GameObject& shaver = named("Shaver");
+  const glm::vec3 home = shaver.transform().position();
+  // The raised ray from here lands on the pet: a press here is a stroke.
+  const glm::vec2 on_pet = glm::vec2(Camera::main()->world_to_screen(
+                               content::SalonLayout::kPetCentre, input::screen_size())) -
+                           glm::vec2(0.0f, 150.0f);
+  const glm::vec2 pause_at = centre_of("PauseButton");
+
+  tap(pause_at);
+  ASSERT_TRUE(time::paused());
+  tap(centre_of("ResumeButton"));
+  run_until(now() + 0.5f);
+  EXPECT_EQ(shaver.transform().position(), home) << "the taps on the panel's buttons did not trim";
+
+  pointer.press(pause_at);
+  run_frames(2);
+  pointer.move(on_pet);
+  run_until(now() + 0.5f);
+  EXPECT_EQ(shaver.transform().position(), home) << "a drag begun on the button is not a stroke";
+  pointer.release(on_pet);
+  run_frames(2);
+  EXPECT_FALSE(time::paused()) << "released off the button: no press of it";
+
+  pointer.press(on_pet);
+  run_until(now() + 0.5f);
+  EXPECT_GT(glm::distance(shaver.transform().position(), home), 0.1f) << "the same drag on the pet";
+  pointer.release(on_pet);
+  run_frames(2);
 }
 
 TEST_F(BackAndPanelsTest, HapticsOffInThePanelStopsPulsesAtOnce) {
