@@ -176,6 +176,8 @@ void wire_hints(TutorialManager& hints, const LevelUi& ui) {
   hints.acclistpos = ui.acc_list_pos;
   hints.Button = ui.start_button;
   hints.spraycolorbutton = ui.spray_colour_button;
+  hints.nozzle_spot = ui.nozzle_spot;
+  hints.foam_spot = ui.foam_spot;
 }
 
 // The state machine's scene references: every station's props and panels.
@@ -244,8 +246,11 @@ void build_level_scene(int level) {
                           data.water_drops, *cams.rigs[static_cast<std::size_t>(rig::kBath)]);
 
   const RigView& table = rig_view(rig::kTable);
-  const LevelUi ui = build_level_ui(data, table.canvas_point(places.spray_can),
-                                    table.canvas_point(SalonLayout::kPetCentre));
+  const RigView& bath = rig_view(rig::kBath);
+  const LevelUi ui = build_level_ui(data, {.spray_can = table.canvas_point(places.spray_can),
+                                           .pet = table.canvas_point(SalonLayout::kPetCentre),
+                                           .water_nozzle = bath.canvas_point(places.water_nozzle),
+                                           .foam = bath.canvas_point(SalonLayout::kPetCentre)});
   build_save_notice();
 
   wire_screens(managers, ui, sparkles, cams, items, data);

@@ -387,9 +387,9 @@ glm::vec2 lemniscate(float t, float width) {
   return {width * std::cos(a), width * std::sin(a) * std::cos(a)};
 }
 
-void build_tutorial(LevelUi& ui, glm::vec2 spray_can_screen, glm::vec2 pet_screen) {
+void build_tutorial(LevelUi& ui, const HintSpots& spots) {
   const auto hand = hand_picture();
-  const glm::vec2 pet_offset = pet_screen - kUIReferenceSize * 0.5f;
+  const glm::vec2 pet_offset = spots.pet - kUIReferenceSize * 0.5f;
 
   // The looping swipe over the pet: a hand riding an infinity sign.
   ui.infinity = &ui_rect("infinty", *ui.canvas, anchor::kCentre, pet_offset, {520.0f, 260.0f});
@@ -427,11 +427,16 @@ void build_tutorial(LevelUi& ui, glm::vec2 spray_can_screen, glm::vec2 pet_scree
 
   // The pointing hand the colour, spray and accessory hints move; its fingertip is its place.
   // It waits on the spray can, so the spray hint drags from the can onto the pet and back.
-  ui.hand = &ui_rect("hand", *ui.canvas, anchor::kBottomLeft, spray_can_screen, glm::vec2(170.0f),
+  ui.hand = &ui_rect("hand", *ui.canvas, anchor::kBottomLeft, spots.spray_can, glm::vec2(170.0f),
                      anchor::kTop);
   add_image(*ui.hand, hand, glm::vec4(1.0f), false);
   ui.hand_spray_pos =
-      &ui_rect("handSprayPos", *ui.canvas, anchor::kBottomLeft, pet_screen, glm::vec2(10.0f));
+      &ui_rect("handSprayPos", *ui.canvas, anchor::kBottomLeft, spots.pet, glm::vec2(10.0f));
+  // The rinse hint takes the nozzle where it rests and drags it onto the foam.
+  ui.nozzle_spot = &ui_rect("RinseHintNozzle", *ui.canvas, anchor::kBottomLeft, spots.water_nozzle,
+                            glm::vec2(10.0f));
+  ui.foam_spot =
+      &ui_rect("RinseHintFoam", *ui.canvas, anchor::kBottomLeft, spots.foam, glm::vec2(10.0f));
 
   GameObject& tip =
       ui_rect("tutorialText", *ui.canvas, anchor::kTop, {0.0f, -330.0f}, {980.0f, 110.0f});
@@ -444,7 +449,7 @@ void build_tutorial(LevelUi& ui, glm::vec2 spray_can_screen, glm::vec2 pet_scree
 
 }  // namespace
 
-LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::vec2 pet_screen) {
+LevelUi build_level_ui(const LevelData& level, const HintSpots& spots) {
   LevelUi ui;
   GameObject& canvas = create_object("UICanvas");
   canvas.add_component<UICanvas>();
@@ -461,7 +466,7 @@ LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::
   build_shop(ui, plates, level.shop);
   build_gallery(ui, plates);
   build_hud(ui, plates);
-  build_tutorial(ui, spray_can_screen, pet_screen);
+  build_tutorial(ui, spots);
   ui.panels = build_level_panels(canvas, *ui.menu, ui.progress->game_object(), *ui.controller);
   ui.album->viewer = ui.panels.photo_viewer;
   ui.controller->doneButtonPos = ui.done_button_pos;

@@ -58,6 +58,8 @@ struct LevelUi {
   SimpleAnimation* hold_anim = nullptr;
   GameObject* infinity = nullptr;
   GameObject* hand_spray_pos = nullptr;
+  GameObject* nozzle_spot = nullptr;
+  GameObject* foam_spot = nullptr;
   GameObject* acc_list_pos = nullptr;
   GameObject* start_button = nullptr;
   GameObject* spray_colour_button = nullptr;
@@ -66,8 +68,17 @@ struct LevelUi {
   LevelPanels panels;
 };
 
-// `shop` gives the price labels their first text; `spray_can_screen` is where the spray can
-// rests on screen in the colouring view (reference pixels), for the spray hint's hand.
-LevelUi build_level_ui(const LevelData& level, glm::vec2 spray_can_screen, glm::vec2 pet_screen);
+// Where the hints' hands go, in reference-canvas pixels (origin bottom left) as each station's
+// view shows them: the spray can at rest and the pet in the colouring view, the water nozzle at
+// rest and the foamed pet in the bath view.
+struct HintSpots {
+  glm::vec2 spray_can{0.0f};
+  glm::vec2 pet{0.0f};
+  glm::vec2 water_nozzle{0.0f};
+  glm::vec2 foam{0.0f};
+};
+
+// `level.shop` gives the price labels their first text.
+LevelUi build_level_ui(const LevelData& level, const HintSpots& spots);
 
 }  // namespace salon::content

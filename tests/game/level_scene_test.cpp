@@ -34,6 +34,7 @@
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/renderers.h"
 #include "platform/scene_list.h"
@@ -436,6 +437,44 @@ TEST_F(LevelSceneTest, TheButtonsTakeALevelFromTheMenuToTheShowroom) {
   button("NextLevelButton").click();
   run_frames(2);
   EXPECT_EQ(scenes::active().build_index, kFirstLevel + 2);
+}
+
+TEST_F(LevelSceneTest, TheRinseHintTakesTheNozzleWhereItRestsOntoTheFoamedPet) {
+  open(kFirstLevel);
+  ASSERT_TRUE(GameManager::instance->isTutorial);
+  states().UpdateGameState(GameState::Shower);
+  states().UpdateGameState(GameState::Wash);
+  advance(2.0f);  // the camera has settled on the bath
+  auto& hints = *TutorialManager::instance;
+  ASSERT_TRUE(hints.hand->active_in_hierarchy());
+  const glm::vec2 screen = input::screen_size();
+  const Camera& camera = *Camera::main();
+  // A press where the hand starts takes the nozzle: the ray through it meets the nozzle first.
+  const glm::vec2 start = ui_screen_rect(named("RinseHintNozzle"))->center();
+  const auto first_hit = [&](glm::vec2 at) {
+    return physics::raycast(camera.screen_point_to_ray(at, screen), 100.0f);
+  };
+  const auto on_nozzle = first_hit(start);
+  ASSERT_TRUE(on_nozzle);
+  EXPECT_EQ(&on_nozzle->collider->game_object(), &named("WaterNozzle"));
+  const glm::vec2 nozzle_drawn =
+      glm::vec2(camera.world_to_screen(named("WaterNozzle").transform().position(), screen));
+  EXPECT_LT(glm::distance(start, nozzle_drawn), 40.0f) << "on the nozzle as drawn";
+  // Where it drags to, the ray meets the dog, where the foam is. The resting nozzle's grip is
+  // generous enough to cover that spot too, so it steps aside for this look.
+  const glm::vec2 end = ui_screen_rect(named("RinseHintFoam"))->center();
+  named("WaterNozzle").set_active(false);
+  const auto on_foam = first_hit(end);
+  named("WaterNozzle").set_active(true);
+  EXPECT_GT(glm::distance(start, end), 200.0f) << "a drag, not a tap";
+  ASSERT_TRUE(on_foam);
+  const auto under_dog = [&](const GameObject* o) {
+    for (; o; o = o->transform().parent())
+      if (o == &named("Dog")) return true;
+    return false;
+  };
+  EXPECT_TRUE(under_dog(&on_foam->collider->game_object()))
+      << on_foam->collider->game_object().name();
 }
 
 TEST_F(LevelSceneTest, TheShopAndTheGalleryAreReachedFromTheMenuAndLeadBack) {

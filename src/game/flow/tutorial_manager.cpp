@@ -58,7 +58,16 @@ void TutorialManager::hide_pointing_hand() {
 
 void TutorialManager::CutTutorial() { show_hand_over_pet(); }
 void TutorialManager::FoamTutorial() { show_hand_over_pet(); }
-void TutorialManager::ShowerTutorial() { show_hand_over_pet(); }
+void TutorialManager::ShowerTutorial() {
+  if (!tutorial_level()) return;
+  // The water runs only while the nozzle is held: a swipe over the pet would do nothing here.
+  if (!nozzle_spot || !foam_spot) return show_hand_over_pet();
+  hide_swipe_hand();
+  tween::kill(*hand);
+  hand->set_active(true);
+  hand->transform().set_position(nozzle_spot->transform().position());
+  tween::move(*hand, foam_spot->transform().position(), 1.0f).set_loops(-1);
+}
 void TutorialManager::FanTutorial() { show_hand_over_pet(); }
 
 void TutorialManager::ColorPicker() {

@@ -1,8 +1,9 @@
 #pragma once
-// Hints for a tutorial level: a pulse on the start button, a hand moving over the pet at each
-// grooming station, a hand pointing at the colour button and then dragging the spray can onto
-// the pet, and a hand with a line of text at the accessory list. One hand shows at a time.
-// Outside tutorial levels every hint but KillTutorial returns at once.
+// Hints for a tutorial level: a pulse on the start button, a hand moving over the pet at the
+// stations whose tool follows the finger anywhere, a hand pointing at the colour button and
+// then dragging the spray can onto the pet, a hand dragging the water nozzle over the foam (the
+// nozzle must be taken first), and a hand with a line of text at the accessory list. One hand
+// shows at a time. Outside tutorial levels every hint but KillTutorial returns at once.
 
 #include "platform/animation.h"
 #include "platform/scene.h"
@@ -26,6 +27,10 @@ class TutorialManager : public ComponentOf<TutorialManager> {
   Ref<GameObject> Button;
   Ref<GameObject> spraycolorbutton;
   bool isShowed = false;
+  // Where the rinse hint's hand takes the water nozzle, and the foam it drags it onto. Left
+  // unset, the rinse hint is the hand over the pet like the other stations'.
+  Ref<GameObject> nozzle_spot;
+  Ref<GameObject> foam_spot;
 
   void Awake() override { instance = this; }
   void Start() override;

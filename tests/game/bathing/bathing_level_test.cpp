@@ -16,9 +16,11 @@
 #include "game/bathing/hit_water.h"
 #include "game/bathing/shower_controller.h"
 #include "game/flow/state_manager.h"
+#include "game/flow/tutorial_manager.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "support/engine_fixture.h"
 
 namespace salon::test {
@@ -150,6 +152,34 @@ TEST_F(BathingLevel, TheRinseCompletesOnItsThresholdHitAPassLaterAndLeavesNoBubb
 
   const auto hit = physics::raycast(to_the_dog, 100.0f, coat);
   EXPECT_FALSE(hit) << "a bubble still in the casts: " << hit->object->name();
+}
+
+// The rinse hint's hand shows the way: a player who presses where it starts and follows it
+// back and forth rinses the coat, as a player swaying the nozzle does.
+TEST_F(BathingLevel, FollowingTheRinseHintsHandRinsesTheFoam) {
+  const int bubbles = content::level_data(0).foam_bubbles;
+  states().UpdateGameState(GameState::Shower);
+  run_seconds(1.5f);
+  stroke(bubbles / 20 + 20);
+  run_seconds(1.2f);
+  states().UpdateGameState(GameState::Wash);
+  run_seconds(1.2f);
+  GameObject& hand = *TutorialManager::instance->hand;
+  ASSERT_TRUE(hand.active_in_hierarchy());
+  const glm::vec2 from = ui_screen_rect(*find_object("RinseHintNozzle"))->center();
+  const glm::vec2 to = ui_screen_rect(*find_object("RinseHintFoam"))->center();
+  pointer().press(from);
+  run_frames(1);
+  for (int i = 0; i < 6 * 60; ++i) {
+    const float t = static_cast<float>(i % 120) / 60.0f;  // out in a second and back in one
+    pointer().move(glm::mix(from, to, t < 1.0f ? t : 2.0f - t));
+    run_frames(1);
+  }
+  EXPECT_FALSE(hand.active_in_hierarchy()) << "the water on the foam cleared the hint";
+  EXPECT_GE(HitWater::instance->hitCount, bubbles - bathing::kBubblesLeftUnhit);
+  EXPECT_TRUE(states().DoneButton->interactable);
+  pointer().release(pointer().position());
+  run_frames(2);
 }
 
 }  // namespace

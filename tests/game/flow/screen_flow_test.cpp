@@ -222,6 +222,11 @@ TEST_F(TutorialTest, ThePointingHintsShowOneHandAtATime) {
   hints.OnValue();
   EXPECT_TRUE(hints.hand->active_self()) << "on to the spray";
   EXPECT_EQ(hands_shown(), 1);
+  level.states->UpdateGameState(GameState::Shower);
+  EXPECT_EQ(hands_shown(), 1);
+  level.states->UpdateGameState(GameState::Wash);
+  EXPECT_TRUE(hints.hand->active_self()) << "at the water nozzle";
+  EXPECT_EQ(hands_shown(), 1);
   level.states->UpdateGameState(GameState::Acc);
   EXPECT_TRUE(hints.hand->active_self()) << "at the accessory list";
   EXPECT_EQ(hands_shown(), 1);
@@ -251,6 +256,40 @@ TEST_F(TutorialTest, TheSprayHintStartsOncePerLevelFromTheHandsFirstPlace) {
   hints.KillTutorial();
   hints.OnValue();  // a second choice starts nothing
   EXPECT_FALSE(hints.hand->active_self());
+}
+
+TEST_F(TutorialTest, TheRinseHintDragsTheNozzleOntoTheFoamAndBackUntilTheWaterClearsIt) {
+  start_level(true);
+  auto& hints = *level.hints;
+  const glm::vec3 nozzle = hints.nozzle_spot->transform().position();
+  const glm::vec3 foam = hints.foam_spot->transform().position();
+  level.states->UpdateGameState(GameState::Idle);
+  hints.OnValue();
+  run_until(now() + 0.3f);  // the spray hint has the hand on its way elsewhere
+  level.states->UpdateGameState(GameState::Wash);
+  EXPECT_FALSE(hints.handInfinity->game_object().active_self()) << "no swipe: it would not rinse";
+  ASSERT_TRUE(hints.hand->active_self());
+  EXPECT_EQ(hints.hand->transform().position(), nozzle) << "it starts on the nozzle";
+  // Out to the foam in a second, then back, over and over.
+  const float t0 = now();
+  float nearest_foam = 1e9f, nearest_nozzle_after = 1e9f;
+  while (now() < t0 + 2.1f) {
+    run_frames(1);
+    const glm::vec3 at = hints.hand->transform().position();
+    nearest_foam = std::min(nearest_foam, glm::distance(at, foam));
+    if (now() > t0 + 1.2f)
+      nearest_nozzle_after = std::min(nearest_nozzle_after, glm::distance(at, nozzle));
+    // Always on the way between the two.
+    EXPECT_NEAR(glm::distance(nozzle, at) + glm::distance(at, foam), glm::distance(nozzle, foam),
+                0.5f);
+  }
+  EXPECT_LT(nearest_foam, 5.0f);
+  EXPECT_LT(nearest_nozzle_after, 5.0f) << "and back to the nozzle";
+  hints.KillTutorial();  // what the first water on the foam does
+  EXPECT_FALSE(hints.hand->active_self());
+  const glm::vec3 stopped = hints.hand->transform().position();
+  run_frames(10);
+  EXPECT_EQ(hints.hand->transform().position(), stopped);
 }
 
 TEST_F(TutorialTest, TheStartButtonPulseOutlivesTheShop) {

@@ -188,6 +188,8 @@ void LevelTest::build(bool tutorial) {
   level.hints->handSprayPos = &ui_object("HandSprayPos", canvas, {700, 500});
   level.hints->acclistpos = &ui_object("AccListPos", canvas, {200, 700});
   level.hints->spraycolorbutton = &ui_object("ColorButton0", canvas, {150, 600});
+  level.hints->nozzle_spot = &ui_object("RinseHintNozzle", canvas, {800, 1000});
+  level.hints->foam_spot = &ui_object("RinseHintFoam", canvas, {540, 800});
   level.hints->infinty = &ui_object("Infinity", canvas, {540, 900});
   level.hints->handInfinity =
       &ui_object("HandInfinity", canvas, {540, 900}).add_component<SimpleAnimation>();
