@@ -371,6 +371,8 @@ void build_hud(LevelUi& ui, const Plates& plates) {
                              ready + glm::vec2(kParkOffset, 0.0f), glm::vec2(230.0f));
   add_image(done, done_picture());
   Button& done_button = add_button(done, &c, "NewState");
+  // The guide answers the press first, while the state is still the station being left.
+  done_button.on_click.insert(done_button.on_click.begin(), UIBinding{&guide, "StationDone"});
   done_button.interactable = false;
   done_button.disabled_tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
   ui.done_button = &done_button;

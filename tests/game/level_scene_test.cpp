@@ -24,6 +24,7 @@
 #include "game/economy/salon_item.h"
 #include "game/flow/progress_controller.h"
 #include "game/flow/state_manager.h"
+#include "game/flow/station_guide.h"
 #include "game/flow/tutorial_manager.h"
 #include "game/flow/ui_controller.h"
 #include "game/photos/before_after.h"
@@ -279,16 +280,23 @@ struct Binding {
 
 TEST_F(LevelSceneTest, ScreenButtonsCallTheScreenFlowByName) {
   open(kFirstLevel);
-  const Binding bindings[] = {{"StartButton", "StartButton"},   {"DoneButton", "NewState"},
-                              {"UpgradeButton", "GoUpgrade"},   {"GalleryButton", "Gallery"},
-                              {"NextLevelButton", "NextLevel"}, {"RestartButton", "Restart"},
-                              {"FirstLevelButton", "GoFirst"}};
+  const Binding bindings[] = {{"StartButton", "StartButton"}, {"UpgradeButton", "GoUpgrade"},
+                              {"GalleryButton", "Gallery"},   {"NextLevelButton", "NextLevel"},
+                              {"RestartButton", "Restart"},   {"FirstLevelButton", "GoFirst"}};
   for (const Binding& b : bindings) {
     const Button& control = button(b.button);
     ASSERT_EQ(control.on_click.size(), 1u) << b.button;
     EXPECT_EQ(control.on_click[0].operation, b.operation) << b.button;
     EXPECT_EQ(control.on_click[0].target.get(), UIController::instance.get()) << b.button;
   }
+  // The done button tells the station guide first, while the station being left is current,
+  // then the screen flow; nothing else.
+  const Button& done = button("DoneButton");
+  ASSERT_EQ(done.on_click.size(), 2u);
+  EXPECT_EQ(done.on_click[0].operation, "StationDone");
+  EXPECT_NE(dynamic_cast<StationGuide*>(done.on_click[0].target.get()), nullptr);
+  EXPECT_EQ(done.on_click[1].operation, "NewState");
+  EXPECT_EQ(done.on_click[1].target.get(), UIController::instance.get());
   for (GameObject* o : all_objects()) {
     if (o->name() != "MenuButton") continue;
     const Button* back = o->get_component<Button>();

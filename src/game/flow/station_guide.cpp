@@ -46,6 +46,17 @@ int StationGuide::slot_of(GameState state) {
   }
 }
 
+std::string_view StationGuide::cheer(GameState state) {
+  switch (state) {
+    case GameState::Cutting:
+      return "Nice trim! Colour is next";
+    case GameState::Acc:
+      return "All done!";
+    default:
+      return {};
+  }
+}
+
 void StationGuide::OnEnable() {
   StateManager::OnGameStateChanged.subscribe(StateListener::bind(*this, &StationGuide::on_state));
 }
@@ -61,6 +72,19 @@ void StationGuide::on_state(GameState state) {
   const int current = slot_of(state);
   // Away from the stations (menu, shop, album, showroom) the strip is hidden or as it was.
   if (current < 0) return;
+  mark(current);
+}
+
+void StationGuide::StationDone() {
+  if (!StateManager::instance) return;
+  const GameState state = StateManager::instance->eState;
+  const std::string_view say = cheer(state);
+  if (say.empty()) return;  // the next station's own line follows in this same press
+  if (Text* text = line.get()) text->text = std::string(say);
+  mark(slot_of(state) + 1);  // the next slot, past the strip's end after dressing
+}
+
+void StationGuide::mark(int current) {
   const ProgressController* marks = strip.get();
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     Image* slot = slots[static_cast<std::size_t>(i)].get();
@@ -74,6 +98,12 @@ void StationGuide::on_state(GameState state) {
       if (GameObject* tick = done_marks[static_cast<std::size_t>(i)].get())
         tick->set_active(i < current);
   }
+}
+
+bool StationGuide::invoke(std::string_view operation, const OperationArg&) {
+  if (operation != "StationDone") return false;
+  StationDone();
+  return true;
 }
 
 }  // namespace salon

@@ -2,7 +2,10 @@
 // What the player reads at each grooming station, on every level: a short line under the
 // progress strip saying what to do, the current station's slot standing out, and a tick on the
 // slots of stations already behind. The strip has a slot for each of the six stations; the
-// slots outside the strip's own marked icons (rinse and dry) are marked here.
+// slots outside the strip's own marked icons (rinse and dry) are marked here. Where the next
+// screen takes a moment to stage (the end of trimming, the end of dressing), the done button's
+// press is answered at once: the finished station is ticked, the next slot stands out and the
+// line cheers, so the wait reads as a reward rather than a stall.
 
 #include <string_view>
 #include <vector>
@@ -32,9 +35,18 @@ class StationGuide : public ComponentOf<StationGuide> {
   [[nodiscard]] static std::string_view instruction(GameState state);
   // The station's slot on the strip, or -1.
   [[nodiscard]] static int slot_of(GameState state);
+  // What the line says once the station of `state` is done, while the next is staged; empty
+  // where the next station follows at once.
+  [[nodiscard]] static std::string_view cheer(GameState state);
+
+  // Bound to the done button ahead of the screen flow, so it sees the station being left.
+  void StationDone();
+  bool invoke(std::string_view operation, const OperationArg& arg) override;
 
  private:
   void on_state(GameState state);
+  // Slot `current` stands out; the slots before it are ticked.
+  void mark(int current);
 };
 
 }  // namespace salon

@@ -49,6 +49,8 @@ class StationGuideTest : public test::LevelTest, public ::testing::WithParamInte
         tick.set_active(false);
         guide->done_marks.emplace_back(&tick);
       }
+      // As the level wires it: the guide first, then the screen flow.
+      level.done->on_click = {{guide, "StationDone"}, {level.flow, "NewState"}};
     };
     start_level(/*tutorial=*/GetParam());
   }
@@ -92,6 +94,44 @@ TEST_P(StationGuideTest, AwayFromTheStationsTheLineGoes) {
     level.states->UpdateGameState(s);
     EXPECT_FALSE(plate_shown()) << static_cast<int>(s);
   }
+}
+
+// Where the next station takes a while to stage, the press is answered in the same frame;
+// where it follows at once, its own line shows straight away.
+TEST_P(StationGuideTest, TheDonePressIsAnsweredAtOnceWhileTheNextStationIsStaged) {
+  const auto press_done = [&] {
+    level.done->interactable = true;
+    level.done->click();
+  };
+  const auto current_slot = [&] {
+    int current = -1;
+    for (int i = 0; i < 6; ++i)
+      if (slots[static_cast<std::size_t>(i)]->transform().local_scale().x > 1.0f) current = i;
+    return current;
+  };
+  level.states->UpdateGameState(GameState::Cutting);
+  press_done();
+  EXPECT_EQ(level.states->eState, GameState::Cutting) << "the staging runs on";
+  EXPECT_TRUE(plate_shown());
+  EXPECT_EQ(guide->line->text, "Nice trim! Colour is next");
+  EXPECT_TRUE(ticked(0));
+  EXPECT_EQ(current_slot(), 1) << "colouring stands out already";
+  run_until(now() + 2.6f);
+  ASSERT_EQ(level.states->eState, GameState::Idle);
+  EXPECT_EQ(guide->line->text, "Spray a colour");
+
+  for (const Station& s : {kStations[2], kStations[3], kStations[4], kStations[5]}) {
+    SCOPED_TRACE(s.line);
+    press_done();
+    EXPECT_EQ(level.states->eState, s.state);
+    EXPECT_EQ(guide->line->text, s.line);
+    EXPECT_EQ(current_slot(), s.slot);
+  }
+  press_done();
+  EXPECT_EQ(level.states->eState, GameState::Acc);
+  EXPECT_EQ(guide->line->text, "All done!");
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(ticked(i)) << "slot " << i;
+  EXPECT_EQ(current_slot(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, StationGuideTest, ::testing::Values(true, false),
