@@ -201,6 +201,21 @@ TEST(SoundRun, TheShaverFallsSilentOnReleaseAndTheTurnAndCanButtonsClick) {
   for (int i = 0; i < 5; ++i) expect_click(rec, idle + 2.0 + i * step, buttons[i]);
 }
 
+// Game time stands under the pause panel, but its buttons are heard as they are pressed, each
+// one, and nothing else is (the station's tune is off here, the tools are idle).
+TEST(SoundRun, ThePauseButtonAndThePanelsButtonsClickWhileTheGameStands) {
+  const Recording rec = record(
+      "until state Menu 6\nclick StartButton\nuntil state Cutting 2\nwait 1.5\n"
+      "click PauseButton\nwait 1\nclick PauseSettingsButton\nwait 1\n"
+      "click SettingsCloseButton\nwait 1\nclick ResumeButton\nwait 1\n",
+      R"({"MusicOn": 0})");
+  const double cutting = rec.start_of("Cutting");
+  const double step = 1.0 + 2.0 / 60.0;
+  const char* buttons[] = {"the pause button", "the pause panel's settings button",
+                           "the settings panel's back button", "the resume button"};
+  for (int i = 0; i < 4; ++i) expect_click(rec, cutting + 1.5 + i * step, buttons[i]);
+}
+
 TEST(SoundRun, ARecordingThatCouldNotBeWrittenIsSaidBeforeTheRunStarts) {
   test::TempDir dir;
   struct Case {

@@ -143,9 +143,11 @@ void AudioMixer::render(std::span<float> out, long held_frame, bool paused_only)
 void AudioMixer::audio(float dt) {
   Engine* engine = Engine::current_or_null();
   // Under a pause panel the clock stands, but its clicks must be heard as they are pressed.
-  const bool pause_panel = engine && engine->clock().held_by(Clock::Hold::Game) &&
-                           !engine->clock().held_by(Clock::Hold::Background);
-  const float step = pause_panel ? engine->clock().frame_length() : dt;
+  const Clock* clock = engine ? &engine->clock() : nullptr;
+  const bool pause_panel = clock && clock->frame_held_by(Clock::Hold::Game) &&
+                           !clock->frame_held_by(Clock::Hold::Background) &&
+                           !clock->held_by(Clock::Hold::Background);
+  const float step = pause_panel ? clock->frame_length() : dt;
   // Counting whole samples against the total time keeps rounding from drifting.
   elapsed_seconds_ += static_cast<double>(std::max(step, 0.0f));
   const auto due =

@@ -9,6 +9,7 @@ void Clock::begin_frame(double dt_seconds) {
   const double dt = frame_ == 0 ? 0.0 : std::clamp(dt_seconds, 0.0, double{kMaxFrameStep});
   ++frame_;
   frame_length_ = static_cast<float>(dt);
+  frame_holds_ = holds_;
   if (held()) {
     held_seconds_ += dt;
     delta_ = 0.0f;

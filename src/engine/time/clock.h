@@ -29,6 +29,11 @@ class Clock {
   void set_held(Hold by, bool held);
   [[nodiscard]] bool held() const { return holds_ != 0; }
   [[nodiscard]] bool held_by(Hold by) const { return (holds_ & static_cast<unsigned>(by)) != 0; }
+  // Whether this frame began held by `by`: a hold set or let go during the frame takes effect
+  // from the next one, for the clock and for what follows it frame by frame (the sound).
+  [[nodiscard]] bool frame_held_by(Hold by) const {
+    return (frame_holds_ & static_cast<unsigned>(by)) != 0;
+  }
 
   // Physics steps due this frame (0..5); a backlog beyond five steps is dropped.
   [[nodiscard]] int take_physics_steps();
@@ -45,6 +50,7 @@ class Clock {
   long frame_ = 0;
   int target_fps_ = 60;
   unsigned holds_ = 0;
+  unsigned frame_holds_ = 0;  // the holds as this frame began
 };
 
 }  // namespace salon::engine
