@@ -444,9 +444,10 @@ void build_tutorial(LevelUi& ui, const HintSpots& spots) {
       ui_rect("tutorialText", *ui.canvas, anchor::kTop, {0.0f, -330.0f}, {980.0f, 110.0f});
   ui.tutorial_text = &add_text(tip, "Swipe over the fur to trim it!", 56.0f, kInk);
   GameObject& acc =
-      ui_rect("accText", *ui.canvas, anchor::kBottom, {0.0f, 360.0f}, {980.0f, 100.0f});
-  // The line under the strip already says what to pick.
-  ui.acc_text = &add_text(acc, "Tap one to try it on", 60.0f, kCoralDeep);
+      ui_rect("accText", *ui.canvas, anchor::kBottom, {-100.0f, 520.0f}, {680.0f, 90.0f});
+  // The line under the strip already says what to pick. This one sits above the turntable's
+  // slider (400 up), below the pet's feet and left of the done button's place.
+  ui.acc_text = &add_text(acc, "Tap one to try it on", 56.0f, kCoralDeep);
 }
 
 }  // namespace

@@ -132,6 +132,23 @@ TEST_F(GroomingContentTest, TheBathToolsRestClearOfTheSliderAndTheSliderClearOfD
   }
 }
 
+// Texts and buttons laid over the stations never sit on a control: the accessory hint's line,
+// the pause button, the line under the strip and the strip itself.
+TEST_F(GroomingContentTest, TheHintTextAndThePauseButtonKeepClearOfTheControls) {
+  StateManager::instance->UpdateGameState(GameState::Acc);
+  run_until(now() + 1.2f);
+  const auto rect = [](std::string_view name) {
+    const auto r = ui_screen_rect(named(name));
+    if (!r) throw std::runtime_error("no screen rect for " + std::string(name));
+    return *r;
+  };
+  const std::pair<const char*, const char*> apart[] = {
+      {"accText", "Turntable"},         {"accText", "AccessoryBar"},
+      {"accText", "DoneButton"},        {"PauseButton", "StationLinePlate"},
+      {"PauseButton", "ProgressStrip"}, {"PauseButton", "TurnLeftButton"}};
+  for (const auto& [a, b] : apart) EXPECT_FALSE(overlap(rect(a), rect(b))) << a << " on " << b;
+}
+
 TEST_F(GroomingContentTest, TheWaterDropsAreBigEnoughToSeeFromTheBathView) {
   StateManager::instance->UpdateGameState(GameState::Shower);
   run_until(now() + 1.5f);
