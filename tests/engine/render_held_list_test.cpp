@@ -114,7 +114,7 @@ TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {
 std::vector<std::uint8_t> blank_when_ready(PhotoWorker& worker, int width, int height) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
-    std::vector<std::uint8_t> blank = worker.take_blank(width, height);
+    std::vector<std::uint8_t> blank = worker.take_blank(width, height).pixels;
     if (!blank.empty() || std::chrono::steady_clock::now() > deadline) return blank;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -128,7 +128,7 @@ TEST(PhotoPlaceholder, TheWorkerKeepsAnOpaqueBlackImageOfTheAskedSizeReady) {
   for (std::size_t i = 0; i < blank.size(); ++i)
     ASSERT_EQ(blank[i], i % 4 == 3 ? 255 : 0) << "opaque black, byte " << i;
   EXPECT_EQ(blank_when_ready(worker, 64, 48).size(), blank.size()) << "and the next one";
-  EXPECT_TRUE(worker.take_blank(48, 64).empty()) << "none of a size never asked for";
+  EXPECT_TRUE(worker.take_blank(48, 64).pixels.empty()) << "none of a size never asked for";
   EXPECT_EQ(blank_when_ready(worker, 48, 64).size(), blank.size()) << "until asked";
 }
 

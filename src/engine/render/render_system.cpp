@@ -8,11 +8,45 @@
 #include "engine/scene/world.h"
 #include "platform/helper_threads.h"
 #include "platform/log.h"
+#include "platform/renderers.h"
+#include "platform/ui.h"
 
 namespace salon::engine {
 namespace {
 RenderSystem* g_current = nullptr;
+// A window's frame spends about this much sending hidden textures ahead.
+constexpr double kHiddenUploadBudgetMs = 1.5;
+
+void add_texture(std::vector<std::weak_ptr<Texture>>& into, const std::shared_ptr<Texture>& t) {
+  if (t && !t->empty()) into.push_back(t);
 }
+
+void add_material_texture(std::vector<std::weak_ptr<Texture>>& into,
+                          const std::shared_ptr<Material>& material) {
+  if (material) add_texture(into, material->main_texture());
+}
+
+// Every texture the scene's images and renderers use, shown now or not, each once.
+std::vector<std::weak_ptr<Texture>> scene_textures() {
+  std::vector<std::weak_ptr<Texture>> found;
+  for (const auto& object : World::current().objects()) {
+    for (const auto& component : object->components()) {
+      if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+        if (image->picture) add_texture(found, image->picture->texture());
+      } else if (const auto* r = dynamic_cast<const MeshRenderer*>(component.get())) {
+        add_material_texture(found, r->shared_material);
+      } else if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(component.get())) {
+        add_material_texture(found, s->shared_material);
+      }
+    }
+  }
+  std::ranges::sort(found, std::owner_less<>());
+  const auto repeated = std::ranges::unique(
+      found, [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); });
+  found.erase(repeated.begin(), repeated.end());
+  return found;
+}
+}  // namespace
 
 RenderSystem::RenderSystem(const GlContextOptions& options)
     : photo_thread_(options.photo_thread), previous_(g_current) {
@@ -64,7 +98,11 @@ void RenderSystem::render(bool scene_just_built) {
   } else {
     screen_current_ = false;  // drawn lazily when read
   }
-  if (!context_->headless()) context_->present();
+  if (!context_->headless()) {
+    context_->present();
+    // After the image is on its way: the next frames then show these without a stall.
+    if (!scene_just_built) upload_hidden_textures(kHiddenUploadBudgetMs);
+  }
 }
 
 void RenderSystem::prime_new_scene() {
@@ -83,6 +121,21 @@ void RenderSystem::prime_new_scene() {
     scene ? renderer_->prepare_scene(view, *target) : renderer_->prepare(view, *target);
   });
   spare_targets_.push_back(std::move(target));
+  hidden_textures_ = scene_textures();
+}
+
+bool RenderSystem::upload_hidden_textures(double budget_ms) {
+  if (!ready()) return true;
+  if (hidden_textures_.empty()) return true;
+  context_->make_current();
+  const double start = wall_ms();
+  while (!hidden_textures_.empty()) {
+    const std::shared_ptr<Texture> texture = hidden_textures_.back().lock();
+    hidden_textures_.pop_back();
+    // Those drawn meanwhile are up to date already, and cost nothing here.
+    if (texture && renderer_->upload(*texture) && wall_ms() - start >= budget_ms) break;
+  }
+  return hidden_textures_.empty();
 }
 
 void RenderSystem::draw_screen() {
@@ -165,15 +218,16 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     captures_.push_back(Capture{nullptr, nullptr, image, std::move(ready), nullptr});
     return image;  // reported as failed, in order
   }
+  context_->make_current();
   std::shared_ptr<Texture> image = photo_placeholder(width, height);
   Capture capture{nullptr, nullptr, image, std::move(ready), nullptr};
-  context_->make_current();
   View view = camera_view(camera);
   scene_.build(camera, view);
   if (PhotoWorker* worker = photo_worker()) {
     capture.job = std::make_shared<PhotoWorker::Job>();
     capture.job->width = width;
     capture.job->height = height;
+    capture.job->keep_texture = true;  // shown in the game, not only saved
     renderer_->resolve(view, capture.job->lists.emplace_back());
     worker->submit(capture.job);
   } else {
@@ -206,11 +260,13 @@ void RenderSystem::expect_camera_renders(int width, int height) {
 }
 
 std::shared_ptr<Texture> RenderSystem::photo_placeholder(int width, int height) {
-  std::vector<std::uint8_t> blank;
+  PhotoWorker::Blank blank;
   if (photos_) blank = photos_->take_blank(width, height);
-  if (blank.empty()) return std::make_shared<Texture>(width, height, glm::u8vec4(0, 0, 0, 255));
+  if (blank.pixels.empty())
+    return std::make_shared<Texture>(width, height, glm::u8vec4(0, 0, 0, 255));
   auto image = std::make_shared<Texture>();
-  image->assign(width, height, std::move(blank));
+  image->assign(width, height, std::move(blank.pixels));
+  renderer_->adopt_texture(*image, std::move(blank.texture));  // shown at once, no upload
   return image;
 }
 
@@ -234,6 +290,9 @@ PhotoWorker* RenderSystem::photo_worker() {
 bool RenderSystem::finish_job(PhotoWorker::Job& job, Texture& image) {
   if (job.rendered) {
     image.assign(job.width, job.height, std::move(job.pixels));
+    // The worker's texture has those pixels already: shown without sending them again.
+    context_->make_current();
+    renderer_->adopt_texture(image, std::move(job.texture));
     return true;
   }
   if (!reported_photo_thread_) log::warn("photos are drawn on the main thread: " + job.error);

@@ -55,6 +55,11 @@ class RenderSystem : public FrameSystem {
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
   // See rendering::warm_up.
   bool warm_up(double budget_ms);
+  // Sends the GPU the textures of the scene no frame has drawn yet (hidden panels, the props
+  // of later stations), for about budget_ms (at least one texture); true once none is left.
+  // A window does this after each frame's draw, so the frame that first shows one of them
+  // sends nothing.
+  bool upload_hidden_textures(double budget_ms);
   // See rendering::expect_camera_renders.
   void expect_camera_renders(int width, int height);
   // Whether camera renders are drawn on the photo thread (false once it could not start).
@@ -103,6 +108,8 @@ class RenderSystem : public FrameSystem {
   };
   std::deque<Capture> captures_;
   std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
+  // What upload_hidden_textures has left, found when the scene was built.
+  std::vector<std::weak_ptr<Texture>> hidden_textures_;
   bool photo_thread_ = true;
   bool reported_photo_thread_ = false;
   // Last, so it stops first: its jobs hold GL copies let go of on this context.
