@@ -32,7 +32,14 @@ void render(PhotoWorker::Job& job, DrawPass& pass, std::vector<Framebuffer>& tar
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, job.width, job.height, GL_RGBA, GL_UNSIGNED_BYTE, job.pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  if (job.keep_texture) job.texture = target->take_color();
+  if (job.keep_texture) {
+    job.texture = target->take_color();
+    // This context's draw state names the taken texture until it next draws, and while it
+    // does a software GPU waits in every draw of the main context that samples it.
+    glBindFramebuffer(GL_FRAMEBUFFER, target->id());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   pass.release_vertex_arrays();
   glBindTexture(GL_TEXTURE_2D, 0);
   // The driver lets go of what this context still holds of textures the main context has

@@ -77,6 +77,8 @@ void RenderSystem::begin_frame() {
   in_frame_ = true;
 }
 
+void RenderSystem::scene_built() { scene_changed_ = true; }
+
 void RenderSystem::scene_unloading() {
   // The image this frame ends with is the old scene's as it stands now (the new one is first
   // drawn after its own first frame). Headless runs draw lazily, so draw it before it goes.
@@ -121,11 +123,15 @@ void RenderSystem::prime_new_scene() {
     scene ? renderer_->prepare_scene(view, *target) : renderer_->prepare(view, *target);
   });
   spare_targets_.push_back(std::move(target));
-  hidden_textures_ = scene_textures();
 }
 
 bool RenderSystem::upload_hidden_textures(double budget_ms) {
   if (!ready()) return true;
+  if (scene_changed_ && World::current_or_null()) {
+    // Looked for once the new scene's created and started hooks have set it up.
+    hidden_textures_ = scene_textures();
+    scene_changed_ = false;
+  }
   if (hidden_textures_.empty()) return true;
   context_->make_current();
   const double start = wall_ms();

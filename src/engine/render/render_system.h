@@ -40,6 +40,7 @@ class RenderSystem : public FrameSystem {
   [[nodiscard]] Renderer& renderer() { return *renderer_; }
 
   void begin_frame() override;
+  void scene_built() override;
   void scene_unloading() override;
   void render(bool scene_just_built) override;
 
@@ -108,8 +109,9 @@ class RenderSystem : public FrameSystem {
   };
   std::deque<Capture> captures_;
   std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
-  // What upload_hidden_textures has left, found when the scene was built.
+  // What upload_hidden_textures has left of the scene's textures.
   std::vector<std::weak_ptr<Texture>> hidden_textures_;
+  bool scene_changed_ = false;  // built since the textures were looked for
   bool photo_thread_ = true;
   bool reported_photo_thread_ = false;
   // Last, so it stops first: its jobs hold GL copies let go of on this context.
