@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
@@ -17,33 +18,27 @@ RenderSystem* g_current = nullptr;
 // A window's frame spends about this much sending hidden textures ahead.
 constexpr double kHiddenUploadBudgetMs = 1.5;
 
-void add_texture(std::vector<std::weak_ptr<Texture>>& into, const std::shared_ptr<Texture>& t) {
-  if (t && !t->empty()) into.push_back(t);
-}
-
-void add_material_texture(std::vector<std::weak_ptr<Texture>>& into,
-                          const std::shared_ptr<Material>& material) {
-  if (material) add_texture(into, material->main_texture());
-}
-
 // Every texture the scene's images and renderers use, shown now or not, each once.
 std::vector<std::weak_ptr<Texture>> scene_textures() {
   std::vector<std::weak_ptr<Texture>> found;
+  std::unordered_set<const Texture*> seen;
+  const auto add = [&](const std::shared_ptr<Texture>& t) {
+    if (t && !t->empty() && seen.insert(t.get()).second) found.push_back(t);
+  };
+  const auto add_material = [&](const std::shared_ptr<Material>& material) {
+    if (material) add(material->main_texture());
+  };
   for (const auto& object : World::current().objects()) {
     for (const auto& component : object->components()) {
       if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-        if (image->picture) add_texture(found, image->picture->texture());
+        if (image->picture) add(image->picture->texture());
       } else if (const auto* r = dynamic_cast<const MeshRenderer*>(component.get())) {
-        add_material_texture(found, r->shared_material);
-      } else if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(component.get())) {
-        add_material_texture(found, s->shared_material);
+        add_material(r->shared_material);
+      } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(component.get())) {
+        add_material(skinned->shared_material);
       }
     }
   }
-  std::ranges::sort(found, std::owner_less<>());
-  const auto repeated = std::ranges::unique(
-      found, [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); });
-  found.erase(repeated.begin(), repeated.end());
   return found;
 }
 }  // namespace
