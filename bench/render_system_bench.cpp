@@ -1,6 +1,6 @@
 // What a shot and a photo cost on a busy screen: the main view of a few hundred boxes, a
 // UI of images and labels, drawn and read back at the phone's size; and a photo camera's
-// 1024² render and read-back.
+// 1024² render and read-back; and the frame that first shows such a photo on the UI.
 
 #include <benchmark/benchmark.h>
 
@@ -62,12 +62,18 @@ struct BusyScene {
       o.add_component<Image>();
       if (i % 6 == 0) o.add_component<Text>().text = "$" + std::to_string(1000 + i);
     }
+    // Shown only by the photo case.
+    GameObject& frame = create_object("PhotoFrame", &canvas);
+    frame.add_component<RectElement>().size = {800, 800};
+    photo_frame = &frame.add_component<Image>();
+    frame.set_active(false);
   }
 
   std::filesystem::path dir;
   std::unique_ptr<engine::Engine> engine;
   engine::RenderSystem* render = nullptr;
   Camera* main = nullptr;
+  Image* photo_frame = nullptr;
 };
 
 void BM_CaptureScreen(benchmark::State& state) {
@@ -88,6 +94,33 @@ void BM_RenderCamera1024(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderCamera1024)->Unit(benchmark::kMillisecond);
+
+// The frame that first shows a photo of 1024² on the UI, as the showroom's reward does. Arg 0:
+// the image arrives as pixels only, so that frame sends them to the GPU; arg 1: it arrives as
+// the photo thread hands it back, with the texture it was drawn into.
+void BM_FirstFrameShowingAPhoto(benchmark::State& state) {
+  BusyScene scene;
+  const bool kept = state.range(0) == 1;
+  const auto pixels_only = rendering::render_camera(*scene.main, 1024, 1024);
+  scene.photo_frame->game_object().set_active(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<Texture> photo;
+    if (kept) {
+      photo = rendering::render_camera_async(*scene.main, 1024, 1024, nullptr);
+      scene.render->deliver_captures(true);
+    } else {
+      photo = pixels_only->copy();  // a texture the GPU has not seen
+    }
+    scene.photo_frame->picture = std::make_shared<Picture>(photo);
+    scene.engine->frame(1.0 / 60.0);
+    state.ResumeTiming();
+    auto image = rendering::capture_screen();
+    benchmark::DoNotOptimize(image->pixels().data());
+  }
+  state.SetLabel(kept ? "kept texture" : "uploaded");
+}
+BENCHMARK(BM_FirstFrameShowingAPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace salon

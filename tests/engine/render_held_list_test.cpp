@@ -31,6 +31,18 @@ class HeldListTest : public RenderTest {
     view.items.push_back(item(*quad, *material));
   }
 
+  // A quad filling the view, textured with `image`, drawn and read back at its size.
+  std::shared_ptr<Texture> draw_image(const std::shared_ptr<Texture>& image) {
+    auto textured = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.0f));
+    textured->set_main_texture(image);
+    auto square = make_quad();
+    View flat = camera_at({0, 0, -3});
+    flat.projection.orthographic = true;
+    flat.projection.half_height = 0.5f;
+    flat.items.push_back(item(*square, *textured));
+    return draw(flat, image->width());
+  }
+
   std::shared_ptr<Texture> paint;
   std::shared_ptr<Material> material;
   std::shared_ptr<Mesh> quad;
@@ -110,12 +122,45 @@ TEST_F(HeldListTest, ThePhotoThreadDrawsAListAsTheMainThreadDoes) {
   worker.collect();
 }
 
+// A photo shown in the game is drawn from the texture the worker drew it into: the frame that
+// shows it sends the GPU nothing, and what it shows is the photo, not an older image.
+TEST_F(HeldListTest, AKeptTextureShowsThePhotoWithoutAnUpload) {
+  PhotoWorker worker(current_context_source());
+  auto job = std::make_shared<PhotoWorker::Job>();
+  job->width = job->height = 64;
+  job->keep_texture = true;
+  renderer().resolve(view, job->lists.emplace_back());
+  worker.submit(job);
+  worker.wait(*job);
+  ASSERT_TRUE(job->rendered) << job->error;
+  ASSERT_TRUE(job->texture) << "the drawn texture came back";
+
+  // What the cache held for this texture before (a stand-in of the same size) goes.
+  auto photo = std::make_shared<Texture>(64, 64, glm::u8vec4(0, 0, 0, 255));
+  (void)draw_image(photo);
+  context().make_current();
+  photo->assign(64, 64, job->pixels);
+  renderer().adopt_texture(*photo, std::move(job->texture));
+  const auto shown = draw_image(photo);
+  EXPECT_EQ(renderer().stats().texels_uploaded, 0) << "drawn from the worker's texture";
+  EXPECT_TRUE(std::ranges::equal(shown->pixels(), job->pixels));
+  EXPECT_TRUE(near_color(shown->pixel(32, 32), kGold));
+
+  // A later change to the photo's pixels is sent as for any texture.
+  photo->fill(kBlue);
+  EXPECT_TRUE(near_color(draw_image(photo)->pixel(32, 32), kBlue));
+  EXPECT_EQ(renderer().stats().texels_uploaded, 64 * 64);
+
+  job.reset();
+  worker.collect();
+}
+
 // What the worker has ready, within a few seconds.
-std::vector<std::uint8_t> blank_when_ready(PhotoWorker& worker, int width, int height) {
+PhotoWorker::Blank blank_when_ready(PhotoWorker& worker, int width, int height) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
-    std::vector<std::uint8_t> blank = worker.take_blank(width, height);
-    if (!blank.empty() || std::chrono::steady_clock::now() > deadline) return blank;
+    PhotoWorker::Blank blank = worker.take_blank(width, height);
+    if (!blank.pixels.empty() || std::chrono::steady_clock::now() > deadline) return blank;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -123,13 +168,30 @@ std::vector<std::uint8_t> blank_when_ready(PhotoWorker& worker, int width, int h
 TEST(PhotoPlaceholder, TheWorkerKeepsAnOpaqueBlackImageOfTheAskedSizeReady) {
   PhotoWorker worker(SharedContextSource{});  // blanks need no context
   worker.prepare_blank(64, 48);
-  const std::vector<std::uint8_t> blank = blank_when_ready(worker, 64, 48);
+  const std::vector<std::uint8_t> blank = blank_when_ready(worker, 64, 48).pixels;
   ASSERT_EQ(blank.size(), 64u * 48u * 4u);
   for (std::size_t i = 0; i < blank.size(); ++i)
     ASSERT_EQ(blank[i], i % 4 == 3 ? 255 : 0) << "opaque black, byte " << i;
-  EXPECT_EQ(blank_when_ready(worker, 64, 48).size(), blank.size()) << "and the next one";
-  EXPECT_TRUE(worker.take_blank(48, 64).empty()) << "none of a size never asked for";
-  EXPECT_EQ(blank_when_ready(worker, 48, 64).size(), blank.size()) << "until asked";
+  EXPECT_EQ(blank_when_ready(worker, 64, 48).pixels.size(), blank.size()) << "and the next one";
+  EXPECT_TRUE(worker.take_blank(48, 64).pixels.empty()) << "none of a size never asked for";
+  EXPECT_EQ(blank_when_ready(worker, 48, 64).pixels.size(), blank.size()) << "until asked";
+}
+
+// With a context the stand-in comes with its GPU copy, so showing it uploads nothing either.
+TEST_F(HeldListTest, TheStandInsTextureIsOpaqueBlackAndNeedsNoUpload) {
+  PhotoWorker worker(current_context_source());
+  worker.prepare_blank(32, 32);
+  PhotoWorker::Blank blank = blank_when_ready(worker, 32, 32);
+  ASSERT_EQ(blank.pixels.size(), 32u * 32u * 4u);
+  ASSERT_TRUE(blank.texture);
+  context().make_current();
+  auto stand_in = std::make_shared<Texture>();
+  stand_in->assign(32, 32, std::move(blank.pixels));
+  renderer().adopt_texture(*stand_in, std::move(blank.texture));
+  const auto shown = draw_image(stand_in);
+  EXPECT_EQ(renderer().stats().texels_uploaded, 0);
+  for (int y = 0; y < 32; y += 5)
+    for (int x = 0; x < 32; x += 5) ASSERT_EQ(shown->pixel(x, y), glm::u8vec4(0, 0, 0, 255));
 }
 
 TEST_F(HeldListTest, WithoutASharedContextTheJobComesBackUndrawnWithTheReason) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <optional>
 
 #include "platform/camera.h"
@@ -557,6 +558,56 @@ TEST_F(RenderSystemTest, APhotoShowsTheSceneAsItWasAskedForAfterChangesAndAnUnlo
   run_frames(2);
   render->deliver_captures(true);
   EXPECT_TRUE(near(centre(*photo), kGold)) << "the photo has the box as it was, in gold";
+}
+
+// The after photo as the showroom shows it: a UI image of the photo the photo thread drew,
+// shown with no upload, with the photo's own pixels (not the stand-in, not the main view).
+TEST_F(RenderSystemTest, AnArrivedPhotoShowsOnScreenWithoutAnUpload) {
+  Camera* photographer = nullptr;
+  Image* panel = nullptr;
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kSky, true);
+    photographer = &camera("Photo", {0, 0, -40}, kMint, false);
+    box("Subject", {0, 0, -35}, flat(kCoral));
+    panel = &centred_image(glm::vec4(1.0f), {1080, 1920});
+  });
+  rendering::expect_camera_renders(64, 64);
+  run_frames(1);
+  const auto photo = photo_later(*photographer, 64);
+  panel->picture = std::make_shared<Picture>(photo);
+  render->deliver_captures(true);
+  ASSERT_TRUE(render->photos_on_worker());
+  const auto screen = shot();
+  EXPECT_EQ(render->renderer().stats().texels_uploaded, 0) << "the UI drew the kept texture";
+  EXPECT_TRUE(near(centre(*screen), kCoral)) << "the photo's subject";
+  EXPECT_TRUE(near(corner(*screen), kMint)) << "the photo's backdrop, not the main view's sky";
+}
+
+// Textures of objects not shown yet reach the GPU ahead, so the frame that shows them sends
+// nothing; those of objects gone meanwhile are skipped.
+TEST_F(RenderSystemTest, HiddenTexturesAreSentAheadOfTheFrameThatShowsThem) {
+  GameObject* hidden = nullptr;
+  GameObject* dropped = nullptr;
+  auto gold = std::make_shared<Texture>(32, 32, u8(kGold));
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    auto textured = flat(glm::vec4(1.0f));
+    textured->set_main_texture(std::make_shared<Texture>(16, 16, u8(kBlue)));
+    dropped = &box("Later", {0, 0, 5}, textured).game_object();
+    dropped->set_active(false);
+    Image& image = centred_image(glm::vec4(1.0f));
+    image.picture = std::make_shared<Picture>(gold);
+    hidden = &image.game_object();
+    hidden->set_active(false);
+  });
+  run_frames(1);
+  destroy(*dropped);
+  run_frames(1);
+  EXPECT_TRUE(render->upload_hidden_textures(std::numeric_limits<double>::infinity()));
+  hidden->set_active(true);
+  const auto screen = shot();
+  EXPECT_EQ(render->renderer().stats().texels_uploaded, 0);
+  EXPECT_TRUE(near(centre(*screen), kGold));
 }
 
 class MainThreadPhotoTest : public RenderSystemTest {

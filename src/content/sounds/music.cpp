@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "content/sounds/synth.h"
+#include "platform/helper_threads.h"
 
 namespace salon::content {
 namespace {
@@ -77,7 +79,7 @@ void add_wrapped(std::vector<float>& loop, const std::vector<float>& part, float
   for (std::size_t i = 0; i < part.size(); ++i) loop[(start + i) % loop.size()] += part[i];
 }
 
-std::shared_ptr<AudioClip> render(const Tune& tune) {
+std::vector<float> render(const Tune& tune) {
   const float beat = 60.0f / tune.bpm;
   const float eighth = beat / 2.0f;
   const float bar = 4.0f * beat;
@@ -111,7 +113,7 @@ std::shared_ptr<AudioClip> render(const Tune& tune) {
       if (pass == 1) v = y;
     }
   synth::normalise(loop, 0.7f);
-  return std::make_shared<AudioClip>(tune.name, std::move(loop));
+  return loop;
 }
 
 // MIDI note numbers: 60 is middle C.
@@ -139,15 +141,39 @@ constexpr Tune kStation{
     0.0f,
 };
 
+// The tunes' samples when they were started ahead; a future of std::async waits for its
+// thread when it goes, so a run that ends first still ends cleanly.
+struct Ahead {
+  std::future<std::vector<float>> menu;
+  std::future<std::vector<float>> station;
+  bool started = false;
+};
+Ahead& ahead() {
+  static Ahead tunes;
+  return tunes;
+}
+
+std::shared_ptr<AudioClip> clip_of(const Tune& tune, std::future<std::vector<float>>& early) {
+  return std::make_shared<AudioClip>(tune.name, early.valid() ? early.get() : render(tune));
+}
+
 }  // namespace
 
+void prepare_tunes() {
+  Ahead& tunes = ahead();
+  if (tunes.started || !helper_threads_allowed()) return;
+  tunes.started = true;
+  tunes.menu = std::async(std::launch::async, [] { return render(kMenu); });
+  tunes.station = std::async(std::launch::async, [] { return render(kStation); });
+}
+
 std::shared_ptr<AudioClip> menu_tune() {
-  static const auto clip = render(kMenu);
+  static const auto clip = clip_of(kMenu, ahead().menu);
   return clip;
 }
 
 std::shared_ptr<AudioClip> station_tune() {
-  static const auto clip = render(kStation);
+  static const auto clip = clip_of(kStation, ahead().station);
   return clip;
 }
 

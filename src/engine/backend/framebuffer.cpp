@@ -29,7 +29,29 @@ bool finish(int width, int height, GLint previous, std::string& error) {
   return true;
 }
 
+// An RGBA8 texture of fixed size, filtered linearly and clamped, left unbound.
+GlTexture color_texture(int width, int height) {
+  GlTexture color = make_texture();
+  glBindTexture(GL_TEXTURE_2D, color.get());
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return color;
+}
+
 }  // namespace
+
+GlTexture Framebuffer::take_color() {
+  GlTexture drawn = std::move(color_);
+  color_ = color_texture(width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_.get(), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return drawn;
+}
 
 int Framebuffer::max_samples() {
   GLint most = 0;
@@ -84,14 +106,7 @@ Framebuffer Framebuffer::create(int width, int height, std::string& error) {
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
 
-  fb.color_ = make_texture();
-  glBindTexture(GL_TEXTURE_2D, fb.color_.get());
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  fb.color_ = color_texture(width, height);
 
   fb.depth_ = make_renderbuffer();
   glBindRenderbuffer(GL_RENDERBUFFER, fb.depth_.get());

@@ -24,6 +24,9 @@ class Framebuffer {
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }
   [[nodiscard]] int samples() const { return samples_; }  // 0 when not multisampled
+  // The colour texture as drawn so far, for another owner to sample; a fresh one takes its
+  // place. Not for a multisampled framebuffer. Binds the framebuffer, then none.
+  [[nodiscard]] GlTexture take_color();
 
  private:
   GlFramebuffer framebuffer_;

@@ -47,6 +47,16 @@ Entry& writable(std::shared_ptr<Entry>& slot) {
   return *slot;
 }
 
+// The bound texture samples as `texture` asks.
+void set_sampling(const Texture& texture) {
+  const GLint filter = texture.filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+  const GLint wrap = texture.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 }  // namespace
 
 void bind_mesh(const GpuMesh& gpu) {
@@ -149,7 +159,8 @@ void GpuCache::upload(const Texture& texture, GpuTexture& gpu) {
     gpu.version = texture.version();
     return;
   }
-  if (!gpu.texture) gpu.texture = make_texture();
+  // A new size gets a new texture: an adopted one has storage of a fixed size.
+  if (!gpu.texture || !same_size) gpu.texture = make_texture();
   glBindTexture(GL_TEXTURE_2D, gpu.texture.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   const void* data = texture.pixels().data();
@@ -162,13 +173,21 @@ void GpuCache::upload(const Texture& texture, GpuTexture& gpu) {
     gpu.width = texture.width();
     gpu.height = texture.height();
   }
-  const GLint filter = texture.filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-  const GLint wrap = texture.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  set_sampling(texture);
   gpu.version = texture.version();
+}
+
+void GpuCache::adopt(const Texture& texture, GlTexture drawn) {
+  if (!drawn || texture.empty()) return;
+  auto gpu = std::make_shared<GpuTexture>();
+  gpu->texture = std::move(drawn);
+  gpu->width = texture.width();
+  gpu->height = texture.height();
+  gpu->version = texture.version();
+  glBindTexture(GL_TEXTURE_2D, gpu->texture.get());
+  set_sampling(texture);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  textures_[key(texture.handle_id())] = std::move(gpu);
 }
 
 const Framebuffer* GpuCache::target(const RenderTarget& target) {

@@ -55,6 +55,9 @@ class GpuCache {
   [[nodiscard]] std::shared_ptr<const GpuMesh> mesh(const Mesh& mesh);
   // Up to date; null for empty textures (drawn untextured).
   [[nodiscard]] std::shared_ptr<const GpuTexture> texture(const Texture& texture);
+  // `drawn`, which holds the texture's current pixels (drawn there on the GPU), becomes its
+  // copy with no upload; the copy it had, if any, goes (a held one stays with its holder).
+  void adopt(const Texture& texture, GlTexture drawn);
   // The target's framebuffer, made on first use; null if GL refused it.
   [[nodiscard]] const Framebuffer* target(const RenderTarget& target);
 

@@ -23,7 +23,7 @@ Framebuffer* target_for(std::vector<Framebuffer>& targets, int width, int height
 }
 
 void render(PhotoWorker::Job& job, DrawPass& pass, std::vector<Framebuffer>& targets) {
-  const Framebuffer* target = target_for(targets, job.width, job.height, job.error);
+  Framebuffer* target = target_for(targets, job.width, job.height, job.error);
   if (!target) return;
   for (const DrawList& list : job.lists)
     pass.draw(list, Surface{target->id(), {job.width, job.height}});
@@ -32,17 +32,39 @@ void render(PhotoWorker::Job& job, DrawPass& pass, std::vector<Framebuffer>& tar
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, job.width, job.height, GL_RGBA, GL_UNSIGNED_BYTE, job.pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (job.keep_texture) {
+    job.texture = target->take_color();
+    // This context's draw state names the taken texture until it next draws, and while it
+    // does a software GPU waits in every draw of the main context that samples it.
+    glBindFramebuffer(GL_FRAMEBUFFER, target->id());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   pass.release_vertex_arrays();
   glBindTexture(GL_TEXTURE_2D, 0);
   // The driver lets go of what this context still holds of textures the main context has
   // deleted since (a level's, at its unload) when this context finishes its work; the
-  // read-back alone did not, and a long run kept some 2.5 MB a level.
+  // read-back alone did not, and a long run kept some 2.5 MB a level. The main context may
+  // sample a kept texture once this has returned.
   glFinish();
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     job.error = "GL error " + std::to_string(e) + " drawing on the photo thread";
     return;
   }
   job.rendered = true;
+}
+
+// The stand-in's GPU copy, finished before it is handed over; none when GL refused it.
+GlTexture blank_texture(glm::ivec2 size, const std::vector<std::uint8_t>& pixels) {
+  GlTexture texture = make_texture();
+  glBindTexture(GL_TEXTURE_2D, texture.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glFinish();
+  if (glGetError() != GL_NO_ERROR) return GlTexture{};
+  return texture;
 }
 
 }  // namespace
@@ -95,13 +117,13 @@ void PhotoWorker::prepare_blank(int width, int height) {
   wake_.notify_one();
 }
 
-std::vector<std::uint8_t> PhotoWorker::take_blank(int width, int height) {
-  std::vector<std::uint8_t> blank;
+PhotoWorker::Blank PhotoWorker::take_blank(int width, int height) {
+  Blank blank;
   {
     std::lock_guard lock(mutex_);
     if (blank_size_ == glm::ivec2(width, height)) {
       blank = std::move(blank_);
-      blank_.clear();
+      blank_ = Blank{};
       blank_size_ = glm::ivec2(0);
     }
   }
@@ -152,8 +174,11 @@ void PhotoWorker::run(SharedContextSource source) {
       }
     }
     if (!job) {
-      std::vector<std::uint8_t> blank(static_cast<std::size_t>(blank_size.x) * blank_size.y * 4, 0);
-      for (std::size_t alpha = 3; alpha < blank.size(); alpha += 4) blank[alpha] = 255;
+      Blank blank;
+      blank.pixels.assign(static_cast<std::size_t>(blank_size.x) * blank_size.y * 4, 0);
+      for (std::size_t alpha = 3; alpha < blank.pixels.size(); alpha += 4)
+        blank.pixels[alpha] = 255;
+      if (context) blank.texture = blank_texture(blank_size, blank.pixels);
       std::lock_guard lock(mutex_);
       blank_ = std::move(blank);
       blank_size_ = blank_size;

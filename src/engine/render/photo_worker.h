@@ -28,8 +28,11 @@ class PhotoWorker {
     std::vector<DrawList> lists;
     int width = 0;
     int height = 0;
+    // Whether the drawn texture comes back too, so the image is shown without a second upload.
+    bool keep_texture = false;
     // Set by the worker once done (read through done()):
     std::vector<std::uint8_t> pixels;  // RGBA, bottom row first
+    GlTexture texture;                 // the same image on the GPU, when kept
     bool rendered = false;
     std::string error;  // why not, when not rendered
 
@@ -54,11 +57,15 @@ class PhotoWorker {
   // thread, before the caller draws the list itself.
   static void discard_fence(Job& job);
   // Photos stand in opaque black until their image arrives, and filling 4 MiB of fresh memory
-  // costs the main thread a few milliseconds, so the worker keeps one ready: of the size last
-  // asked for here or taken.
+  // costs the main thread a few milliseconds (and sending it to the GPU more), so the worker
+  // keeps one ready: of the size last asked for here or taken.
   void prepare_blank(int width, int height);
-  // Opaque black RGBA of that size, or empty when none is ready; the worker makes the next.
-  [[nodiscard]] std::vector<std::uint8_t> take_blank(int width, int height);
+  struct Blank {
+    std::vector<std::uint8_t> pixels;  // opaque black RGBA, bottom row first
+    GlTexture texture;                 // the same on the GPU, when the worker has a context
+  };
+  // A blank of that size, or empty pixels when none is ready; the worker makes the next.
+  [[nodiscard]] Blank take_blank(int width, int height);
   // The worker could not make its context; later jobs should be drawn on the main thread.
   [[nodiscard]] bool failed() const;
   // Lets go of the jobs the worker has finished with. On the main thread, context current.
@@ -75,7 +82,7 @@ class PhotoWorker {
   std::condition_variable finished_;
   std::deque<std::shared_ptr<Job>> queue_;
   std::vector<std::shared_ptr<Job>> handed_back_;  // the worker's references, dropped by collect
-  std::vector<std::uint8_t> blank_;
+  Blank blank_;
   glm::ivec2 blank_size_{0};  // of blank_; 0 when there is none
   glm::ivec2 blank_wanted_{0};
   bool stopping_ = false;

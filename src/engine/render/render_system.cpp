@@ -2,17 +2,46 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
 #include "engine/scene/world.h"
 #include "platform/helper_threads.h"
 #include "platform/log.h"
+#include "platform/renderers.h"
+#include "platform/ui.h"
 
 namespace salon::engine {
 namespace {
 RenderSystem* g_current = nullptr;
+// A window's frame spends about this much sending hidden textures ahead.
+constexpr double kHiddenUploadBudgetMs = 1.5;
+
+// Every texture the scene's images and renderers use, shown now or not, each once.
+std::vector<std::weak_ptr<Texture>> scene_textures() {
+  std::vector<std::weak_ptr<Texture>> found;
+  std::unordered_set<const Texture*> seen;
+  const auto add = [&](const std::shared_ptr<Texture>& t) {
+    if (t && !t->empty() && seen.insert(t.get()).second) found.push_back(t);
+  };
+  const auto add_material = [&](const std::shared_ptr<Material>& material) {
+    if (material) add(material->main_texture());
+  };
+  for (const auto& object : World::current().objects()) {
+    for (const auto& component : object->components()) {
+      if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+        if (image->picture) add(image->picture->texture());
+      } else if (const auto* r = dynamic_cast<const MeshRenderer*>(component.get())) {
+        add_material(r->shared_material);
+      } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(component.get())) {
+        add_material(skinned->shared_material);
+      }
+    }
+  }
+  return found;
 }
+}  // namespace
 
 RenderSystem::RenderSystem(const GlContextOptions& options)
     : photo_thread_(options.photo_thread), previous_(g_current) {
@@ -43,6 +72,8 @@ void RenderSystem::begin_frame() {
   in_frame_ = true;
 }
 
+void RenderSystem::scene_built() { scene_changed_ = true; }
+
 void RenderSystem::scene_unloading() {
   // The image this frame ends with is the old scene's as it stands now (the new one is first
   // drawn after its own first frame). Headless runs draw lazily, so draw it before it goes.
@@ -64,7 +95,11 @@ void RenderSystem::render(bool scene_just_built) {
   } else {
     screen_current_ = false;  // drawn lazily when read
   }
-  if (!context_->headless()) context_->present();
+  if (!context_->headless()) {
+    context_->present();
+    // After the image is on its way: the next frames then show these without a stall.
+    if (!scene_just_built) upload_hidden_textures(kHiddenUploadBudgetMs);
+  }
 }
 
 void RenderSystem::prime_new_scene() {
@@ -83,6 +118,25 @@ void RenderSystem::prime_new_scene() {
     scene ? renderer_->prepare_scene(view, *target) : renderer_->prepare(view, *target);
   });
   spare_targets_.push_back(std::move(target));
+}
+
+bool RenderSystem::upload_hidden_textures(double budget_ms) {
+  if (!ready()) return true;
+  if (scene_changed_ && World::current_or_null()) {
+    // Looked for once the new scene's created and started hooks have set it up.
+    hidden_textures_ = scene_textures();
+    scene_changed_ = false;
+  }
+  if (hidden_textures_.empty()) return true;
+  context_->make_current();
+  const double start = wall_ms();
+  while (!hidden_textures_.empty()) {
+    const std::shared_ptr<Texture> texture = hidden_textures_.back().lock();
+    hidden_textures_.pop_back();
+    // Those drawn meanwhile are up to date already, and cost nothing here.
+    if (texture && renderer_->upload(*texture) && wall_ms() - start >= budget_ms) break;
+  }
+  return hidden_textures_.empty();
 }
 
 void RenderSystem::draw_screen() {
@@ -165,15 +219,16 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     captures_.push_back(Capture{nullptr, nullptr, image, std::move(ready), nullptr});
     return image;  // reported as failed, in order
   }
+  context_->make_current();
   std::shared_ptr<Texture> image = photo_placeholder(width, height);
   Capture capture{nullptr, nullptr, image, std::move(ready), nullptr};
-  context_->make_current();
   View view = camera_view(camera);
   scene_.build(camera, view);
   if (PhotoWorker* worker = photo_worker()) {
     capture.job = std::make_shared<PhotoWorker::Job>();
     capture.job->width = width;
     capture.job->height = height;
+    capture.job->keep_texture = true;  // shown in the game, not only saved
     renderer_->resolve(view, capture.job->lists.emplace_back());
     worker->submit(capture.job);
   } else {
@@ -206,11 +261,13 @@ void RenderSystem::expect_camera_renders(int width, int height) {
 }
 
 std::shared_ptr<Texture> RenderSystem::photo_placeholder(int width, int height) {
-  std::vector<std::uint8_t> blank;
+  PhotoWorker::Blank blank;
   if (photos_) blank = photos_->take_blank(width, height);
-  if (blank.empty()) return std::make_shared<Texture>(width, height, glm::u8vec4(0, 0, 0, 255));
+  if (blank.pixels.empty())
+    return std::make_shared<Texture>(width, height, glm::u8vec4(0, 0, 0, 255));
   auto image = std::make_shared<Texture>();
-  image->assign(width, height, std::move(blank));
+  image->assign(width, height, std::move(blank.pixels));
+  renderer_->adopt_texture(*image, std::move(blank.texture));  // shown at once, no upload
   return image;
 }
 
@@ -234,6 +291,9 @@ PhotoWorker* RenderSystem::photo_worker() {
 bool RenderSystem::finish_job(PhotoWorker::Job& job, Texture& image) {
   if (job.rendered) {
     image.assign(job.width, job.height, std::move(job.pixels));
+    // The worker's texture has those pixels already: shown without sending them again.
+    context_->make_current();
+    renderer_->adopt_texture(image, std::move(job.texture));
     return true;
   }
   if (!reported_photo_thread_) log::warn("photos are drawn on the main thread: " + job.error);

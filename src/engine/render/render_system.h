@@ -40,6 +40,7 @@ class RenderSystem : public FrameSystem {
   [[nodiscard]] Renderer& renderer() { return *renderer_; }
 
   void begin_frame() override;
+  void scene_built() override;
   void scene_unloading() override;
   void render(bool scene_just_built) override;
 
@@ -55,6 +56,11 @@ class RenderSystem : public FrameSystem {
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
   // See rendering::warm_up.
   bool warm_up(double budget_ms);
+  // Sends the GPU the textures of the scene no frame has drawn yet (hidden panels, the props
+  // of later stations), for about budget_ms (at least one texture); true once none is left.
+  // A window does this after each frame's draw, so the frame that first shows one of them
+  // sends nothing.
+  bool upload_hidden_textures(double budget_ms);
   // See rendering::expect_camera_renders.
   void expect_camera_renders(int width, int height);
   // Whether camera renders are drawn on the photo thread (false once it could not start).
@@ -103,6 +109,9 @@ class RenderSystem : public FrameSystem {
   };
   std::deque<Capture> captures_;
   std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
+  // What upload_hidden_textures has left of the scene's textures.
+  std::vector<std::weak_ptr<Texture>> hidden_textures_;
+  bool scene_changed_ = false;  // built since the textures were looked for
   bool photo_thread_ = true;
   bool reported_photo_thread_ = false;
   // Last, so it stops first: its jobs hold GL copies let go of on this context.

@@ -151,6 +151,18 @@ void Renderer::render(const DrawList& list, const RenderTarget& target) {
   state_->draw(list, Surface{fb->id(), {fb->width(), fb->height()}});
 }
 
+void Renderer::adopt_texture(const Texture& texture, GlTexture drawn) {
+  state_->cache.adopt(texture, std::move(drawn));
+  check_gl("adopting a drawn texture");
+}
+
+bool Renderer::upload(const Texture& texture) {
+  const int before = state_->cache.stats().uploads;
+  (void)state_->cache.texture(texture);
+  check_gl("uploading a texture");
+  return state_->cache.stats().uploads != before;
+}
+
 int Renderer::prepare(const View& view, const RenderTarget& target) {
   const Framebuffer* fb = state_->cache.target(target);
   if (!fb) return 0;  // reported by the cache

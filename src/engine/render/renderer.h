@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/backend/gl_objects.h"
 #include "engine/render/view.h"
 #include "platform/rendering.h"
 
@@ -74,6 +75,11 @@ class Renderer {
   void resolve(const View& view, DrawList& into);
   // A resolved list into an off-screen target.
   void render(const DrawList& list, const RenderTarget& target);
+  // A GL texture holding `texture`'s current pixels (drawn on the GPU, by this context or a
+  // sharing one that has finished) becomes its copy, so drawing it uploads nothing.
+  void adopt_texture(const Texture& texture, GlTexture drawn);
+  // Brings the texture's GL copy up to date now; true when that sent anything.
+  bool upload(const Texture& texture);
 
   // The target's image, row 0 at the bottom: into a new texture, or into `into` (resized).
   [[nodiscard]] std::shared_ptr<Texture> read_pixels(const RenderTarget& target);
