@@ -37,7 +37,7 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text) {
 std::string usage_text() {
   return "usage: salon [--headless] [--data-dir DIR] [--level N] [--script FILE] [--seed N]\n"
          "             [--max-seconds S] [--size WxH] [--frame-stats FILE] [--audio-out FILE]\n"
-         "             [--step S] [--record FILE] [--msaa N]\n"
+         "             [--step S] [--record FILE] [--msaa N] [--scene-scale auto|off|F]\n"
          "  --headless        offscreen video, no audio device, fixed 1/60 s frames\n"
          "  --step S          a headless frame's length in seconds (default 1/60)\n"
          "  --record FILE     write the session (seed, screen, frames, input) as a script\n"
@@ -52,6 +52,10 @@ std::string usage_text() {
          "  --msaa N          samples a pixel for the 3D scene where the GPU has them, 0 for\n"
          "                    none (default: in a window 4, or none on a software GPU; none\n"
          "                    headless)\n"
+         "  --scene-scale auto|off|F  the 3D scene's resolution on each side: auto follows\n"
+         "                    the frame's cost (full size down to half), F from 0.5 to 1\n"
+         "                    holds it, off draws it at the screen's own (default: auto in a\n"
+         "                    window, off headless); the UI and photos are never scaled\n"
          "  --audio-out FILE  write what the mixer played to FILE (WAV, 48 kHz, 16-bit, stereo)\n"
          "                    at exit, on the game clock\n";
 }
@@ -130,6 +134,19 @@ std::variant<Options, UsageError> parse_command_line(int argc, const char* const
       auto n = parse_number<int>(*v);
       if (!n || *n < 0 || *n > 16) return bad(arg, *v, "samples a pixel, 0 to 16");
       options.msaa = *n;
+    } else if (arg == "--scene-scale") {
+      auto v = value(arg);
+      if (!v) return missing(arg);
+      if (*v == "auto") {
+        options.scene_scale = 0.0f;
+      } else if (*v == "off") {
+        options.scene_scale = 1.0f;
+      } else {
+        auto f = parse_number<double>(*v);
+        if (!f || !std::isfinite(*f) || *f < 0.5 || *f > 1.0)
+          return bad(arg, *v, "auto, off, or a share of each side from 0.5 to 1");
+        options.scene_scale = static_cast<float>(*f);
+      }
     } else if (arg == "--size") {
       auto v = value(arg);
       if (!v) return missing(arg);

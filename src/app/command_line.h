@@ -28,6 +28,10 @@ struct Options {
   // Samples a pixel for the 3D scene; unset: in a window 4 on a GPU and none on a software
   // rasteriser, none headless (so the tests' and demo's images stay as they were checked).
   std::optional<int> msaa;
+  // The 3D scene's share of the screen on each side: 0 follows the frames' cost, 0.5 to 1
+  // holds it (1: off). Unset: follows the cost in a window, off headless and in fixed steps
+  // (whose images must come out the same on any machine). Photos never scale.
+  std::optional<float> scene_scale;
 };
 
 inline constexpr double kDefaultStep = 1.0 / 60.0;

@@ -330,6 +330,10 @@ std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given)
   screen.headless = options.headless;
   screen.samples =
       options.msaa.value_or(options.headless ? 0 : engine::GlContextOptions::kAutoSamples);
+  // A run of fixed steps has no real frame cost to follow, and its images must not depend on
+  // the machine.
+  screen.scene_scale = options.scene_scale.value_or(
+      options.headless || options.fixed_steps ? 1.0f : engine::GlContextOptions::kSceneScaleAuto);
   auto& render = engine.add_system<engine::RenderSystem>(screen);
   if (!render.ready()) {
     std::fprintf(stderr, "salon: cannot start the graphics: %s\n", render.error().c_str());

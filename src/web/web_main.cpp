@@ -115,7 +115,7 @@ std::optional<std::string> query(const char* name) {
 // The page's query arguments as the command line the native game would get.
 std::variant<app::Options, app::UsageError> page_options() {
   std::vector<std::string> args{"salon", "--data-dir", kDataDir};
-  for (const char* name : {"level", "seed"}) {
+  for (const char* name : {"level", "seed", "scene-scale"}) {
     if (auto value = query(name)) {
       args.push_back(std::string("--") + name);
       args.push_back(*value);

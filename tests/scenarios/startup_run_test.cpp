@@ -60,7 +60,11 @@ TEST(StartupRun, BadFlagsPrintUsageAndExitTwo) {
            {"--headless", "--step", "nan"},
            {"--headless", "--step"},
            {"--step", "0.02"},  // a window measures its own frames
-           {"--headless", "--record", ""}}) {
+           {"--headless", "--record", ""},
+           {"--headless", "--scene-scale", "0.4"},
+           {"--headless", "--scene-scale", "1.5"},
+           {"--headless", "--scene-scale", "half"},
+           {"--headless", "--scene-scale"}}) {
     auto r = test::run_salon(args);
     EXPECT_EQ(r.exit_code, 2) << args[0] << " " << args.back();
     EXPECT_NE(r.output.find("usage:"), std::string::npos) << r.output;

@@ -100,6 +100,7 @@ bool GlContext::open(const GlContextOptions& options, std::string& error) {
   }
   // Vsync is a wish: some drivers (the offscreen one) cannot do it, which is fine.
   SDL_GL_SetSwapInterval(options.vsync && !headless_ ? 1 : 0);
+  swap_may_wait_ = !headless_ && SDL_GL_GetSwapInterval() != 0 && !software_renderer();
 
   screen_ = Framebuffer::create(options.screen_size.x, options.screen_size.y, error);
   if (!screen_.valid()) {
@@ -134,13 +135,54 @@ void GlContext::make_scene_buffer() {
   }
 }
 
+void GlContext::set_scene_scale(float scale) {
+  scale = std::clamp(scale, 0.0f, 1.0f);
+  if (scale <= 0.0f || scaling_failed_) scale = 1.0f;
+  scene_scale_ = scale;
+  make_scaled_buffer();
+}
+
+void GlContext::make_scaled_buffer() {
+  if (!scaled()) {
+    scaled_ = Framebuffer{};
+    return;
+  }
+  // Exactly the scene's size, so the stretch's linear filter finds the scene's own edge texels
+  // at the borders (a larger buffer would blend in whatever lies beyond them).
+  const glm::ivec2 size = scene_size();
+  if (scaled_.valid() && scaled_.width() == size.x && scaled_.height() == size.y) return;
+  std::string why;
+  scaled_ = Framebuffer::create(size.x, size.y, why);
+  if (!scaled_.valid()) {
+    log::warn("graphics: the scene is drawn at the screen's size: " + why);
+    scaling_failed_ = true;
+    scene_scale_ = 1.0f;
+  }
+}
+
+glm::ivec2 GlContext::scene_size() const {
+  const glm::ivec2 screen = screen_size();
+  if (!scaled()) return screen;
+  return glm::clamp(glm::ivec2(glm::round(glm::vec2(screen) * scene_scale_)), glm::ivec2(1),
+                    screen);
+}
+
 void GlContext::resolve_scene() {
-  if (!scene_.valid()) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.id());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_.id());
+  if (!scene_.valid() && !scaled()) return;
+  const glm::ivec2 size = scene_size();
   glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, screen_.width(), screen_.height(),
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (scene_.valid()) {
+    // A multisampled image resolves only into a rectangle of its own size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled() ? scaled_.id() : screen_.id());
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (scaled()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_.id());
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, screen_.width(), screen_.height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -162,6 +204,7 @@ bool GlContext::set_screen_size(glm::ivec2 size) {
   }
   screen_ = std::move(resized);
   make_scene_buffer();
+  make_scaled_buffer();
   return true;
 }
 
@@ -216,7 +259,10 @@ void GlContext::present() {
   glBlitFramebuffer(0, 0, screen_.width(), screen_.height(), rect.x, rect.y, rect.x + rect.z,
                     rect.y + rect.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const Uint64 before = SDL_GetPerformanceCounter();
   SDL_GL_SwapWindow(window_.get());
+  last_swap_ms_ = static_cast<double>(SDL_GetPerformanceCounter() - before) * 1000.0 /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace salon::engine

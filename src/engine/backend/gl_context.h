@@ -25,6 +25,11 @@ struct GlContextOptions {
   // GPU, none on a software rasteriser, where it would double every frame's cost.
   static constexpr int kAutoSamples = -1;
   int samples = 0;
+  // The 3D scene's share of the screen on each side: kSceneScaleAuto follows what the frames
+  // cost (full size down to half, see SceneScaler); a value from 0.5 to 1 holds it (1: off).
+  // Photos and camera renders always draw at their own size.
+  static constexpr float kSceneScaleAuto = 0.0f;
+  float scene_scale = 1.0f;
   std::string title = "Salon";
 };
 
@@ -42,13 +47,23 @@ class GlContext {
   // Reallocates the screen (its image is lost). False, keeping the old one, on failure.
   [[nodiscard]] bool set_screen_size(glm::ivec2 size);
   [[nodiscard]] GLuint screen_framebuffer() const { return screen_.id(); }
-  // Where the 3D scene is drawn: a multisampled framebuffer of the screen's size where one was
-  // asked for and could be made, else the screen itself.
+  // Where the 3D scene is drawn, into its lower left scene_size() pixels: a multisampled
+  // framebuffer of the screen's size where one was asked for and could be made, else a plain
+  // one of the scene's size while it is scaled down, else the screen itself.
   [[nodiscard]] GLuint scene_framebuffer() const {
-    return scene_.valid() ? scene_.id() : screen_.id();
+    if (scene_.valid()) return scene_.id();
+    return scaled() ? scaled_.id() : screen_.id();
   }
   [[nodiscard]] int scene_samples() const { return scene_.samples(); }
-  // What the scene drew, resolved into the screen; nothing to do when it was drawn there.
+  // The scene's share of the screen on each side, from 1 (the screen's own pixels) down; from
+  // the next scene drawn on. A new size makes a new buffer, so it should change seldom. A
+  // driver that cannot make the buffer keeps 1 (told once).
+  void set_scene_scale(float scale);
+  [[nodiscard]] float scene_scale() const { return scene_scale_; }
+  // The pixels the scene is drawn at: the screen's, scaled and rounded.
+  [[nodiscard]] glm::ivec2 scene_size() const;
+  // What the scene drew, resolved into the screen (multisampled, then stretched over it with a
+  // linear filter where it was scaled down); nothing to do when it was drawn there.
   void resolve_scene();
 
   // The window's own framebuffer, in pixels (tiny when headless).
@@ -61,6 +76,11 @@ class GlContext {
   void make_current();
   // Window runs: scale the screen into the window (letterboxed) and swap. Headless: flush.
   void present();
+  // The wall time the last present() spent in the swap itself, in ms.
+  [[nodiscard]] double last_swap_ms() const { return last_swap_ms_; }
+  // Whether a present may wait for the display's refresh (a window with vsync on a GPU); a
+  // software rasteriser's swap is its own work.
+  [[nodiscard]] bool swap_may_wait() const { return swap_may_wait_; }
 
   [[nodiscard]] SDL_Window* window() const { return window_.get(); }
 
@@ -88,11 +108,20 @@ class GlContext {
   [[nodiscard]] static bool software_renderer();
   // Makes the multisampled scene for the screen's size; without one on failure (told once).
   void make_scene_buffer();
+  // Makes the plain scene buffer for the scene's size while it is scaled, drops it otherwise.
+  void make_scaled_buffer();
+
+  [[nodiscard]] bool scaled() const { return scene_scale_ < 1.0f; }
 
   Framebuffer screen_;
-  Framebuffer scene_;  // multisampled, or empty
+  Framebuffer scene_;   // multisampled, or empty
+  Framebuffer scaled_;  // plain, the scaled scene's size, while it is scaled
   int samples_wanted_ = 0;
+  float scene_scale_ = 1.0f;
+  bool scaling_failed_ = false;
   bool headless_ = false;
+  bool swap_may_wait_ = false;
+  double last_swap_ms_ = 0.0;
 };
 
 }  // namespace salon::engine

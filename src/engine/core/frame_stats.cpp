@@ -46,12 +46,14 @@ std::string FrameStats::to_json_line(const FrameTiming& t) {
                          {"audio_ms", ms(t.audio_ms)},
                          {"persist_ms", ms(t.persist_ms)},
                          {"main_ms", ms(t.main_ms)},
-                         {"frame_ms", ms(t.frame_ms)}};
+                         {"frame_ms", ms(t.frame_ms)},
+                         {"scene_scale", std::round(t.scene_scale * 1e4) / 1e4}};
   return line.dump();
 }
 
 void FrameStats::add(FrameTiming timing) {
   timing.frame_ms = timing.main_ms;
+  timing.scene_scale = scene_scale_;
   if (last_ && last_->start_ms > 0.0 && timing.start_ms > 0.0)
     last_->frame_ms = std::max(last_->main_ms, timing.start_ms - last_->start_ms);
   write_last();

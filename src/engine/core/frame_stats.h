@@ -31,6 +31,8 @@ struct FrameTiming {
   // Start to the next frame's start. Until that is known (the run's last frame, or frames
   // added without a start time) it is the frame's own main_ms.
   double frame_ms = 0.0;
+  // The 3D scene's share of the screen on each side this frame was drawn at.
+  float scene_scale = 1.0f;
 };
 
 struct FrameSummary {
@@ -56,6 +58,8 @@ class FrameStats {
   void add(FrameTiming timing);
   // Work done for the last frame between frames (a shot's draw and read-back) counts to it.
   void charge_last(double draw_ms, double wall_ms);
+  // The scene's scale for this frame and the ones after (see FrameTiming::scene_scale).
+  void set_scene_scale(float scale) { scene_scale_ = scale; }
   ~FrameStats();
   [[nodiscard]] std::string label() const { return label_ ? label_() : std::string(); }
 
@@ -88,7 +92,8 @@ class FrameStats {
 
   PosixFd out_;
   std::filesystem::path out_path_;
-  bool last_written_ = true;  // the last frame's line waits for work charged to it
+  bool last_written_ = true;
+  float scene_scale_ = 1.0f;  // the last frame's line waits for work charged to it
 };
 
 // The calling thread's CPU time, and the monotonic wall clock, in milliseconds.

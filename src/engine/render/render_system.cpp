@@ -50,6 +50,10 @@ RenderSystem::RenderSystem(const GlContextOptions& options)
   if (!context_) return;
   renderer_ = std::make_unique<Renderer>(*context_);
   ui_ = std::make_unique<UIViewBuilder>(Font::load_default());
+  if (options.scene_scale == GlContextOptions::kSceneScaleAuto)
+    scaler_.emplace();
+  else
+    context_->set_scene_scale(options.scene_scale);
   // Until the first frame draws, the screen is opaque black rather than undefined.
   View blank;
   renderer_->render(blank);
@@ -70,6 +74,35 @@ RenderSystem* RenderSystem::current() { return g_current; }
 void RenderSystem::begin_frame() {
   screen_current_ = false;
   in_frame_ = true;
+  if (!ready()) return;
+  if (scaler_) follow_frame_cost();
+  if (Engine* engine = Engine::current_or_null())
+    engine->frame_stats().set_scene_scale(context_->scene_scale());
+}
+
+void RenderSystem::follow_frame_cost() {
+  if (const glm::ivec2 screen = context_->screen_size(); screen != scaled_screen_) {
+    scaled_screen_ = screen;
+    scaler_->set_screen(screen);
+    scaler_->restart();
+  }
+  Engine* engine = Engine::current_or_null();
+  if (!engine) return;
+  const std::optional<FrameTiming>& last = engine->frame_stats().last();
+  if (last && last->frame != costed_frame_) {
+    costed_frame_ = last->frame;
+    // A frame that built a scene, or one paced for the background, says nothing about play.
+    if (skip_cost_ || engine->in_background()) {
+      scaler_->restart();
+    } else {
+      // Waiting for the display's refresh is no work; a software GPU's swap is.
+      const double work =
+          last->main_ms - (context_->swap_may_wait() ? context_->last_swap_ms() : 0.0);
+      scaler_->add_frame(work, std::max(wall_ms() - last->start_ms, last->main_ms));
+    }
+  }
+  skip_cost_ = false;
+  context_->set_scene_scale(scaler_->scale());
 }
 
 void RenderSystem::scene_built() { scene_changed_ = true; }
@@ -87,6 +120,7 @@ void RenderSystem::render(bool scene_just_built) {
   in_frame_ = false;
   if (!ready()) return;
   deliver_captures(false);
+  if (scene_just_built) skip_cost_ = true;
   if (scene_just_built) {
     // A window keeps showing the previous image until the new scene's first frame.
     prime_new_scene();

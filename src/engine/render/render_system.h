@@ -5,9 +5,11 @@
 // (capture_screen); off-screen camera renders (photos) work in every run. A frame that built
 // a scene draws nothing new, so the player never sees a scene before its first frame.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/core/frame_system.h"
 #include "engine/render/photo_worker.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_scale.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/ui_view.h"
 #include "platform/camera.h"
@@ -65,6 +68,8 @@ class RenderSystem : public FrameSystem {
   void expect_camera_renders(int width, int height);
   // Whether camera renders are drawn on the photo thread (false once it could not start).
   [[nodiscard]] bool photos_on_worker() const { return photos_ && !photos_->failed(); }
+  // What sets the scene's size where it follows the frames' cost; null where it is held.
+  [[nodiscard]] const SceneScaler* scene_scaler() const { return scaler_ ? &*scaler_ : nullptr; }
   // Renders whose image has not been handed over yet.
   [[nodiscard]] std::size_t captures_in_flight() const { return captures_.size(); }
   // Hands over the images that have arrived, oldest first; with wait, every one.
@@ -77,6 +82,8 @@ class RenderSystem : public FrameSystem {
 
  private:
   void prime_new_scene();
+  // The last frame's cost to the scaler, and its answer to the context.
+  void follow_frame_cost();
   // The photo thread, started on first need; null when photos are drawn here.
   [[nodiscard]] PhotoWorker* photo_worker();
   // What a camera render shows until its image arrives: opaque black.
@@ -112,6 +119,10 @@ class RenderSystem : public FrameSystem {
   // What upload_hidden_textures has left of the scene's textures.
   std::vector<std::weak_ptr<Texture>> hidden_textures_;
   bool scene_changed_ = false;  // built since the textures were looked for
+  std::optional<SceneScaler> scaler_;
+  glm::ivec2 scaled_screen_{0};     // the screen size the scaler was told
+  std::int64_t costed_frame_ = -1;  // the last frame given to the scaler
+  bool skip_cost_ = true;           // the next frame's cost says nothing (a scene was built)
   bool photo_thread_ = true;
   bool reported_photo_thread_ = false;
   // Last, so it stops first: its jobs hold GL copies let go of on this context.

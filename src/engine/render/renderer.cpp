@@ -128,7 +128,7 @@ void Renderer::render(const View& view) {
 
 void Renderer::render_scene(const View& view) {
   GlContext& context = state_->context;
-  state_->draw_view(view, Surface{context.scene_framebuffer(), context.screen_size()});
+  state_->draw_view(view, Surface{context.scene_framebuffer(), context.scene_size()});
   context.resolve_scene();
   check_gl("resolving the scene");
 }
@@ -172,7 +172,7 @@ int Renderer::prepare(const View& view, const RenderTarget& target) {
 int Renderer::prepare_scene(const View& view, const RenderTarget& target) {
   GlContext& context = state_->context;
   if (context.scene_samples() == 0) return prepare(view, target);
-  return state_->prepare(view, Surface{context.scene_framebuffer(), context.screen_size()});
+  return state_->prepare(view, Surface{context.scene_framebuffer(), context.scene_size()});
 }
 
 int Renderer::State::prepare(const View& view, Surface surface) {

@@ -52,8 +52,9 @@ class Renderer {
 
   // Into the game's screen (context.screen_size() pixels).
   void render(const View& view);
-  // The 3D scene into the screen: drawn multisampled where the context has that, then
-  // resolved into the screen, under whatever is drawn after it.
+  // The 3D scene into the screen: drawn at the context's scene size, multisampled where the
+  // context has that, then resolved (and stretched) into the screen, under whatever is drawn
+  // after it.
   void render_scene(const View& view);
   // Into an off-screen target, synchronously, at the target's aspect.
   void render(const View& view, const RenderTarget& target);

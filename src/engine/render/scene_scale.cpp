@@ -1,0 +1,71 @@
+#include "engine/render/scene_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace salon::engine {
+
+SceneScaler::SceneScaler(SceneScalePolicy policy)
+    : policy_(policy), lowest_step_(policy.steps), hold_up_(policy.hold_up) {
+  work_.reserve(static_cast<std::size_t>(policy_.window));
+  frames_.reserve(static_cast<std::size_t>(policy_.window));
+}
+
+float SceneScaler::scale_at(int step) const {
+  return 1.0f - 0.5f * static_cast<float>(step) / static_cast<float>(std::max(policy_.steps, 1));
+}
+
+void SceneScaler::set_screen(glm::ivec2 screen) {
+  const int side = std::max(std::min(screen.x, screen.y), 1);
+  lowest_step_ = 0;
+  while (lowest_step_ < policy_.steps && static_cast<float>(side) * scale_at(lowest_step_ + 1) >=
+                                             static_cast<float>(policy_.min_side))
+    ++lowest_step_;
+  step_ = std::min(step_, lowest_step_);
+}
+
+void SceneScaler::restart() {
+  work_.clear();
+  frames_.clear();
+}
+
+double SceneScaler::p90(std::vector<double> values) {
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 9 / 10);
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
+}
+
+float SceneScaler::add_frame(double work_ms, double frame_ms) {
+  work_.push_back(work_ms);
+  frames_.push_back(frame_ms);
+  ++since_change_;
+  if (since_up_ >= 0 && ++since_up_ > 2 * hold_up_) {
+    since_up_ = -1;  // the last step up has held: later ones need not wait longer
+    hold_up_ = policy_.hold_up;
+  }
+  if (static_cast<int>(work_.size()) < policy_.window) return scale();
+  const double work = p90(work_), frame = p90(frames_), budget = policy_.budget_ms;
+  restart();
+  const bool over = work > policy_.down_work * budget || frame > policy_.down_frame * budget;
+  if (over) {
+    if (step_ >= lowest_step_) return scale();
+    ++step_;
+    since_change_ = 0;
+    if (since_up_ >= 0) {
+      // The size just tried was too dear after all.
+      hold_up_ = std::min(hold_up_ * 2, policy_.max_hold_up);
+      since_up_ = -1;
+    }
+    return scale();
+  }
+  if (step_ == 0 || since_change_ < hold_up_) return scale();
+  const double grow = std::pow(scale_at(step_ - 1) / scale(), 2.0);
+  if (work * grow < policy_.up_work * budget && frame <= policy_.up_frame * budget) {
+    --step_;
+    since_change_ = 0;
+    since_up_ = 0;
+  }
+  return scale();
+}
+
+}  // namespace salon::engine
