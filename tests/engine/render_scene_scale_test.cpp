@@ -27,10 +27,16 @@ constexpr glm::vec4 kMint{0.75f, 0.91f, 0.86f, 1.0f};
 constexpr glm::vec4 kCoral{1.0f, 0.48f, 0.42f, 1.0f};
 constexpr glm::ivec2 kScreen{270, 480};
 
-// Holds every frame up, as a frame that costs too much would.
+// Holds every frame up, as a frame that costs too much would: 40 ms at the screen's size, less
+// with the scene's pixels, as a software GPU's frame.
 class DearFrames : public ComponentOf<DearFrames> {
  public:
-  void Update() override { std::this_thread::sleep_for(std::chrono::milliseconds(25)); }
+  void Update() override {
+    const engine::GlContext& context = engine::RenderSystem::current()->context();
+    const glm::vec2 share = glm::vec2(context.scene_size()) / glm::vec2(context.screen_size());
+    std::this_thread::sleep_for(
+        std::chrono::duration<double, std::milli>(40.0 * share.x * share.y));
+  }
 };
 
 class SceneScaleTest : public test::EngineTest {
@@ -171,7 +177,7 @@ TEST_F(FollowedSceneScaleTest, DearFramesShrinkTheSceneStepByStep) {
   ASSERT_NE(render->scene_scaler(), nullptr);
   build(true);
   EXPECT_FLOAT_EQ(render->context().scene_scale(), 1.0f);
-  // Some 25 ms a frame: each window of 20 frames takes one step down.
+  // Each window of 20 dear frames takes one step down, and each step pays.
   run_frames(45);
   EXPECT_EQ(render->scene_scaler()->step(), 2);
   EXPECT_FLOAT_EQ(render->context().scene_scale(), 0.875f);

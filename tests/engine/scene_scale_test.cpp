@@ -1,6 +1,7 @@
-// The scene's scale as the frames' cost moves it: one step a window of dear frames, up again
-// only after a hold and when the larger size would still fit, never below half or below the
-// small screen's floor, and a step up that fails waits twice as long before the next try.
+// The scene's scale as the frames' cost moves it: one step a window of dear frames while each
+// step pays, up again only after a hold and when the larger size would still fit, never below
+// half or below the small screen's floor, and a step up that fails waits twice as long before
+// the next try.
 
 #include "engine/render/scene_scale.h"
 
@@ -15,21 +16,28 @@ namespace {
 constexpr double kFrame = 1000.0 / 60.0;
 
 // `frames` frames in a row, each with that much work and that length (start to next start);
-// every `spike_every`th frame (0: none) lasts `spike` instead.
+// every `spike_every`th frame (0: none) lasts `spike` instead. Per pixel, work and length are
+// what they would be at full size, and shrink with the scene's pixels.
 struct Frames {
   int frames;
   double work_ms;
   double frame_ms = kFrame;
   int spike_every = 0;
   double spike_ms = 0.0;
+  bool per_pixel = false;
 };
+
+Frames per_pixel(int frames, double work_ms, double frame_ms = 0.0) {
+  return Frames{frames, work_ms, frame_ms, 0, 0.0, true};
+}
 
 int play(SceneScaler& scaler, const std::vector<Frames>& runs) {
   for (const Frames& run : runs)
     for (int i = 1; i <= run.frames; ++i) {
       const bool spike = run.spike_every > 0 && i % run.spike_every == 0;
-      scaler.add_frame(spike ? run.spike_ms : run.work_ms,
-                       spike ? run.spike_ms : std::max(run.frame_ms, run.work_ms));
+      const double share = run.per_pixel ? scaler.scale() * scaler.scale() : 1.0;
+      const double work = spike ? run.spike_ms : run.work_ms * share;
+      scaler.add_frame(work, spike ? run.spike_ms : std::max(run.frame_ms * share, work));
     }
   return scaler.step();
 }
@@ -44,26 +52,33 @@ TEST(SceneScaler, FollowsTheFramesCostOneStepAtATimeWithinItsBounds) {
       {"cheap frames keep the full size", {1080, 1920}, {{600, 8.0}}, 0},
       {"a window of dear frames takes one step", {1080, 1920}, {{20, 20.0}}, 1},
       {"nineteen frames are not a window yet", {1080, 1920}, {{19, 20.0}}, 0},
-      {"three windows, three steps", {1080, 1920}, {{60, 20.0}}, 3},
-      {"never below half a side", {1080, 1920}, {{600, 40.0}}, 8},
+      {"while each step pays, one step a window", {1080, 1920}, {per_pixel(60, 40.0)}, 3},
+      {"never below half a side", {1080, 1920}, {per_pixel(600, 80.0)}, 8},
       // 540 * (1 - 5/16) = 371 pixels; one more step would be 337, under 360.
-      {"a small screen stops at its floor", {540, 960}, {{600, 40.0}}, 5},
-      {"a screen at the floor already never scales", {360, 640}, {{600, 40.0}}, 0},
+      {"a small screen stops at its floor", {540, 960}, {per_pixel(600, 80.0)}, 5},
+      {"a screen at the floor already never scales", {360, 640}, {per_pixel(600, 80.0)}, 0},
       {"one slow frame in twenty moves nothing", {1080, 1920}, {{600, 8.0, kFrame, 20, 60.0}}, 0},
       {"one in five does", {1080, 1920}, {{20, 8.0, kFrame, 5, 60.0}}, 1},
       {"frames missing refreshes step down though their work is cheap",
        {1080, 1920},
-       {{40, 5.0, 2 * kFrame}},
+       {per_pixel(40, 5.0, 2 * kFrame)},
        2},
+      // The stretch over the screen can cost what the pixels saved: then the step goes back.
+      {"a step down that saves nothing is taken back", {1080, 1920}, {{40, 20.0}}, 0},
+      {"and is not tried again for a while", {1080, 1920}, {{999, 20.0}}, 0},
+      {"but after that it is", {1080, 1920}, {{1000, 20.0}}, 1},
       {"cheap frames win the size back after the hold",
        {1080, 1920},
-       {{80, 20.0}, {4 * 60, 5.0}},
+       {per_pixel(80, 40.0), {4 * 60, 5.0}},
        0},
-      {"before the hold is over the size stays", {1080, 1920}, {{80, 20.0}, {40, 5.0}}, 4},
-      {"each step up waits its own hold", {1080, 1920}, {{80, 20.0}, {4 * 60 - 1, 5.0}}, 1},
+      {"before the hold is over the size stays", {1080, 1920}, {per_pixel(80, 40.0), {40, 5.0}}, 4},
+      {"each step up waits its own hold",
+       {1080, 1920},
+       {per_pixel(80, 40.0), {4 * 60 - 1, 5.0}},
+       1},
       // At step 4 (3/4 a side) 12 ms of work would be 14.1 ms a step up: above 0.7 budgets
       // but under 0.9, so neither way.
-      {"between the thresholds nothing moves", {1080, 1920}, {{80, 20.0}, {600, 12.0}}, 4},
+      {"between the thresholds nothing moves", {1080, 1920}, {per_pixel(80, 40.0), {600, 12.0}}, 4},
       {"work just over the down threshold steps down", {1080, 1920}, {{20, 15.1}}, 1},
       {"work just under it does not", {1080, 1920}, {{600, 14.9}}, 0},
   };
@@ -115,9 +130,11 @@ TEST(SceneScaler, ARestartForgetsTheFramesSoFarButKeepsTheScale) {
   play(scaler, {{19, 20.0}});
   scaler.restart();
   EXPECT_EQ(play(scaler, {{19, 20.0}}), 1);  // the 19 before the restart do not count
+  // Nor does the window before it judge the step: the next one is dear again, so down.
   EXPECT_EQ(play(scaler, {{1, 20.0}}), 2);
   // A smaller screen lowers the floor's step, and the scale with it.
-  play(scaler, {{200, 20.0}});
+  scaler.restart();  // a new scene, whose frames cost by their pixels
+  play(scaler, {per_pixel(200, 80.0)});
   EXPECT_EQ(scaler.step(), 8);
   scaler.set_screen({540, 960});
   EXPECT_EQ(scaler.step(), 5);

@@ -27,6 +27,7 @@ void SceneScaler::set_screen(glm::ivec2 screen) {
 void SceneScaler::restart() {
   work_.clear();
   frames_.clear();
+  work_before_ = frame_before_ = -1.0;  // frames from before say nothing about the step
 }
 
 double SceneScaler::p90(std::vector<double> values) {
@@ -35,22 +36,42 @@ double SceneScaler::p90(std::vector<double> values) {
   return *at;
 }
 
+int SceneScaler::allowed_step() const {
+  return unpaid_left_ > 0 ? std::min(lowest_step_, unpaid_step_) : lowest_step_;
+}
+
 float SceneScaler::add_frame(double work_ms, double frame_ms) {
   work_.push_back(work_ms);
   frames_.push_back(frame_ms);
   ++since_change_;
+  if (unpaid_left_ > 0) --unpaid_left_;
   if (since_up_ >= 0 && ++since_up_ > 2 * hold_up_) {
     since_up_ = -1;  // the last step up has held: later ones need not wait longer
     hold_up_ = policy_.hold_up;
   }
   if (static_cast<int>(work_.size()) < policy_.window) return scale();
   const double work = p90(work_), frame = p90(frames_), budget = policy_.budget_ms;
-  restart();
+  work_.clear();
+  frames_.clear();
+  if (work_before_ >= 0.0) {
+    const bool paid =
+        work < policy_.must_pay * work_before_ || frame < policy_.must_pay * frame_before_;
+    work_before_ = frame_before_ = -1.0;
+    if (!paid) {
+      --step_;
+      since_change_ = 0;
+      unpaid_step_ = step_;
+      unpaid_left_ = policy_.max_hold_up;
+      return scale();
+    }
+  }
   const bool over = work > policy_.down_work * budget || frame > policy_.down_frame * budget;
   if (over) {
-    if (step_ >= lowest_step_) return scale();
+    if (step_ >= allowed_step()) return scale();
     ++step_;
     since_change_ = 0;
+    work_before_ = work;
+    frame_before_ = frame;
     if (since_up_ >= 0) {
       // The size just tried was too dear after all.
       hold_up_ = std::min(hold_up_ * 2, policy_.max_hold_up);

@@ -3,7 +3,8 @@
 // frames cost. A software GPU's time goes mostly into pixels, so a scene at three quarters of
 // each side costs it little more than half. The size moves one step at a time and only after
 // a window of frames agrees, so the picture never flickers between sizes; a step up that soon
-// proves too dear waits twice as long before it is tried again.
+// proves too dear waits twice as long before it is tried again, and a step down that saves
+// nothing is taken back.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -32,6 +33,10 @@ struct SceneScalePolicy {
   // step up has to be taken back within twice that.
   int hold_up = 60;
   int max_hold_up = 960;
+  // A step down must cut the work (or the frames' length) to below this share of what it was
+  // in the window before, else it is taken back and no step below is tried for max_hold_up
+  // frames: where the stretch over the screen costs as much as the pixels it saves.
+  double must_pay = 0.95;
 };
 
 class SceneScaler {
@@ -52,6 +57,9 @@ class SceneScaler {
   // 0 at full size, policy.steps at half.
   [[nodiscard]] int step() const { return step_; }
   [[nodiscard]] int lowest_step() const { return lowest_step_; }
+  // The lowest step allowed now: lowest_step(), or above it while a step down that did not
+  // pay holds it off.
+  [[nodiscard]] int allowed_step() const;
   [[nodiscard]] int hold_up() const { return hold_up_; }
   [[nodiscard]] float scale_at(int step) const;
 
@@ -66,6 +74,11 @@ class SceneScaler {
   int since_change_ = 0;
   int since_up_ = -1;  // frames since the last step up, -1 once it has held
   int hold_up_ = 0;
+  // The window's costs that led to the last step down, until the next window judges it.
+  double work_before_ = -1.0;
+  double frame_before_ = -1.0;
+  int unpaid_step_ = 0;  // no step below this while unpaid_left_ > 0
+  int unpaid_left_ = 0;
 };
 
 }  // namespace salon::engine
