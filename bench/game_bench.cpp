@@ -1,6 +1,7 @@
-// The real game, measured: a level load, a drawn 1080×1920 frame, the showroom photo's cost to
-// the main thread, and our PNG encoder and decoder against stb_image_write, stb_image and
-// libpng's defaults on the same real 1024² photo of the level and 1080×1920 menu frame.
+// The real game, measured: a level load, a drawn 1080×1920 frame (and one with the scene at a
+// share of the screen), the showroom photo's cost to the main thread, and our PNG encoder and
+// decoder against stb_image_write, stb_image and libpng's defaults on the same real 1024² photo
+// of the level and 1080×1920 menu frame.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -106,6 +107,33 @@ void BM_DrawnFrame1080x1920(benchmark::State& state) {
       (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DrawnFrame1080x1920)->Unit(benchmark::kMillisecond);
+
+// The level's frame drawn with the 3D scene at a share of each side (percent) on a screen of
+// that width (a phone's portrait), the stretch over the screen included.
+void BM_DrawnFrameSceneScale(benchmark::State& state) {
+  Game& g = game();
+  const int width = static_cast<int>(state.range(0));
+  engine::GlContext& context = g.render->context();
+  if (!context.set_screen_size({width, width * 16 / 9})) {
+    state.SkipWithError("cannot resize the screen");
+    return;
+  }
+  context.set_scene_scale(static_cast<float>(state.range(1)) / 100.0f);
+  g.render->draw_screen();
+  glFinish();
+  const double cpu0 = process_cpu_ms();
+  for (auto _ : state) {
+    g.render->draw_screen();
+    glFinish();
+  }
+  state.counters["all_threads_cpu_ms"] =
+      (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
+  context.set_scene_scale(1.0f);
+  (void)context.set_screen_size({1080, 1920});
+}
+BENCHMARK(BM_DrawnFrameSceneScale)
+    ->ArgsProduct({{540, 1080}, {100, 75, 50}})
+    ->Unit(benchmark::kMillisecond);
 
 // The main thread's share of the showroom photo: the capture call, handing the image over
 // once the GPU is done, and the saved file's completion. The GPU's time and the worker's

@@ -29,6 +29,9 @@ struct DrawCall {
   std::uint32_t bone_count = 0;  // 0: drawn unskinned
   std::uint32_t first_instance = 0;
   std::uint32_t instance_count = 0;  // 0: one plain draw
+  // How far from the camera the mesh's bounding sphere begins; infinity for a mesh around
+  // the camera (a room) or drawn in many places: the opaque pass goes near to far by it.
+  float near_depth = 0.0f;
 };
 
 struct DrawList {

@@ -1,5 +1,6 @@
 #include "engine/render/draw_pass.h"
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace salon::engine {
@@ -50,8 +51,14 @@ void DrawPass::draw(const DrawList& list, Surface surface) {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+  // Near to far, so what the nearer items hide fails the depth test before it is shaded.
+  opaque_.clear();
   for (const DrawCall& call : list.calls)
-    if (!call.blended) draw_call(list, call, view_projection, camera_axes);
+    if (!call.blended) opaque_.push_back(&call);
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawCall* a, const DrawCall* b) {
+    return a->near_depth < b->near_depth;
+  });
+  for (const DrawCall* call : opaque_) draw_call(list, *call, view_projection, camera_axes);
 
   // Blended pass, in submission order. Alpha adds as one, one-minus-source-alpha, so an
   // opaque target stays opaque.

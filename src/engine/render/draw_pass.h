@@ -2,11 +2,12 @@
 // Draws resolved lists with one context's own GL state. Contexts that share objects still
 // each need their own programs (uniform values live in the program, which sharing would
 // share), vertex arrays, constant attributes and instance buffer. Opaque calls
-// go first (depth tested); then the blended ones in order, alpha blended with destination
-// alpha kept (depth tested without writing depth unless they are UI).
+// go first, near to far (depth tested); then the blended ones in order, alpha blended with
+// destination alpha kept (depth tested without writing depth unless they are UI).
 
 #include <glm/glm.hpp>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backend/gl_objects.h"
 #include "engine/render/draw_list.h"
@@ -43,6 +44,7 @@ class DrawPass {
   ShaderLibrary shaders_;
   GlBuffer instance_buffer_;  // the instance matrices of the current instanced draw
   std::unordered_map<const GpuMesh*, GlVertexArray> own_arrays_;
+  std::vector<const DrawCall*> opaque_;  // this draw's opaque calls, near to far
   int draw_calls_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -83,6 +84,21 @@ struct WarmUp {
   std::shared_ptr<Material> material;
   int next = 0;
 };
+
+// Where the mesh's bounding sphere begins along the view, for drawing opaque items near to far:
+// the depth test then spares the software GPU the shading of what they hide. A mesh around the
+// camera (the room) and an instanced one go last.
+float near_depth(const Mesh& mesh, const glm::mat3& linear, const DrawItem& item,
+                 const glm::mat4& view) {
+  if (!item.instances.empty()) return std::numeric_limits<float>::infinity();
+  const Bounds bounds = mesh.bounds();
+  const float stretch =
+      std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+  const float radius = 0.5f * glm::length(bounds.size()) * stretch;
+  const glm::vec3 centre = glm::vec3(view * item.model * glm::vec4(bounds.center(), 1.0f));
+  if (glm::length(centre) <= radius) return std::numeric_limits<float>::infinity();
+  return -centre.z - radius;
+}
 
 }  // namespace
 
@@ -327,6 +343,7 @@ void Renderer::State::resolve_item(const DrawItem& item, DrawList& into) {
                         is_blended(kind) ? 0.0f : 1.0f);
   call.model = item.model;
   const glm::mat3 linear(item.model);
+  call.near_depth = near_depth(mesh, linear, item, into.view);
   call.normal_matrix = glm::transpose(glm::inverse(linear));
   // A billboard always shows its front, whatever the model matrix; a mirroring model matrix
   // turns the front faces around.

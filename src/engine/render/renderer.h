@@ -1,6 +1,6 @@
 #pragma once
 // Draws views with OpenGL ES 3.0: into the game's screen, the window's own framebuffer or an
-// off-screen target. Opaque items go first (submission order, depth tested); then the
+// off-screen target. Opaque items go first (near to far, depth tested); then the
 // transparent and UI items in submission order, alpha blended with destination alpha kept
 // (transparent ones depth tested without writing depth, UI ones with no depth test).
 // Mirrored model matrices keep their front faces.
