@@ -27,7 +27,7 @@ constexpr glm::vec4 kMint{0.75f, 0.91f, 0.86f, 1.0f};
 constexpr glm::vec4 kCoral{1.0f, 0.48f, 0.42f, 1.0f};
 constexpr glm::ivec2 kScreen{270, 480};
 
-// Holds every frame up, as a frame that costs too much would: 40 ms at the screen's size, less
+// Holds every frame up, as a frame that costs too much would: 80 ms at the screen's size, less
 // with the scene's pixels, as a software GPU's frame.
 class DearFrames : public ComponentOf<DearFrames> {
  public:
@@ -35,7 +35,7 @@ class DearFrames : public ComponentOf<DearFrames> {
     const engine::GlContext& context = engine::RenderSystem::current()->context();
     const glm::vec2 share = glm::vec2(context.scene_size()) / glm::vec2(context.screen_size());
     std::this_thread::sleep_for(
-        std::chrono::duration<double, std::milli>(40.0 * share.x * share.y));
+        std::chrono::duration<double, std::milli>(80.0 * share.x * share.y));
   }
 };
 
