@@ -27,11 +27,13 @@ void SceneScaler::set_screen(glm::ivec2 screen) {
 void SceneScaler::restart() {
   work_.clear();
   frames_.clear();
-  work_before_ = frame_before_ = -1.0;  // frames from before say nothing about the step
+  // Frames from before say nothing about the step.
+  work_before_ = frame_before_ = typical_before_ = -1.0;
 }
 
-double SceneScaler::p90(std::vector<double> values) {
-  const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 9 / 10);
+double SceneScaler::quantile(std::vector<double> values, int percent) {
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(
+                                       values.size() * static_cast<std::size_t>(percent) / 100);
   std::nth_element(values.begin(), at, values.end());
   return *at;
 }
@@ -50,13 +52,16 @@ float SceneScaler::add_frame(double work_ms, double frame_ms) {
     hold_up_ = policy_.hold_up;
   }
   if (static_cast<int>(work_.size()) < policy_.window) return scale();
-  const double work = p90(work_), frame = p90(frames_), budget = policy_.budget_ms;
+  const double work = quantile(work_, 90), frame = quantile(frames_, 90);
+  const double typical = quantile(work_, 50), budget = policy_.budget_ms;
   work_.clear();
   frames_.clear();
   if (work_before_ >= 0.0) {
-    const bool paid =
-        work < policy_.must_pay * work_before_ || frame < policy_.must_pay * frame_before_;
-    work_before_ = frame_before_ = -1.0;
+    // The typical frame must be cheaper and the dear ones no dearer: one window's 90th
+    // percentile alone moves by more than a step saves on a busy machine.
+    const bool paid = (typical < policy_.must_pay * typical_before_ && work <= work_before_) ||
+                      frame < policy_.must_pay * frame_before_;
+    work_before_ = frame_before_ = typical_before_ = -1.0;
     if (!paid) {
       --step_;
       since_change_ = 0;
@@ -72,6 +77,7 @@ float SceneScaler::add_frame(double work_ms, double frame_ms) {
     since_change_ = 0;
     work_before_ = work;
     frame_before_ = frame;
+    typical_before_ = typical;
     if (since_up_ >= 0) {
       // The size just tried was too dear after all.
       hold_up_ = std::min(hold_up_ * 2, policy_.max_hold_up);

@@ -33,8 +33,9 @@ struct SceneScalePolicy {
   // step up has to be taken back within twice that.
   int hold_up = 60;
   int max_hold_up = 960;
-  // A step down must cut the work (or the frames' length) to below this share of what it was
-  // in the window before, else it is taken back and no step below is tried for max_hold_up
+  // A step down must cut the median work (without raising the 90th percentile), or the
+  // frames' length, to below this share of what it was in the window before, else it is
+  // taken back and no step below is tried for max_hold_up
   // frames: where the stretch over the screen costs as much as the pixels it saves.
   double must_pay = 0.95;
 };
@@ -64,7 +65,7 @@ class SceneScaler {
   [[nodiscard]] float scale_at(int step) const;
 
  private:
-  [[nodiscard]] static double p90(std::vector<double> values);
+  [[nodiscard]] static double quantile(std::vector<double> values, int percent);
 
   SceneScalePolicy policy_;
   int step_ = 0;
@@ -77,7 +78,8 @@ class SceneScaler {
   // The window's costs that led to the last step down, until the next window judges it.
   double work_before_ = -1.0;
   double frame_before_ = -1.0;
-  int unpaid_step_ = 0;  // no step below this while unpaid_left_ > 0
+  double typical_before_ = -1.0;  // the median work
+  int unpaid_step_ = 0;           // no step below this while unpaid_left_ > 0
   int unpaid_left_ = 0;
 };
 
