@@ -55,7 +55,7 @@ std::string usage_text() {
          "  --scene-scale auto|off|F  the 3D scene's resolution on each side: auto follows\n"
          "                    the frame's cost (full size down to half), F from 0.5 to 1\n"
          "                    holds it, off draws it at the screen's own (default: auto in a\n"
-         "                    window, off headless); the UI and photos are never scaled\n"
+         "                    window on a GPU, else off); the UI and photos never scale\n"
          "  --audio-out FILE  write what the mixer played to FILE (WAV, 48 kHz, 16-bit, stereo)\n"
          "                    at exit, on the game clock\n";
 }

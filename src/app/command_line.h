@@ -29,8 +29,9 @@ struct Options {
   // rasteriser, none headless (so the tests' and demo's images stay as they were checked).
   std::optional<int> msaa;
   // The 3D scene's share of the screen on each side: 0 follows the frames' cost, 0.5 to 1
-  // holds it (1: off). Unset: follows the cost in a window, off headless and in fixed steps
-  // (whose images must come out the same on any machine). Photos never scale.
+  // holds it (1: off). Unset: follows the cost in a window on a GPU; off on a software
+  // rasteriser (where the stretch costs what it saves), headless and in fixed steps (whose
+  // images must come out the same on any machine). Photos never scale.
   std::optional<float> scene_scale;
 };
 

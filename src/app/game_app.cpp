@@ -333,7 +333,7 @@ std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given)
   // A run of fixed steps has no real frame cost to follow, and its images must not depend on
   // the machine.
   screen.scene_scale = options.scene_scale.value_or(
-      options.headless || options.step ? 1.0f : engine::GlContextOptions::kSceneScaleAuto);
+      options.headless || options.step ? 1.0f : engine::GlContextOptions::kSceneScaleOnGpu);
   auto& render = engine.add_system<engine::RenderSystem>(screen);
   if (!render.ready()) {
     std::fprintf(stderr, "salon: cannot start the graphics: %s\n", render.error().c_str());

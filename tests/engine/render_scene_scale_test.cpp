@@ -165,6 +165,15 @@ TEST_F(SceneScaleTest, AHalfSizeSceneIsStretchedSoftWhileTheUIKeepsTheScreensPix
   EXPECT_TRUE(same_pixels(*rendering::capture_screen(), *full));
 }
 
+TEST_F(SceneScaleTest, ByDefaultOnlyAGpuFollowsTheCost) {
+  engine::RenderSystem* render = install(engine::GlContextOptions::kSceneScaleOnGpu);
+  ASSERT_TRUE(render);
+  render->context().make_current();
+  const bool software = engine::GlContext::software_renderer();
+  EXPECT_EQ(render->scene_scaler() != nullptr, !software);
+  EXPECT_FLOAT_EQ(render->context().scene_scale(), 1.0f);
+}
+
 // A phone's screen: big enough to scale (a small one stops at its floor at once).
 class FollowedSceneScaleTest : public SceneScaleTest {
  protected:

@@ -26,9 +26,12 @@ struct GlContextOptions {
   static constexpr int kAutoSamples = -1;
   int samples = 0;
   // The 3D scene's share of the screen on each side: kSceneScaleAuto follows what the frames
-  // cost (full size down to half, see SceneScaler); a value from 0.5 to 1 holds it (1: off).
-  // Photos and camera renders always draw at their own size.
+  // cost (full size down to half, see SceneScaler); kSceneScaleOnGpu does so on a GPU and
+  // holds the full size on a software rasteriser, whose linear stretch of the screen costs
+  // about what the smaller scene saves; a value from 0.5 to 1 holds it (1: off). Photos and
+  // camera renders always draw at their own size.
   static constexpr float kSceneScaleAuto = 0.0f;
+  static constexpr float kSceneScaleOnGpu = -1.0f;
   float scene_scale = 1.0f;
   std::string title = "Salon";
 };
@@ -83,6 +86,8 @@ class GlContext {
   [[nodiscard]] bool swap_may_wait() const { return swap_may_wait_; }
 
   [[nodiscard]] SDL_Window* window() const { return window_.get(); }
+  // Whether the current context's GPU is a software rasteriser (llvmpipe and the like).
+  [[nodiscard]] static bool software_renderer();
 
  private:
   struct VideoRelease {
@@ -105,7 +110,6 @@ class GlContext {
   std::unique_ptr<bool, VideoRelease> video_;
   std::unique_ptr<SDL_Window, WindowRelease> window_;
   std::unique_ptr<void, ContextRelease> gl_;
-  [[nodiscard]] static bool software_renderer();
   // Makes the multisampled scene for the screen's size; without one on failure (told once).
   void make_scene_buffer();
   // Makes the plain scene buffer for the scene's size while it is scaled, drops it otherwise.

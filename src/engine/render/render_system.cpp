@@ -50,10 +50,13 @@ RenderSystem::RenderSystem(const GlContextOptions& options)
   if (!context_) return;
   renderer_ = std::make_unique<Renderer>(*context_);
   ui_ = std::make_unique<UIViewBuilder>(Font::load_default());
-  if (options.scene_scale == GlContextOptions::kSceneScaleAuto)
+  const bool follow = options.scene_scale == GlContextOptions::kSceneScaleAuto ||
+                      (options.scene_scale == GlContextOptions::kSceneScaleOnGpu &&
+                       !GlContext::software_renderer());
+  if (follow)
     scaler_.emplace();
   else
-    context_->set_scene_scale(options.scene_scale);
+    context_->set_scene_scale(std::max(options.scene_scale, 0.0f));
   // Until the first frame draws, the screen is opaque black rather than undefined.
   View blank;
   renderer_->render(blank);
