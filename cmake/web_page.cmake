@@ -36,7 +36,7 @@ target_compile_options(salon_web_demo_frames PRIVATE -fno-exceptions)
 add_executable(salon_web_demo $<TARGET_OBJECTS:salon_web_demo_frames>)
 target_link_libraries(salon_web_demo PRIVATE salon_app SDL2::SDL2)
 target_link_options(salon_web_demo PRIVATE ${SALON_WEB_LINK_OPTIONS} -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['emscripten_sleep']" -sASYNCIFY_STACK_SIZE=262144
+  "-sASYNCIFY_IMPORTS=['salon_page_next_frame']" -sASYNCIFY_STACK_SIZE=262144
   -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main','*FrameDriver&*']")
 set_target_properties(salon_web_demo PROPERTIES OUTPUT_NAME salon-demo SUFFIX ".js"
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/salon_library.js")

@@ -146,6 +146,20 @@ def find_chromium():
     return None
 
 
+# Chromium's WebGL without a GPU: Mesa's llvmpipe through ANGLE, several times quicker here
+# than the SwiftShader that --disable-gpu gives; SwiftShader where Mesa's EGL will not start.
+# SALON_CHROMIUM_GPU_FLAGS names one set of flags instead.
+GPU_CHOICES = (("--enable-gpu", "--use-angle=gl-egl", "--ignore-gpu-blocklist"),
+               ("--disable-gpu",))
+
+WEBGL2_RENDERER = """(() => {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  if (!gl) return null;
+  const info = gl.getExtension('WEBGL_debug_renderer_info');
+  return gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
+})()"""
+
+
 class Browser:
     """Headless Chromium on a fresh profile, with no network of its own to reach for."""
 
@@ -153,8 +167,23 @@ class Browser:
         self.exe = find_chromium()
         if not self.exe:
             raise DevToolsError("no chromium on PATH (scripts/bootstrap --web installs it)")
+        asked = os.environ.get("SALON_CHROMIUM_GPU_FLAGS")
+        choices = [tuple(asked.split())] if asked is not None else list(GPU_CHOICES)
+        for n, gpu_flags in enumerate(choices):
+            self._start(width, height, gpu_flags)
+            # What draws the page's WebGL 2, for the notes; None: no WebGL 2 with these flags.
+            self.renderer = self.page.evaluate(WEBGL2_RENDERER)
+            if self.renderer or n == len(choices) - 1:
+                break
+            self.close()
+        self.gpu_flags = gpu_flags
+        self.page.call("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
+        self.page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def _start(self, width, height, gpu_flags):
         self.profile = tempfile.mkdtemp(prefix="salon-chromium-")
-        args = [self.exe, "--headless", *os.environ.get("SALON_CHROMIUM_GPU_FLAGS", "--disable-gpu").split(), "--disable-quic", "--no-first-run",
+        args = [self.exe, "--headless", *gpu_flags, "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-default-apps", "--disable-extensions",
                 "--mute-audio", "--no-default-browser-check", "--password-store=basic",
@@ -187,9 +216,6 @@ class Browser:
         self.browser = Session(self.browser_url)
         self.page.call("Page.enable")
         self.page.call("Runtime.enable")
-        self.page.call("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
-        self.page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def close(self):
         for session in ("page", "browser"):

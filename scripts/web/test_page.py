@@ -7,13 +7,15 @@ Serves SITE_DIR on a free local port, opens it at a phone's size with touch on, 
 the first frame is drawn; a tap on START begins trimming; drags over the dog cut its fur; a
 hidden page takes the game to the background and back; a reload keeps what the game saved; a
 download gives the stored file's bytes; the album viewer's download button offers a stored
-photo's bytes; a resize or rotation relayouts the game. With
-SALON_WEB_DEMO=1 also: ?demo plays the built-in demo to the showroom and leaves the photo and
-the money in the data directory; both are still there after a reload; the album's download
-gives the photo's bytes. Prints one line per check; exits 1 when any failed.
+photo's bytes; a resize or rotation relayouts the game; ?demo plays the built-in demo to the
+showroom and leaves the photo and the money in the data directory; both are still there after
+a reload; the album's download gives the photo's bytes (SALON_WEB_DEMO=0 leaves the demo
+out). Prints one line per check and the page's own measurements; exits 1 when any check
+failed.
 """
 
 import base64
+import gzip
 import json
 import os
 import struct
@@ -27,10 +29,14 @@ import devtools  # noqa: E402
 import serve  # noqa: E402
 
 PHONE = (390, 844, 2.0)  # CSS pixels and density of a common phone in portrait
-DEMO_TIMEOUT_S = float(os.environ.get("SALON_WEB_DEMO_TIMEOUT", "3600"))
-# The demo's 5800 frames take half an hour and more in this browser's software WebGL, so it
-# plays only when asked for (SALON_WEB_DEMO=1).
-PLAY_DEMO = os.environ.get("SALON_WEB_DEMO") == "1"
+# The demo plays on a small page, a phone's shape at density 1: its fixed screen points are in
+# the game's reference pixels, so they land where they do on a 1080x1920 screen, and the
+# software WebGL here draws a small page several times quicker (a few minutes for the demo's
+# 5800 frames rather than a quarter of an hour at 1080x1920).
+DEMO_PAGE = (360, 640, 1.0)
+DEMO_TIMEOUT_S = float(os.environ.get("SALON_WEB_DEMO_TIMEOUT", "1200"))
+PLAY_DEMO = os.environ.get("SALON_WEB_DEMO", "1") != "0"
+LEVEL_STATIONS = ["Cutting", "Idle", "Shower", "Wash", "Fan", "Acc", "Showroom"]
 
 
 class CheckFailed(Exception):
@@ -166,7 +172,7 @@ def png_size(data):
     return struct.unpack(">II", data[16:24])
 
 
-def run_checks(page, browser):
+def run_checks(page, browser, measured):
     results = []
 
     def case(name, body):
@@ -184,6 +190,7 @@ def run_checks(page, browser):
 
     def first_frame():
         took = page.open()
+        measured["first_frame_s"] = took
         # A drawn scene has many colours; a page that drew nothing has one or two.
         colours = page.colours(page.screenshot())
         check(colours >= 16, f"the page shows only {colours} colours")
@@ -220,15 +227,16 @@ def run_checks(page, browser):
         check(cut > max(3 * noise, 2.0),
               f"the dog's pixels changed by {cut:.2f} after the drags, {noise:.2f} when idle")
         cutting = (page.js("salon.frames()") or {}).get("Cutting", {})
+        measured["trimming"] = cutting
         return (f"dog region changed {cut:.2f} (idle {noise:.2f}) of 255; trimming frames "
                 f"{cutting.get('frames')}, ms median {cutting.get('median_ms', 0):.1f}, "
                 f"p99 {cutting.get('p99_ms', 0):.1f}")
 
     def demo_to_photo():
-        # The demo aims some moves at fixed screen pixels of the game's 1080x1920 screen, so it
-        # plays on a page of exactly that many pixels (same portrait shape as the phone's).
+        started = time.time()
         page.s.call("Emulation.setDeviceMetricsOverride", {
-            "width": 1080, "height": 1920, "deviceScaleFactor": 1, "mobile": True})
+            "width": DEMO_PAGE[0], "height": DEMO_PAGE[1], "deviceScaleFactor": DEMO_PAGE[2],
+            "mobile": True})
         # A fresh data directory, as the native demo starts from.
         origin = page.base_url.rstrip("/")
         page.s.call("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "indexeddb"})
@@ -251,11 +259,16 @@ def run_checks(page, browser):
         check(size == (1024, 1024), f"the photo is {size[0]}x{size[1]}, not 1024x1024")
         settings = json.loads(page.file_bytes("settings.json"))
         check(settings.get("money") == 600, f"money is {settings.get('money')}, not 100 + 500")
-        lines = page.s.console_lines()
-        check(any(line.startswith("station: Showroom") for line in lines),
-              "the console has no 'station: Showroom' line")
+        # The native demo's station lines, in the order of the level's stations.
+        stations = [line.split()[1] for line in page.s.console_lines()
+                    if line.startswith("station: ")]
+        level = iter(stations)
+        missing = [station for station in LEVEL_STATIONS if station not in level]
+        check(not missing, f"the console's stations {stations} miss {missing} in the level's order")
         # The page's own frame summary: the game's time per frame, by state.
         frames = page.js("salon.frames()") or {}
+        measured["demo"] = frames
+        measured["demo_s"] = time.time() - started
         summary = ", ".join(f"{state} {f['median_ms']:.1f}/{f['p99_ms']:.1f}/{f['max_ms']:.1f}"
                             for state, f in sorted(frames.items()))
         return (f"{len(files)} files, money {settings['money']}; "
@@ -449,9 +462,39 @@ def run_checks(page, browser):
             case("the album's download gives the photo's bytes",
                  lambda: download_gives_bytes_of("0 pic.png"))
     else:
-        print("web: skipped ?demo to the photo (half an hour in software WebGL); "
-              "SALON_WEB_DEMO=1 plays it")
+        print("web: skipped ?demo to the photo (SALON_WEB_DEMO=0)")
     return all(results)
+
+
+def print_measurements(measured, site, browser):
+    """The page's own numbers, for the notes: the game's main-thread time per frame (logic and
+    draw submission) by state, the photo's frames, the first frame and the program's size."""
+    load = "/".join(f"{x:.1f}" for x in os.getloadavg())
+    print(f"web: measured in headless Chromium ({browser.renderer}), machine load {load}")
+
+    def line(what, f):
+        if f and f.get("frames"):
+            print(f"web:   {what}: {f['frames']} frames, ms median {f['median_ms']:.1f}, "
+                  f"p99 {f['p99_ms']:.1f}, max {f['max_ms']:.1f}")
+
+    if "first_frame_s" in measured:
+        print(f"web:   first frame {measured['first_frame_s']:.2f} s after navigation")
+    line(f"trimming by touch at {PHONE[0]}x{PHONE[1]}@{PHONE[2]:g}", measured.get("trimming"))
+    demo = measured.get("demo") or {}
+    if demo:
+        print(f"web:   the demo at {DEMO_PAGE[0]}x{DEMO_PAGE[1]}@{DEMO_PAGE[2]:g}: "
+              f"{sum(f['frames'] for f in demo.values())} frames in {measured['demo_s']:.0f} s")
+        for state, what in (("Cutting", "trimming"), ("Shower", "soaping"), ("Wash", "rinsing"),
+                            ("Fan", "drying")):
+            line(f"  {what} ({state})", demo.get(state))
+        photo = demo.get("Photo")
+        if photo:
+            print(f"web:     the after photo: {photo['frames']} frames from its draw to its file, "
+                  f"ms {photo['total_ms']:.1f} in all, the longest {photo['max_ms']:.1f}")
+    with open(os.path.join(site, "salon.wasm"), "rb") as f:
+        wasm = f.read()
+    print(f"web:   salon.wasm {len(wasm) / 1e6:.2f} MB, "
+          f"{len(gzip.compress(wasm, 9)) / 1e6:.2f} MB gzipped")
 
 
 def main():
@@ -460,8 +503,10 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base_url = f"http://127.0.0.1:{server.server_address[1]}/"
     browser = devtools.Browser(*PHONE)
+    measured = {}
     try:
-        ok = run_checks(Page(browser, base_url), browser)
+        ok = run_checks(Page(browser, base_url), browser, measured)
+        print_measurements(measured, site, browser)
     finally:
         browser.close()
         server.shutdown()

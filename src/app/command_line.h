@@ -23,6 +23,8 @@ struct Options {
   // rate the machine draws (the command line gives it only headless).
   std::optional<double> step;
   std::optional<std::filesystem::path> record;  // the session, written as a script at exit
+  // Each station reached is told on stdout ("station: ..."); headless runs always tell it.
+  bool station_lines = false;
   int width = 1080;
   int height = 1920;
   // Samples a pixel for the 3D scene; unset: in a window 4 on a GPU and none on a software

@@ -117,7 +117,7 @@ class GameDriver : public FrameDriver {
     // Start-up ends with the frame that built the first level.
     if (!startup_end_ && engine_.active_build_index() >= content::kFirstLevelScene)
       startup_end_ = engine_.clock().frame_count() + 1;
-    if (options_.headless) stations_.after_frame();
+    if (options_.headless || options_.station_lines) stations_.after_frame();
     // A signal is a request to quit like a closed window: the engine's exit path (systems'
     // shutdown, destroyed hooks, the last save) is the one place that finishes a run.
     if (quit_signal() != 0) engine_.request_quit();

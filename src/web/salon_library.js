@@ -28,6 +28,15 @@ mergeInto(LibraryManager.library, {
   salon_page_download: function (name) {
     if (Module.salonPage) Module.salonPage.download(UTF8ToString(name));
   },
+  // The demo program's pause between two frames: until the browser's next frame, as the game's
+  // own frame loop is paced, so that the page shows each frame and the graphics catch up.
+  // A hidden page has no frames, so a hidden demo waits there.
+  salon_page_next_frame__deps: ['$Asyncify'],
+  salon_page_next_frame: function () {
+    Asyncify.handleSleep(function (wakeUp) {
+      requestAnimationFrame(function () { wakeUp(); });
+    });
+  },
   // The data directory lives in memory and the page copies it to IndexedDB after each write
   // (salon_page_storage_changed), so a file's sync has nothing left to do. The library's own
   // version would, in the demo program, wait for IndexedDB in the middle of a frame, which

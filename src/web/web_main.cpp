@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "game/flow/game_state_names.h"
 #include "game/flow/state_manager.h"
 #include "game/photos/photo_viewer.h"
+#include "game/photos/screenshot_handler.h"
 #include "web/web_page.h"
 
 extern "C" const char* salon_web_frames();
@@ -52,11 +55,30 @@ std::string current_state() {
   return {};
 }
 
+int saved_photos() {
+  return ScreenshotHandler::instance ? ScreenshotHandler::instance->SavedPictureCount : 0;
+}
+
+// The after photo's frames are summed up on their own, as "Photo": from the frame that enters
+// the showroom (which draws the photo) to the one after which its file is saved (the read-back
+// and the encoding, which this page does on its one thread, come in between). Leaving the
+// showroom ends them too, saved or not.
+std::optional<int> g_photos_before;
+
 bool timed_frame(app::FrameDriver& driver) {
   const std::string state = current_state();
+  const int photos = saved_photos();
   const double start = emscripten_get_now();
   const bool goes_on = driver.frame();
-  g_frame_times.add(state, emscripten_get_now() - start);
+  const double ms = emscripten_get_now() - start;
+  const std::string now = current_state();
+  if (now == "Showroom" && state != now) g_photos_before = photos;
+  if (g_photos_before) {
+    g_frame_times.add("Photo", ms);
+    if (now != "Showroom" || saved_photos() > *g_photos_before) g_photos_before.reset();
+  } else {
+    g_frame_times.add(state, ms);
+  }
   return goes_on;
 }
 
@@ -85,15 +107,16 @@ void browser_frame(void* /*unused*/) {
 #endif
 
 #ifdef SALON_WEB_DEMO
-// Hands each frame of the script back to the browser before the next, so the page draws and
-// stays responsive while the script's actions wait in their own loops.
+// Hands each frame of the script back to the browser and goes on at its next frame, so the
+// page draws and stays responsive while the script's actions wait in their own loops, and
+// the frames come at the browser's pace as the game's own do.
 class YieldingDriver : public app::FrameDriver {
  public:
   explicit YieldingDriver(app::FrameDriver& inner) : inner_(inner) {}
   bool frame() override {
     const bool goes_on = timed_frame(inner_);
     after_frame();
-    emscripten_sleep(0);
+    salon_page_next_frame();
     return goes_on;
   }
   [[nodiscard]] float clock() const override { return inner_.clock(); }
@@ -139,7 +162,7 @@ void storage_written(const std::filesystem::path& /*path*/) { salon_page_storage
 
 extern "C" {
 
-// Per state: frames, median, 99th percentile and longest frame in ms, as JSON.
+// Per state (and "Photo"): frames, median, 99th percentile, longest and total in ms, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* salon_web_frames() {
   static std::string text;
   nlohmann::json out = nlohmann::json::object();
@@ -152,7 +175,8 @@ EMSCRIPTEN_KEEPALIVE const char* salon_web_frames() {
     out[state] = {{"frames", list.size()},
                   {"median_ms", at(0.5)},
                   {"p99_ms", at(0.99)},
-                  {"max_ms", list.back()}};
+                  {"max_ms", list.back()},
+                  {"total_ms", std::accumulate(list.begin(), list.end(), 0.0)}};
   }
   text = out.dump();
   return text.c_str();
@@ -222,6 +246,9 @@ EMSCRIPTEN_KEEPALIVE const char* salon_web_error() { return salon::web::last_err
 
 int main() {
   using namespace salon;
+  // Each line reaches the console when printed: the program never exits, so a buffer would
+  // keep its lines.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   engine::set_written_listener(&web::storage_written);
   // The album's viewer offers its photo through the page (a share sheet or a download).
   PhotoViewer::download = [](const std::string& file_name) {
@@ -241,6 +268,7 @@ int main() {
   // As the native demo: the same steps whatever the page's frame rate, and the shots it
   // names land in the data directory.
   chosen.step = app::kDefaultStep;
+  chosen.station_lines = true;
 #endif
   if (::chdir(web::kDataDir) != 0) std::perror("salon: cannot enter the data directory");
   auto started = app::GameRun::start(chosen);

@@ -19,6 +19,9 @@ void salon_page_frame_done(const char* state);
 // The frame summary (JSON), handed over when the game stops.
 void salon_page_frames(const char* json);
 void salon_page_stopped(int status);
+// Only in the demo program: returns at the browser's next frame (the program's stack is
+// saved and restored around the wait).
+void salon_page_next_frame();
 // A file of the data directory was written: the page flushes the browser's storage.
 void salon_page_storage_changed();
 // Offers the data directory's file to the player, as window.salon.download does.

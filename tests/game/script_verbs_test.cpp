@@ -218,6 +218,45 @@ TEST_F(ScriptVerbsTest, ScrubSweepsTheObjectsScreenBoundsWhileHeld) {
   EXPECT_TRUE(g_samples.back().released);
 }
 
+// Points and offsets are written in the reference screen's pixels (1080x1920), placed on the
+// game's screen as the UI's canvas is: one script aims at the same spots on every screen.
+TEST_F(ScriptVerbsTest, ScriptPixelsAreReferencePixelsOnAnyScreen) {
+  struct Case {
+    glm::ivec2 screen;
+    float scale;
+    glm::vec2 offset;  // where the reference screen's origin lands
+  } cases[] = {
+      {{1080, 1920}, 1.0f, {0.0f, 0.0f}},
+      {{360, 640}, 1.0f / 3.0f, {0.0f, 0.0f}},
+      {{1920, 1080}, 0.5625f, {656.25f, 0.0f}},  // a wide screen: centred, side bars
+  };
+  auto& pointer = *engine->system<engine::PointerInput>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+    pointer.set_screen_size(c.screen);
+    run_frames(1);
+    g_samples.clear();
+    ASSERT_EQ(run("down 540 300\nmove @Dog 120 -60\nup\n"), std::nullopt);
+    ASSERT_EQ(g_samples.size(), 3u);
+    EXPECT_NEAR(glm::distance(g_samples[0].at, c.offset + glm::vec2(540, 300) * c.scale), 0.0f,
+                1e-3f);
+    EXPECT_NEAR(glm::distance(g_samples[1].at, dog_on_screen() + glm::vec2(120, -60) * c.scale),
+                0.0f, 1e-3f);
+    // A scrub's offset moves its sweep by as many reference pixels.
+    g_samples.clear();
+    ASSERT_EQ(run("scrub @Dog 0.5\nscrub @Dog 0.5 0 -150\n"), std::nullopt);
+    const auto half = g_samples.begin() + static_cast<std::ptrdiff_t>(g_samples.size() / 2);
+    const auto lowest = [](auto from, auto to) {
+      return std::min_element(
+                 from, to,
+                 [](const PointerSample& a, const PointerSample& b) { return a.at.y < b.at.y; })
+          ->at.y;
+    };
+    EXPECT_NEAR(lowest(half, g_samples.end()) - lowest(g_samples.begin(), half), -150.0f * c.scale,
+                1.0f);
+  }
+}
+
 TEST_F(ScriptVerbsTest, ExpectationsReadActivationAndInteractability) {
   EXPECT_EQ(run("expect active Go true\nexpect active Hidden false\n"
                 "expect interactable Go true\nexpect interactable Locked false\n"),

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/decimal.h"
+#include "engine/ui/canvas_fit.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/renderers.h"
@@ -74,13 +75,14 @@ Lookup<UIRect> screen_bounds_of(const GameObject& object) {
 }
 
 Lookup<glm::vec2> ScreenTarget::resolve() const {
-  if (name.empty()) return point;
+  const engine::CanvasFit fit = engine::CanvasFit::for_screen(input::screen_size());
+  if (name.empty()) return fit.to_screen(point);
   auto found = find_named(name);
   if (auto* why = std::get_if<std::string>(&found)) return *why;
   GameObject* object = std::get<GameObject*>(found);
   auto at = screen_point_of(*object);
   if (auto* why = std::get_if<std::string>(&at)) return *why;
-  return std::get<glm::vec2>(at) + point;
+  return std::get<glm::vec2>(at) + point * fit.scale;
 }
 
 std::optional<double> parse_number(const std::string& word) {

@@ -26,7 +26,9 @@ using Lookup = std::variant<T, std::string>;
 // and its active children, as the main camera sees them.
 [[nodiscard]] Lookup<UIRect> screen_bounds_of(const GameObject& object);
 
-// A point on the screen: `X Y`, or `@NAME [DX DY]` resolved when the line runs.
+// A point on the screen: `X Y`, or `@NAME [DX DY]` resolved when the line runs. X Y and DX DY
+// are pixels of the reference screen (1080x1920, origin bottom left), placed on the game's
+// screen as the UI's canvas is, so a script aims at the same spots on a smaller screen.
 struct ScreenTarget {
   std::string name;       // empty for a fixed point
   glm::vec2 point{0.0f};  // the fixed point, or the offset from the named object's point

@@ -7,6 +7,7 @@
 #include "app/script/scene_lookup.h"
 #include "engine/files/atomic_write.h"
 #include "engine/input/pointer_input.h"
+#include "engine/ui/canvas_fit.h"
 #include "engine/ui/ui_tree.h"
 #include "platform/input.h"
 #include "platform/renderers.h"
@@ -154,8 +155,9 @@ class ScrubAction : public Action {
     UIRect box = std::get<UIRect>(bounds);
     // Keep inside the object's outline and on the screen.
     const glm::vec2 screen(input::screen_size());
-    box.min = glm::clamp(box.min + offset_, glm::vec2(0.0f), screen);
-    box.max = glm::clamp(box.max + offset_, glm::vec2(0.0f), screen);
+    const glm::vec2 offset = offset_ * engine::CanvasFit::for_screen(input::screen_size()).scale;
+    box.min = glm::clamp(box.min + offset, glm::vec2(0.0f), screen);
+    box.max = glm::clamp(box.max + offset, glm::vec2(0.0f), screen);
     const glm::vec2 inset = box.size() * 0.1f;
     box.min += inset;
     box.max -= inset;

@@ -19,6 +19,7 @@ DrawPass::DrawPass(VertexArrays arrays) : arrays_(arrays) {
 
 void DrawPass::draw(const DrawList& list, Surface surface) {
   draw_calls_ = 0;
+  bound_ = Bound{};
   const glm::vec4 area = list.viewport * glm::vec4(surface.size, surface.size);
   const glm::ivec4 rect(glm::round(area));
   if (rect.z <= 0 || rect.w <= 0) return;
@@ -49,7 +50,7 @@ void DrawPass::draw(const DrawList& list, Surface surface) {
 
   // Opaque pass.
   glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
+  set_depth_test(true);
   glDepthMask(GL_TRUE);
   // Near to far, so what the nearer items hide fails the depth test before it is shaded.
   opaque_.clear();
@@ -67,10 +68,7 @@ void DrawPass::draw(const DrawList& list, Surface surface) {
   glDepthMask(GL_FALSE);
   for (const DrawCall& call : list.calls) {
     if (!call.blended) continue;
-    if (call.depth_test)
-      glEnable(GL_DEPTH_TEST);
-    else
-      glDisable(GL_DEPTH_TEST);
+    set_depth_test(call.depth_test);
     draw_call(list, call, view_projection, camera_axes);
   }
 
@@ -79,6 +77,36 @@ void DrawPass::draw(const DrawList& list, Surface surface) {
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void DrawPass::use_program(const ShaderProgram& program, const DrawList& list,
+                           const glm::mat4& view_projection, const glm::mat3& camera_axes, bool lit,
+                           bool billboard) {
+  const GLuint id = program.program.get();
+  if (bound_.program != id) {
+    glUseProgram(id);
+    bound_.program = id;
+  }
+  // The list's own values, once per program: a program keeps its uniforms between draws.
+  auto& set = bound_.with_list_uniforms;
+  if (std::find(set.begin(), set.end(), id) != set.end()) return;
+  set.push_back(id);
+  glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+  if (lit) {
+    glUniform3fv(program.to_light, 1, glm::value_ptr(list.to_light));
+    glUniform3fv(program.light_color, 1, glm::value_ptr(list.light_color));
+    glUniform3fv(program.ambient, 1, glm::value_ptr(list.ambient));
+  }
+  if (billboard) glUniformMatrix3fv(program.camera_axes, 1, GL_FALSE, glm::value_ptr(camera_axes));
+}
+
+void DrawPass::set_depth_test(bool on) {
+  if (bound_.depth_test == (on ? 1 : 0)) return;
+  if (on)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  bound_.depth_test = on ? 1 : 0;
 }
 
 GLuint DrawPass::vertex_array(const GpuMesh& gpu) {
@@ -96,36 +124,46 @@ void DrawPass::draw_call(const DrawList& list, const DrawCall& call,
                          const glm::mat4& view_projection, const glm::mat3& camera_axes) {
   const GpuMesh& gpu = *call.mesh;
   const ShaderProgram& program = shaders_.get(call.variant);
-  glUseProgram(program.program.get());
+  use_program(program, list, view_projection, camera_axes, call.variant.lit,
+              call.variant.billboard);
 
   glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(call.model));
-  glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
   glUniformMatrix3fv(program.normal_matrix, 1, GL_FALSE, glm::value_ptr(call.normal_matrix));
   glUniform4fv(program.color, 1, glm::value_ptr(call.color));
   glUniform4fv(program.ramp, 1, glm::value_ptr(call.ramp));
-  if (call.variant.lit) {
-    glUniform3fv(program.to_light, 1, glm::value_ptr(list.to_light));
-    glUniform3fv(program.light_color, 1, glm::value_ptr(list.light_color));
-    glUniform3fv(program.ambient, 1, glm::value_ptr(list.ambient));
-  }
-  if (call.variant.billboard)
-    glUniformMatrix3fv(program.camera_axes, 1, GL_FALSE, glm::value_ptr(camera_axes));
   if (call.bone_count > 0)
     glUniformMatrix4fv(program.bones, static_cast<GLsizei>(call.bone_count), GL_FALSE,
                        glm::value_ptr(list.bones[call.first_bone]));
 
   // Untextured programs sample nothing.
-  glBindTexture(GL_TEXTURE_2D, call.texture ? call.texture->texture.get() : 0);
-  if (call.cull) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-  } else {
-    glDisable(GL_CULL_FACE);
+  const GLuint texture = call.texture ? call.texture->texture.get() : 0;
+  if (!bound_.texture_known || bound_.texture != texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound_.texture = texture;
+    bound_.texture_known = true;
+  }
+  if (bound_.cull != (call.cull ? 1 : 0)) {
+    if (call.cull) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    bound_.cull = call.cull ? 1 : 0;
   }
   // Front faces wind clockwise on screen.
-  glFrontFace(call.front_ccw ? GL_CCW : GL_CW);
+  if (bound_.front_ccw != (call.front_ccw ? 1 : 0)) {
+    glFrontFace(call.front_ccw ? GL_CCW : GL_CW);
+    bound_.front_ccw = call.front_ccw ? 1 : 0;
+  }
 
-  glBindVertexArray(vertex_array(gpu));
+  // A vertex array made just now is bound already, which the check below does not know.
+  const GLuint array = vertex_array(gpu);
+  if (!bound_.vertex_array_known || bound_.vertex_array != array || arrays_ == VertexArrays::Own) {
+    glBindVertexArray(array);
+    bound_.vertex_array = array;
+    bound_.vertex_array_known = true;
+  }
   if (call.instance_count == 0) {
     glDrawElements(GL_TRIANGLES, gpu.index_count, gpu.index_type, nullptr);
   } else {

@@ -40,8 +40,29 @@ class DrawPass {
   void draw_instanced(const DrawCall& call, const GpuMesh& gpu, const DrawList& list);
   [[nodiscard]] GLuint vertex_array(const GpuMesh& gpu);
 
+  // What this pass has set since its list began, so that a run of like calls sets it once:
+  // state changes and the list's own uniforms are most of a frame's GL calls, and each call
+  // has a cost of its own in a browser. Forgotten at each list's start, as other drawing may
+  // have changed any of it in between.
+  struct Bound {
+    GLuint program = 0;
+    GLuint texture = 0;
+    GLuint vertex_array = 0;
+    int cull = -1;  // -1 unknown, else 0 or 1; likewise below
+    int front_ccw = -1;
+    int depth_test = -1;
+    bool texture_known = false;
+    bool vertex_array_known = false;
+    std::vector<GLuint> with_list_uniforms;  // programs holding this list's uniforms
+  };
+  void use_program(const ShaderProgram& program, const DrawList& list,
+                   const glm::mat4& view_projection, const glm::mat3& camera_axes, bool lit,
+                   bool billboard);
+  void set_depth_test(bool on);
+
   VertexArrays arrays_;
   ShaderLibrary shaders_;
+  Bound bound_;
   GlBuffer instance_buffer_;  // the instance matrices of the current instanced draw
   std::unordered_map<const GpuMesh*, GlVertexArray> own_arrays_;
   std::vector<const DrawCall*> opaque_;  // this draw's opaque calls, near to far
