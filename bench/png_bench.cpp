@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -45,6 +47,36 @@ void BM_EncodePng1024(benchmark::State& state) {
   state.counters["file_kib"] = static_cast<double>(bytes) / 1024.0;
 }
 BENCHMARK(BM_EncodePng1024)->Unit(benchmark::kMillisecond);
+
+// The main thread's photo without helper threads: 64-row strips, one per frame. Reports the
+// longest single step (what a frame pays) next to the whole encode, and the file's size.
+void BM_EncodePng1024InSteps(benchmark::State& state) {
+  const Texture image = photo_like(1024);
+  std::size_t bytes = 0;
+  double longest_ms = 0, whole_ms = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    PngStepEncoder encoder(image.pixels(), image.width(), image.height(), 1024 / 64);
+    double longest = 0;
+    for (bool done = false; !done;) {
+      const auto before = std::chrono::steady_clock::now();
+      done = encoder.step();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - before)
+                                      .count());
+    }
+    const auto png = encoder.take();
+    whole_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    longest_ms = std::max(longest_ms, longest);
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["file_kib"] = static_cast<double>(bytes) / 1024.0;
+  state.counters["longest_step_ms"] = longest_ms;
+  state.counters["whole_ms"] = whole_ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EncodePng1024InSteps)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePng1024(benchmark::State& state) {
   const auto png = encode_png(photo_like(1024));

@@ -66,6 +66,39 @@ TEST_F(WithoutHelperThreads, DrainAndTheDestructorFinishEveryJob) {
   EXPECT_EQ(completed, 2);
 }
 
+// A job given in steps takes one step a frame; what was handed off after it waits for it, and
+// drain() finishes it at once.
+TEST_F(WithoutHelperThreads, AJobInStepsSpreadsOverFramesAndHoldsBackLaterJobs) {
+  std::vector<std::string> seen;
+  BackgroundJobs jobs;
+  int steps = 0;
+  jobs.submit_steps([&] { return ++steps == 3; }, [&] { seen.push_back("done steps"); });
+  jobs.submit([&] { seen.push_back("work later"); }, [&] { seen.push_back("done later"); });
+  jobs.run_completions();
+  EXPECT_EQ(steps, 1);
+  EXPECT_TRUE(seen.empty());
+  jobs.run_completions();
+  EXPECT_EQ(steps, 2);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(jobs.pending(), 2u);
+  jobs.run_completions();
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"done steps", "work later", "done later"}));
+
+  // Shutting down mid-way loses nothing.
+  steps = 0;
+  seen.clear();
+  jobs.submit_steps([&] { return ++steps == 5; }, [&] { seen.push_back("done steps"); });
+  jobs.submit([&] { seen.push_back("work later"); }, [&] { seen.push_back("done later"); });
+  jobs.run_completions();
+  EXPECT_EQ(steps, 1);
+  jobs.drain();
+  EXPECT_EQ(steps, 5);
+  // drain() works every job first, then completes them in order.
+  EXPECT_EQ(seen, (std::vector<std::string>{"work later", "done steps", "done later"}));
+  EXPECT_EQ(jobs.pending(), 0u);
+}
+
 // The strips a photo is cut into are the same with or without threads: so is the file.
 TEST_F(WithoutHelperThreads, PngFilesAreTheBytesTheThreadsWrite) {
   std::mt19937 random(7);

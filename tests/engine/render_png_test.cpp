@@ -4,9 +4,11 @@
 #include <libdeflate.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include "engine/render/deflate_join.h"
 #include "engine/render/png_codec.h"
@@ -207,6 +209,40 @@ TEST(RenderPng, StripsJoinIntoOneStreamAnyDecoderReads) {
                 0)
           << "file row " << r;
   }
+}
+
+// Made a strip per step, a photo is the file encode_png makes with as many strips, and it
+// reads back (through an independent decoder) as the pixels given. Each strip takes a step.
+TEST(RenderPng, StepEncoderMakesEncodePngsFileAStripPerStep) {
+  for (const auto& [width, height, strips] :
+       {std::tuple{300, 1024, std::size_t{16}}, std::tuple{130, 129, std::size_t{3}},
+        std::tuple{7, 2, std::size_t{5}}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " in " +
+                 std::to_string(strips));
+    const Texture original = photo_like(width, height);
+    PngStepEncoder encoder(original.pixels(), width, height, strips);
+    std::size_t steps = 1;
+    while (!encoder.step()) ++steps;
+    EXPECT_TRUE(encoder.finished());
+    EXPECT_EQ(steps, std::min<std::size_t>(strips, height) + 1);  // the strips, then the join
+    const auto file = encoder.take();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file, encode_png(original.pixels(), width, height, strips));
+    spng_ihdr ihdr{};
+    const std::vector<std::uint8_t> rows = spng_rows(file, ihdr);
+    ASSERT_EQ(static_cast<int>(ihdr.height), height);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int r = 0; r < height; ++r)
+      ASSERT_EQ(std::memcmp(rows.data() + r * stride,
+                            original.pixels().data() + (height - 1 - r) * stride, stride),
+                0)
+          << "file row " << r;
+  }
+  // Pixels that do not fit the size give no file.
+  const std::vector<std::uint8_t> short_pixels(10);
+  PngStepEncoder refused(short_pixels, 4, 4, 2);
+  EXPECT_TRUE(refused.step());
+  EXPECT_TRUE(refused.take().empty());
 }
 
 // Streams compressed apart, of every block kind (stored, fixed and own codes, one block or

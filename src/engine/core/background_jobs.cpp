@@ -20,8 +20,17 @@ BackgroundJobs::~BackgroundJobs() {
 }
 
 void BackgroundJobs::submit(std::function<void()> work, std::function<void()> completion) {
+  submit_steps(
+      [work = std::move(work)] {
+        if (work) work();
+        return true;
+      },
+      std::move(completion));
+}
+
+void BackgroundJobs::submit_steps(std::function<bool()> step, std::function<void()> completion) {
   auto job = std::make_shared<Job>();
-  job->work = std::move(work);
+  job->step = std::move(step);
   job->completion = std::move(completion);
   {
     std::lock_guard lock(mutex_);
@@ -39,7 +48,9 @@ void BackgroundJobs::worker_loop() {
       if (next_to_work_ >= queue_.size()) return;  // stopping with nothing left
       job = queue_[next_to_work_];
     }
-    if (job->work) job->work();
+    if (job->step)
+      while (!job->step()) {
+      }
     {
       std::lock_guard lock(mutex_);
       job->done = true;
@@ -49,7 +60,7 @@ void BackgroundJobs::worker_loop() {
   }
 }
 
-bool BackgroundJobs::work_next_inline() {
+bool BackgroundJobs::work_next_inline(bool whole) {
   std::shared_ptr<Job> job;
   {
     std::lock_guard lock(mutex_);
@@ -57,7 +68,11 @@ bool BackgroundJobs::work_next_inline() {
     job = queue_[next_to_work_];
   }
   // Outside the lock, as on the worker: the work may be long, and may not submit.
-  if (job->work) job->work();
+  if (job->step) {
+    bool finished = job->step();
+    while (whole && !finished) finished = job->step();
+    if (!finished) return false;
+  }
   std::lock_guard lock(mutex_);
   job->done = true;
   ++next_to_work_;
@@ -72,8 +87,9 @@ void BackgroundJobs::run_completions() {
         std::lock_guard lock(mutex_);
         front_waits = !queue_.empty() && !queue_.front()->done;
       }
-      // Every job before it has finished, so the front is the next to work.
-      if (front_waits) work_next_inline();
+      // Every job before it has finished, so the front is the next to work. An unfinished
+      // step ends this frame's share.
+      if (front_waits && !work_next_inline(false)) return;
     }
     std::shared_ptr<Job> job;
     {
@@ -91,7 +107,7 @@ void BackgroundJobs::run_completions() {
 void BackgroundJobs::drain() {
   for (;;) {
     if (!threaded_) {
-      while (work_next_inline()) {
+      while (work_next_inline(true)) {
       }
     }
     {

@@ -6,6 +6,9 @@
 // or the log; it reports through what it captured. Where helper threads are not allowed
 // (helper_threads.h) there is no worker: each job's work runs on the main thread just before
 // its completion, keeping the same order and the same "later, at the end of a frame" timing.
+// A job given in steps (submit_steps) is worked there one step per run_completions, so a long
+// job is spread over frames; until its last step nothing behind it is worked or completed.
+// The worker simply runs the steps back to back, and drain() finishes every step either way.
 
 #include <condition_variable>
 #include <cstddef>
@@ -25,6 +28,8 @@ class BackgroundJobs {
   BackgroundJobs& operator=(const BackgroundJobs&) = delete;
 
   void submit(std::function<void()> work, std::function<void()> completion = {});
+  // The work as steps: `step` is called until it returns true (finished).
+  void submit_steps(std::function<bool()> step, std::function<void()> completion = {});
   // Completions of finished jobs, oldest first, stopping at the first job still working.
   void run_completions();
   // Waits for every job, then runs every completion (also those that new completions add).
@@ -34,13 +39,14 @@ class BackgroundJobs {
 
  private:
   struct Job {
-    std::function<void()> work;
+    std::function<bool()> step;
     std::function<void()> completion;
     bool done = false;
   };
   void worker_loop();
-  // Without a worker: works the next job in line, if any; false when none was left.
-  bool work_next_inline();
+  // Without a worker: one step of the next job in line (every step when `whole`); false when
+  // no job was left or the job is not finished yet.
+  bool work_next_inline(bool whole);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_worker_;

@@ -337,14 +337,59 @@ bool decode_any(std::span<const std::uint8_t> file, PngImage& out, const PngDeco
 
 }  // namespace
 
+namespace {
+
+// The file around the joined strips: signature, header, one IDAT (zlib header for deflate, a
+// 32 KiB window and the default level, the strips, the checksum), end.
+std::vector<std::uint8_t> wrap_png(std::size_t width, std::size_t height,
+                                   std::span<const std::span<const std::uint8_t>> deflated_parts,
+                                   std::uint32_t adler) {
+  std::size_t deflated = 0;
+  for (const auto part : deflated_parts) deflated += part.size();
+  std::vector<std::uint8_t> png;
+  png.reserve(8 + 25 + 12 + 2 + deflated + 4 + 12);
+  png.insert(png.end(), kSignature, kSignature + 8);
+  std::uint8_t header[13];
+  put_u32(header, static_cast<std::uint32_t>(width));
+  put_u32(header + 4, static_cast<std::uint32_t>(height));
+  // 8 bits per channel, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
+  const std::uint8_t rest[5] = {8, 6, 0, 0, 0};
+  std::memcpy(header + 8, rest, 5);
+  put_chunk(png, "IHDR", header, sizeof header);
+
+  const std::size_t idat_size = 2 + deflated + 4;
+  put_u32(png, static_cast<std::uint32_t>(idat_size));
+  const std::size_t type_at = png.size();
+  png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x9c});
+  for (const auto part : deflated_parts) png.insert(png.end(), part.begin(), part.end());
+  put_u32(png, adler);
+  put_u32(png, libdeflate_crc32(0, png.data() + type_at, 4 + idat_size));
+  put_chunk(png, "IEND", nullptr, 0);
+  return png;
+}
+
+bool valid_image(std::span<const std::uint8_t> rgba, int width_px, int height_px) {
+  return width_px > 0 && height_px > 0 &&
+         rgba.size() ==
+             static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) * 4;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int width_px,
                                      int height_px) {
-  if (width_px <= 0 || height_px <= 0) return {};
+  if (height_px <= 0) return {};
+  return encode_png(rgba, width_px, height_px,
+                    std::clamp<std::size_t>(static_cast<std::size_t>(height_px) / kMinStripRows, 1,
+                                            encode_threads()));
+}
+
+std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int width_px,
+                                     int height_px, std::size_t strip_count) {
+  if (!valid_image(rgba, width_px, height_px)) return {};
   const auto width = static_cast<std::size_t>(width_px);
   const auto height = static_cast<std::size_t>(height_px);
-  if (rgba.size() != width * height * 4) return {};
-
-  const std::size_t strips = std::clamp<std::size_t>(height / kMinStripRows, 1, encode_threads());
+  const std::size_t strips = std::clamp<std::size_t>(strip_count, 1, height);
   // The threads' buffers live on: the next photo reuses them.
   static std::vector<StripBuffers> pool;
   static std::mutex pool_mutex;
@@ -367,38 +412,60 @@ std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int wid
   run(0);
   for (std::thread& t : helpers) t.join();
 
-  std::size_t deflated = 0;
   std::uint32_t adler = 1;
+  std::vector<std::span<const std::uint8_t>> parts;
+  parts.reserve(strips);
   for (std::size_t s = 0; s < strips; ++s) {
     if (!pool[s].ok) return {};
-    deflated += pool[s].deflated_size;
+    parts.emplace_back(pool[s].deflated.data(), pool[s].deflated_size);
     adler = libdeflate_adler32(adler, pool[s].filtered.data(), pool[s].filtered.size());
   }
+  return wrap_png(width, height, parts, adler);
+}
 
-  std::vector<std::uint8_t> png;
-  png.reserve(8 + 25 + 12 + 2 + deflated + 4 + 12);
-  png.insert(png.end(), kSignature, kSignature + 8);
-  std::uint8_t header[13];
-  put_u32(header, static_cast<std::uint32_t>(width));
-  put_u32(header + 4, static_cast<std::uint32_t>(height));
-  // 8 bits per channel, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
-  const std::uint8_t rest[5] = {8, 6, 0, 0, 0};
-  std::memcpy(header + 8, rest, 5);
-  put_chunk(png, "IHDR", header, sizeof header);
+struct PngStepEncoder::Buffers {
+  StripBuffers strip;
+};
 
-  // One IDAT: the zlib header (deflate, 32 KiB window, default level), the strips, the
-  // checksum.
-  const std::size_t idat_size = 2 + deflated + 4;
-  put_u32(png, static_cast<std::uint32_t>(idat_size));
-  const std::size_t type_at = png.size();
-  png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x9c});
-  for (std::size_t s = 0; s < strips; ++s)
-    png.insert(png.end(), pool[s].deflated.begin(),
-               pool[s].deflated.begin() + static_cast<std::ptrdiff_t>(pool[s].deflated_size));
-  put_u32(png, adler);
-  put_u32(png, libdeflate_crc32(0, png.data() + type_at, 4 + idat_size));
-  put_chunk(png, "IEND", nullptr, 0);
-  return png;
+PngStepEncoder::PngStepEncoder(std::span<const std::uint8_t> rgba, int width, int height,
+                               std::size_t strips)
+    : rgba_(rgba) {
+  if (!valid_image(rgba, width, height)) {
+    finished_ = true;
+    return;
+  }
+  width_ = static_cast<std::size_t>(width);
+  height_ = static_cast<std::size_t>(height);
+  strips_ = std::clamp<std::size_t>(strips, 1, height_);
+  buffers_ = std::make_unique<Buffers>();
+}
+
+PngStepEncoder::~PngStepEncoder() = default;
+
+bool PngStepEncoder::step() {
+  if (finished_) return true;
+  if (next_ < strips_) {
+    // One strip, cut where encode_png cuts it; only its deflate blocks are kept.
+    StripBuffers& b = buffers_->strip;
+    const std::size_t s = next_++;
+    const std::size_t first = height_ * s / strips_, last = height_ * (s + 1) / strips_;
+    encode_strip(rgba_.data(), width_, height_, first, last, s + 1 == strips_, b);
+    if (!b.ok) {
+      finished_ = true;
+      buffers_.reset();
+      return true;
+    }
+    deflated_.insert(deflated_.end(), b.deflated.begin(),
+                     b.deflated.begin() + static_cast<std::ptrdiff_t>(b.deflated_size));
+    adler_ = libdeflate_adler32(adler_, b.filtered.data(), b.filtered.size());
+    return false;
+  }
+  const std::span<const std::uint8_t> whole(deflated_);
+  png_ = wrap_png(width_, height_, std::span(&whole, 1), adler_);
+  finished_ = true;
+  buffers_.reset();
+  deflated_ = {};
+  return true;
 }
 
 std::vector<std::uint8_t> encode_png(const Texture& texture) {

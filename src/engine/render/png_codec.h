@@ -6,7 +6,9 @@
 // unchanged: no gamma or colour-profile conversion either way. Everything here is safe to
 // call off the main thread except the Texture overloads (textures are handles).
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +37,37 @@ struct PngDecodeOptions {
 [[nodiscard]] std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int width,
                                                    int height);
 [[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
+// The same cut into `strips` strips (clamped to 1..height): the strip count decides the bytes.
+[[nodiscard]] std::vector<std::uint8_t> encode_png(std::span<const std::uint8_t> rgba, int width,
+                                                   int height, std::size_t strips);
+
+// The same file made a strip at a time on the caller, for a main thread that cannot afford a
+// whole photo in one frame: step() compresses the next strip and, after the last, joins
+// them; the result is the bytes of encode_png at the same strip count. The pixels are read
+// during the steps, so they must outlive the encoder.
+class PngStepEncoder {
+ public:
+  PngStepEncoder(std::span<const std::uint8_t> rgba, int width, int height, std::size_t strips);
+  ~PngStepEncoder();
+  PngStepEncoder(const PngStepEncoder&) = delete;
+  PngStepEncoder& operator=(const PngStepEncoder&) = delete;
+
+  // True once the file is made (or failed); later calls do nothing.
+  bool step();
+  [[nodiscard]] bool finished() const { return finished_; }
+  // The file, empty on failure or before it is finished; moves it out.
+  [[nodiscard]] std::vector<std::uint8_t> take() { return std::move(png_); }
+
+ private:
+  struct Buffers;
+  std::span<const std::uint8_t> rgba_;
+  std::size_t width_ = 0, height_ = 0, strips_ = 0, next_ = 0;
+  std::unique_ptr<Buffers> buffers_;
+  std::vector<std::uint8_t> deflated_;  // the strips' deflate blocks so far, joined
+  std::uint32_t adler_ = 1;
+  std::vector<std::uint8_t> png_;
+  bool finished_ = false;
+};
 
 // Any PNG to RGBA8, bottom row first. False on failure (not a PNG, damaged, over the size
 // limit) with the reason in `why`; `out` is then left alone.

@@ -1,16 +1,23 @@
 // The platform's capture and PNG calls, over the installed render system and the engine's
 // background jobs.
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/files/atomic_write.h"
 #include "engine/files/read_file.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/render_system.h"
+#include "platform/helper_threads.h"
 #include "platform/log.h"
 #include "platform/renderers.h"
 
 namespace salon::rendering {
 namespace {
+
+// Rows a frame compresses when a photo is encoded on the main thread: 1024 rows take 16
+// frames, each a few milliseconds in the page.
+constexpr int kInlineStripRows = 64;
 
 // What a load found, carried from the worker to the main thread (textures are handles, so
 // only the main thread makes them).
@@ -130,16 +137,33 @@ void save_new_png_async(const Texture& image, const std::filesystem::path& dir, 
   save->pixels.assign(image.pixels().begin(), image.pixels().end());
   save->width = image.width();
   save->height = image.height();
-  engine::Engine::current().jobs().submit(
-      [save, dir, first, name_of] {
-        const auto png = engine::encode_png(save->pixels, save->width, save->height);
-        if (png.empty()) {
-          save->outcome.why = "the picture could not be encoded";
-          return;
-        }
-        save->outcome = engine::write_new_file(dir, first, name_of, png);
-      },
-      [save, dir, first, name_of, written = std::move(written)] {
+  const auto write = [save, dir, first, name_of](const std::vector<std::uint8_t>& png) {
+    if (png.empty()) {
+      save->outcome.why = "the picture could not be encoded";
+      return;
+    }
+    save->outcome = engine::write_new_file(dir, first, name_of, png);
+  };
+  std::function<bool()> steps;
+  if (helper_threads_allowed()) {
+    // On the worker, with the strips on helper threads at once.
+    steps = [save, write] {
+      write(engine::encode_png(save->pixels, save->width, save->height));
+      return true;
+    };
+  } else {
+    // On the main thread a strip per frame, small enough not to be felt, then the write.
+    const auto strips = static_cast<std::size_t>(std::max(1, save->height / kInlineStripRows));
+    auto encoder =
+        std::make_shared<engine::PngStepEncoder>(save->pixels, save->width, save->height, strips);
+    steps = [save, encoder, write] {
+      if (!encoder->step()) return false;
+      write(encoder->take());
+      return true;
+    };
+  }
+  engine::Engine::current().jobs().submit_steps(
+      std::move(steps), [save, dir, first, name_of, written = std::move(written)] {
         const engine::NewFileOutcome& outcome = save->outcome;
         if (outcome.taken > 0 && outcome.number) {
           log::warn(std::to_string(outcome.taken) + " photo name(s) from \"" + name_of(first) +
