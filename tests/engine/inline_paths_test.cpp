@@ -99,6 +99,24 @@ TEST_F(WithoutHelperThreads, AJobInStepsSpreadsOverFramesAndHoldsBackLaterJobs) 
   EXPECT_EQ(jobs.pending(), 0u);
 }
 
+// With a worker the steps run back to back off the main thread, before the completion.
+TEST(BackgroundJobsThreaded, AJobInStepsRunsEveryStepOnTheWorker) {
+  ASSERT_TRUE(helper_threads_allowed());
+  const auto caller = std::this_thread::get_id();
+  int steps = 0, steps_at_completion = 0;
+  bool off_caller = true;
+  BackgroundJobs jobs;
+  jobs.submit_steps(
+      [&] {
+        off_caller = off_caller && std::this_thread::get_id() != caller;
+        return ++steps == 4;
+      },
+      [&] { steps_at_completion = steps; });
+  jobs.drain();
+  EXPECT_EQ(steps_at_completion, 4);
+  EXPECT_TRUE(off_caller);
+}
+
 // The strips a photo is cut into are the same with or without threads: so is the file.
 TEST_F(WithoutHelperThreads, PngFilesAreTheBytesTheThreadsWrite) {
   std::mt19937 random(7);
