@@ -133,6 +133,12 @@ Hits& hits_of_the_level() {
   std::abort();
 }
 
+// The completion cases run on the shipped coat and on coats two and four times as thick,
+// so a cost that grows with the bubble count shows as a growing row.
+void at_each_coat_size(benchmark::internal::Benchmark* b) {
+  b->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
 void FoamCompletion(benchmark::State& state) {
   for (auto _ : state) {
     Level level;
@@ -154,13 +160,7 @@ void FoamCompletion(benchmark::State& state) {
     state.SetIterationTime(worst);
   }
 }
-BENCHMARK(FoamCompletion)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FoamCompletion)->Apply(at_each_coat_size);
 
 // One nozzle held on the dog from one hit short of its station's threshold: every hit from
 // there on asks for the completion pass again.
@@ -187,25 +187,13 @@ void completion_with_the_nozzle(benchmark::State& state, GameState station, cons
 void FoamCompletionWithTheNozzle(benchmark::State& state) {
   completion_with_the_nozzle<HitFoam>(state, GameState::Shower, "FoamNozzle", false);
 }
-BENCHMARK(FoamCompletionWithTheNozzle)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FoamCompletionWithTheNozzle)->Apply(at_each_coat_size);
 
 // The rinse, the water nozzle held on the foamed dog.
 void RinseCompletion(benchmark::State& state) {
   completion_with_the_nozzle<HitWater>(state, GameState::Wash, "WaterNozzle", true);
 }
-BENCHMARK(RinseCompletion)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RinseCompletion)->Apply(at_each_coat_size);
 
 void RinseWithTheNozzle(benchmark::State& state) {
   for (auto _ : state) {
