@@ -22,7 +22,7 @@ MeshKit::MeshKit()
       sphere_(meshes::make_sphere(0.5f, 14, 9)),
       low_sphere_(meshes::make_sphere(0.5f, 8, 6)),
       smooth_sphere_(meshes::make_sphere(0.5f, 24, 16)),
-      cylinder_(meshes::make_cylinder(0.5f, 1.0f, 14)),
+      cylinder_(meshes::make_cylinder(0.5f, 1.0f, kCylinderSegments)),
       cone_(meshes::make_cone(0.5f, 1.0f, 12)),
       capsule_(meshes::make_capsule(0.5f, 2.0f, 12, 4)) {}
 

@@ -18,6 +18,8 @@ namespace salon::content {
 // radius 0.5 and height 1, capsule of radius 0.5 and height 2.
 class MeshKit {
  public:
+  static constexpr int kCylinderSegments = 14;
+
   MeshKit();
 
   [[nodiscard]] const Mesh& box() const { return *box_; }

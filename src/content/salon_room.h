@@ -5,6 +5,7 @@
 // are built by salon_items.h.
 
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "content/mesh_kit.h"
 #include "platform/scene.h"
@@ -20,6 +21,11 @@ struct SalonLayout {
   static constexpr glm::vec3 kSofa{-3.6f, 0.0f, 0.8f};
   static constexpr float kBackWallZ = -5.0f;
 };
+
+// The faces the room's shell (floor, walls, tiles, trims, rug, window) is built with: only
+// those some view of the game can show, or every face of every part, as a check of the first.
+enum class RoomFaces { Seen, All };
+[[nodiscard]] std::shared_ptr<Mesh> room_shell_mesh(const MeshKit& kit, RoomFaces faces);
 
 // Builds the room under a new top-level object "Salon" and returns it.
 GameObject& build_salon_room(const MeshKit& kit);
