@@ -128,6 +128,9 @@ std::shared_ptr<Mesh> fur_shell(const MeshKit& k, const DogLook& look) {
   const glm::vec4 fur_shade = darker(fur, 0.93f);
   a.add(k.sphere(), place({0, 0.57f, 0}, {}, {0.7f, 0.64f, 1.06f}), fur, kSpine);
   // Tufts on an ellipsoid around the body, a little irregular so the outline looks fluffy.
+  // Most of each lies inside the round under it, so they take the kit's coarse round, as the
+  // loose tufts do: a third of the triangles, the same outline once toon-shaded, and the
+  // shaver has as much of the coat to cut before the station is done.
   for (int ring = 0; ring < 6; ++ring) {
     const float z = -0.44f + 0.176f * static_cast<float>(ring);
     const float bulge = 1.0f - 0.25f * std::abs(static_cast<float>(ring) - 2.5f) / 2.5f;
@@ -137,7 +140,7 @@ std::shared_ptr<Mesh> fur_shell(const MeshKit& k, const DogLook& look) {
       const glm::vec3 at{0.31f * bulge * std::cos(angle), 0.57f + 0.27f * bulge * std::sin(angle),
                          z};
       const float size = 0.15f + 0.025f * static_cast<float>((i * 7 + ring * 3) % 3);
-      a.add(k.sphere(), place(at, {}, glm::vec3(size)), (i + ring) % 3 == 0 ? fur_shade : fur,
+      a.add(k.low_sphere(), place(at, {}, glm::vec3(size)), (i + ring) % 3 == 0 ? fur_shade : fur,
             kSpine);
     }
   }
