@@ -90,6 +90,22 @@ std::shared_ptr<Mesh> ring_topped_cylinder(const Mesh& cylinder, float inner) {
   return mesh;
 }
 
+// The part without its faces that point straight up (in its own space).
+std::shared_ptr<Mesh> without_top(const Mesh& part) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->set_positions(part.positions());
+  mesh->set_normals(part.normals());
+  mesh->set_uvs(part.uvs());
+  std::vector<std::uint32_t> kept;
+  const auto& n = part.normals();
+  const auto& idx = part.indices();
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3)
+    if (!(n[idx[t]].y > 0.99f && n[idx[t + 1]].y > 0.99f && n[idx[t + 2]].y > 0.99f))
+      kept.insert(kept.end(), {idx[t], idx[t + 1], idx[t + 2]});
+  mesh->set_indices(std::move(kept));
+  return mesh;
+}
+
 }  // namespace
 
 // Floor planks, walls, the tile band, trims, the rug and the window. Built back to front in
@@ -230,14 +246,19 @@ std::shared_ptr<Mesh> room_shell_mesh(const MeshKit& k, RoomFaces faces) {
   return reversed_draw_order(a.finish());
 }
 
-namespace {
+namespace {}  // namespace
 
-std::shared_ptr<Mesh> bath_tub(const MeshKit& k) {
+std::shared_ptr<Mesh> bath_tub_mesh(const MeshKit& k, RoomFaces faces) {
   MeshAssembly a;
   const glm::vec3 size{2.0f, 0.75f, 1.1f};
   const float wall = 0.12f;
-  // A hollow tub: floor, four walls, a rounded rim, water and gold feet.
-  a.add(k.box(), place({0, 0.2f, 0}, {}, {size.x, 0.1f, size.z}), kCream);
+  // A hollow tub: floor, four walls, a rounded rim, water and gold feet. The floor's top is
+  // under the water all over, and drawn before it would be shaded only to be drawn over.
+  const glm::mat4 floor = place({0, 0.2f, 0}, {}, {size.x, 0.1f, size.z});
+  if (faces == RoomFaces::All)
+    a.add(k.box(), floor, kCream);
+  else
+    a.add(*without_top(k.box()), floor, kCream);
   a.add(k.box(), place({0, 0.2f + size.y / 2, size.z / 2 - wall / 2}, {}, {size.x, size.y, wall}),
         kCream);
   a.add(k.box(), place({0, 0.2f + size.y / 2, -size.z / 2 + wall / 2}, {}, {size.x, size.y, wall}),
@@ -273,6 +294,8 @@ std::shared_ptr<Mesh> bath_tub(const MeshKit& k) {
   }
   return a.finish();
 }
+
+namespace {
 
 std::shared_ptr<Mesh> shelf_and_mirror(const MeshKit& k) {
   MeshAssembly a;
@@ -338,7 +361,7 @@ GameObject& build_salon_room(const MeshKit& kit) {
   light.add_component<Light>();
   // Walls and floor read as flat colour planes.
   piece("Room", salon, room_shell_mesh(kit, RoomFaces::Seen), toon_material(-0.2f));
-  piece("BathTub", salon, bath_tub(kit), material, SalonLayout::kBathTub);
+  piece("BathTub", salon, bath_tub_mesh(kit, RoomFaces::Seen), material, SalonLayout::kBathTub);
   piece("ShelfMirror", salon, shelf_and_mirror(kit), material);
   piece("Plants", salon, plants(kit), material);
   // The sofa, the armchair, the corner plant, the wall art, the dryer corner and the

@@ -22,10 +22,13 @@ struct SalonLayout {
   static constexpr float kBackWallZ = -5.0f;
 };
 
-// The faces the room's shell (floor, walls, tiles, trims, rug, window) is built with: only
-// those some view of the game can show, or every face of every part, as a check of the first.
+// The faces the room's shell (floor, walls, tiles, trims, rug, window) and the tub are built
+// with: only those some view of the game can show, or every face of every part, as a check
+// of the first.
 enum class RoomFaces { Seen, All };
 [[nodiscard]] std::shared_ptr<Mesh> room_shell_mesh(const MeshKit& kit, RoomFaces faces);
+// The bath tub, in its own space (it stands at SalonLayout::kBathTub).
+[[nodiscard]] std::shared_ptr<Mesh> bath_tub_mesh(const MeshKit& kit, RoomFaces faces);
 
 // Builds the room under a new top-level object "Salon" and returns it.
 GameObject& build_salon_room(const MeshKit& kit);

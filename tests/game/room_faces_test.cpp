@@ -1,5 +1,5 @@
-// The room's shell is built without the faces no view of the game can show. Drawn from every
-// place the game's cameras stand or pass through (the station rigs, the blends between them,
+// The room's shell and the tub are built without the faces no view of the game can show. Drawn from
+// every place the game's cameras stand or pass through (the station rigs, the blends between them,
 // the shop turning to each item, the turntable's track, the photo camera), the level looks
 // exactly as it does with a shell built of whole parts, and the software GPU is given less.
 
@@ -128,6 +128,7 @@ TEST_F(RoomFacesTest, EveryViewOfTheGameLooksAsWithWholeParts) {
   ASSERT_NE(photo(), nullptr);
   GameObject* room = find_object("Room");
   ASSERT_NE(room, nullptr);
+  ASSERT_NE(find_object("BathTub"), nullptr);
   auto& shell = *room->get_component<MeshRenderer>();
   // The pet off the table, so more of the floor and the rug shows.
   find_object("Dog")->set_active(false);
@@ -142,6 +143,8 @@ TEST_F(RoomFacesTest, EveryViewOfTheGameLooksAsWithWholeParts) {
   const content::MeshKit kit;
   const std::shared_ptr<Mesh> built = shell.mesh;
   shell.mesh = content::room_shell_mesh(kit, content::RoomFaces::All);
+  find_object("BathTub")->get_component<MeshRenderer>()->mesh =
+      content::bath_tub_mesh(kit, content::RoomFaces::All);
   const auto whole = draw(views, camera);
 
   // Where two faces cut through each other (a tile through the grout, the rug's middle
