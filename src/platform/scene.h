@@ -111,7 +111,8 @@ class ReferenceMap {
 class Component : public Handled {
  public:
   Component() = default;
-  Component(const Component& other) : Handled(other), enabled_(other.enabled_) {}
+  Component(const Component& other)
+      : Handled(other), enabled_(other.enabled_), frame_hooks_(other.frame_hooks_) {}
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
@@ -146,14 +147,20 @@ class Component : public Handled {
 
   [[nodiscard]] bool has_awoken() const { return awoken_; }
   [[nodiscard]] bool has_started() const { return started_; }
+  // Whether the class may have its own Update or FixedUpdate. Classes made through
+  // ComponentOf know for sure; any other class counts as having them.
+  [[nodiscard]] bool has_frame_hooks() const { return frame_hooks_; }
 
  private:
   friend class GameObject;
   friend struct SceneAccess;
+  template <class, class>
+  friend class ComponentOf;
   GameObject* owner_ = nullptr;  // set when added; the object owns this component
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  bool frame_hooks_ = true;
 };
 
 // Base for concrete components: gives clone() through the copy constructor. `Base` is a
@@ -161,12 +168,30 @@ class Component : public Handled {
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
+  // The frame's walks pass over objects whose components all keep the empty hooks: a coat of
+  // thousands of bubbles with only a renderer and a collider each costs those walks nothing.
+  ComponentOf() { this->Component::frame_hooks_ = uses_frame_hooks(); }
+
   [[nodiscard]] std::unique_ptr<Component> clone() const override {
     if constexpr (std::is_copy_constructible_v<Derived>) {
       return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     } else {
       SALON_ASSERT(false, "this component cannot be copied; give it a copy constructor");
       return nullptr;
+    }
+  }
+
+ private:
+  static constexpr bool uses_frame_hooks() {
+    using Empty = void (Component::*)();
+    if constexpr (requires {
+                    &Derived::Update;
+                    &Derived::FixedUpdate;
+                  }) {
+      return !std::is_same_v<decltype(&Derived::Update), Empty> ||
+             !std::is_same_v<decltype(&Derived::FixedUpdate), Empty>;
+    } else {
+      return true;  // a hook this cannot see may still be overridden
     }
   }
 };
@@ -233,6 +258,9 @@ class GameObject final : public Handled {
   // and whether it has heard of one since its last sync.
   bool physics_watched_ = false;
   bool physics_told_ = false;
+  // Every component has started (or waits, disabled) and none has a frame hook: the frame's
+  // Update and FixedUpdate walks pass over it. Any change to its components clears it.
+  bool frame_walk_idle_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -377,6 +380,132 @@ TEST_F(LifecycleTest, TypedVisitsFollowEveryActivationChangeInSceneOrder) {
   destroy(*a);
   run_frames(1);  // the object and its child are gone; the lists must not keep them
   EXPECT_EQ(recorders(), (Labels{"b2", "copy", "b2"}));
+}
+
+// Logs its start and keeps the empty frame hooks.
+class StartLog : public ComponentOf<StartLog> {
+ public:
+  std::string label = "s";
+  void Start() override { g_log.push_back(label + ":start"); }
+};
+
+// Runs its action in the first Update after it is given one.
+class OneShot : public ComponentOf<OneShot> {
+ public:
+  std::function<void()> action;
+  void Update() override {
+    if (auto run = std::exchange(action, nullptr)) run();
+  }
+};
+
+struct UpdateInBase : Component {
+  void Update() override {}
+};
+struct UpdateFromBase : ComponentOf<UpdateFromBase, UpdateInBase> {};
+struct FixedOnly : ComponentOf<FixedOnly> {
+  void FixedUpdate() override {}
+};
+struct CopiedByHand : Component {
+  [[nodiscard]] std::unique_ptr<Component> clone() const override {
+    return std::make_unique<CopiedByHand>(*this);
+  }
+};
+
+TEST(FrameHooks, AClassHasThemWhenItOrABaseOverridesEitherOrItIsNotMadeThroughComponentOf) {
+  EXPECT_FALSE(StartLog().has_frame_hooks());
+  EXPECT_FALSE(Tagged().has_frame_hooks());
+  EXPECT_FALSE(StartLog().clone()->has_frame_hooks()) << "a copy keeps it";
+  EXPECT_TRUE(Recorder().has_frame_hooks());
+  EXPECT_TRUE(Recorder().clone()->has_frame_hooks());
+  EXPECT_TRUE(OneShot().has_frame_hooks());
+  EXPECT_TRUE(FixedOnly().has_frame_hooks());
+  EXPECT_TRUE(UpdateFromBase().has_frame_hooks());
+  EXPECT_TRUE(CopiedByHand().has_frame_hooks());
+}
+
+// The frame walks pass over objects with nothing to run; what an earlier hook adds to such an
+// object or switches on there must still start and update in that same walk, as before.
+TEST_F(LifecycleTest, AnIdleObjectJoinsTheSameWalkOnceAHookAddsOrEnablesAComponentThere) {
+  OneShot* first = nullptr;
+  GameObject *plain = nullptr, *waiting = nullptr, *hidden = nullptr;
+  StartLog* later = nullptr;
+  start_scene([&] {
+    first = &create_object("First").add_component<OneShot>();
+    plain = &create_object("Plain");
+    plain->add_component<Tagged>();
+    waiting = &create_object("Waiting");
+    later = &waiting->add_component<StartLog>();
+    later->label = "w";
+    later->set_enabled(false);
+    hidden = &create_object("Hidden");
+    hidden->add_component<StartLog>().label = "h";
+    create_object("Last").add_component<Recorder>().label = "last";
+  });
+  run_frames(3);  // every object has had whole walks, so the plain ones are passed over now
+  EXPECT_EQ(count("h:start"), 1);
+  EXPECT_EQ(count("w:start"), 0);
+  hidden->set_active(false);
+  run_frames(1);
+
+  first->action = [&] {
+    plain->add_component<Recorder>().label = "added";
+    later->set_enabled(true);
+    hidden->set_active(true);
+    hidden->add_component<Recorder>().label = "shown";
+  };
+  g_log.clear();
+  run_frames(1);
+  const std::string now = std::to_string(time::now());
+  const int last_update = index_of("last:update@" + now);
+  ASSERT_GE(last_update, 0);
+  for (const char* entry :
+       {"added:start", "added:update@", "w:start", "shown:start", "shown:update@"}) {
+    const int at = index_of(entry);
+    EXPECT_GE(at, 0) << entry;
+    EXPECT_LT(at, last_update) << entry << " comes in the walk, before the later object";
+  }
+  EXPECT_EQ(count("h:start"), 0) << "a started component does not start again";
+  EXPECT_LT(index_of("added:start"), index_of("added:update@"));
+  EXPECT_LT(index_of("added:update@"), index_of("w:start")) << "scene order holds";
+
+  // Switched off again, the added component is passed over with its object; on, it updates.
+  plain->get_component<Recorder>()->set_enabled(false);
+  g_log.clear();
+  run_frames(2);
+  EXPECT_EQ(count("added:"), 0);
+  plain->get_component<Recorder>()->set_enabled(true);
+  run_frames(1);
+  EXPECT_EQ(count("added:update@"), 1);
+}
+
+// Visits filter the held list as they go: a component switched on by an earlier visit is met
+// further on in the same walk, as a fresh walk would meet it.
+TEST_F(LifecycleTest, TypedVisitsMeetWhatAnEarlierVisitEnablesFurtherOn) {
+  Recorder *a = nullptr, *b = nullptr, *c = nullptr;
+  start_scene([&] {
+    a = &create_object("A").add_component<Recorder>();
+    a->label = "a";
+    b = &create_object("B").add_component<Recorder>();
+    b->label = "b";
+    c = &create_object("C").add_component<Recorder>();
+    c->label = "c";
+  });
+  run_frames(1);
+  c->set_enabled(false);
+  c->game_object().set_active(false);
+  auto& world = engine::World::current();
+  std::vector<std::string> seen;
+  world.visit_active_of<Recorder>([&](Component& x) {
+    seen.push_back(static_cast<Recorder&>(x).label);
+    c->set_enabled(true);
+    c->game_object().set_active(true);
+    a->set_enabled(false);  // already met: nothing to undo
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+  seen.clear();
+  world.visit_active_of<Recorder>(
+      [&](Component& x) { seen.push_back(static_cast<Recorder&>(x).label); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"b", "c"}));
 }
 
 }  // namespace

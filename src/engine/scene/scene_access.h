@@ -22,6 +22,7 @@ struct SceneAccess {
   static GameObject* owner(const Component& c) { return c.owner_; }
   static bool& physics_watched(GameObject& o) { return o.physics_watched_; }
   static bool& physics_told(GameObject& o) { return o.physics_told_; }
+  static bool& frame_walk_idle(GameObject& o) { return o.frame_walk_idle_; }
 };
 
 }  // namespace salon

@@ -34,7 +34,7 @@ World* World::current_or_null() { return g_current; }
 
 GameObject& World::create(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));
-  active_set_changed();
+  structure_changed();
   GameObject& object = *objects_.back();
   if (parent) object.transform().set_parent(parent, false);
   refresh_activation(object);
@@ -131,8 +131,9 @@ void World::wake_subtree(GameObject& object) {
 }
 
 void World::on_component_attached(Component& component) {
-  active_set_changed();
+  structure_changed();
   GameObject& object = component.game_object();
+  SceneAccess::frame_walk_idle(object) = false;
   if (object.active_in_hierarchy() && component.enabled()) activate_component(component);
 }
 
@@ -170,7 +171,7 @@ void World::refresh_activation(GameObject& object) {
   const bool now = object.active_self() && (parent == nullptr || parent->active_in_hierarchy());
   if (now == object.active_in_hierarchy()) return;
   SceneAccess::active_in_hierarchy(object) = now;
-  active_set_changed();
+  SceneAccess::frame_walk_idle(object) = false;
   // Parents before children: the created hooks of a subtree run top-down.
   if (now) {
     became_active(object);
@@ -182,7 +183,7 @@ void World::refresh_activation(GameObject& object) {
 }
 
 void World::on_component_enabled_changed(Component& component, bool enabled) {
-  active_set_changed();
+  SceneAccess::frame_walk_idle(component.game_object()) = false;
   if (!component.game_object().active_in_hierarchy()) return;
   if (enabled) {
     activate_component(component);
@@ -207,14 +208,30 @@ void World::run_pending_starts() {
   pending_starts_ = std::move(waiting);
 }
 
+namespace {
+
+// Nothing of the object's would run in a walk of the frame hooks: each component has started,
+// or waits disabled for an enable (which clears the mark), and keeps the empty hooks.
+bool idle_in_frame_walks(const GameObject& object) {
+  return std::all_of(object.components().begin(), object.components().end(), [](const auto& c) {
+    return !c->has_frame_hooks() && (c->has_started() || !c->enabled());
+  });
+}
+
+}  // namespace
+
 void World::for_each_active(const std::function<void(Component&)>& hook) {
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* object = objects_[i].get();
-    if (!object->active_in_hierarchy()) continue;
+    if (!object->active_in_hierarchy() || SceneAccess::frame_walk_idle(*object)) continue;
     auto& components = SceneAccess::components(*object);
+    bool walked = true;
     for (std::size_t k = 0; k < components.size(); ++k) {
       Component& c = *components[k];
-      if (!object->active_in_hierarchy()) break;
+      if (!object->active_in_hierarchy()) {
+        walked = false;
+        break;
+      }
       if (!c.enabled()) continue;
       if (!c.has_started()) {
         SceneAccess::started(c) = true;
@@ -223,45 +240,47 @@ void World::for_each_active(const std::function<void(Component&)>& hook) {
       }
       hook(c);
     }
+    // Marked only after a whole walk of it: a hook may have added or enabled a component since.
+    if (walked && object->active_in_hierarchy() && idle_in_frame_walks(*object))
+      SceneAccess::frame_walk_idle(*object) = true;
   }
 }
 
 void World::visit_active(const std::function<void(Component&)>& visit) const {
-  visit_list(active_list(), visit);
+  visit_list(attached_list(), visit);
 }
 
-World::ComponentList World::active_list() const {
-  if (all_active_.version == active_version_) return all_active_.items;
+World::ComponentList World::attached_list() const {
+  if (all_attached_.version == structure_version_) return all_attached_.items;
   auto list = std::make_shared<std::vector<Component*>>();
-  for (const auto& object : objects_) {
-    if (!object->active_in_hierarchy()) continue;
-    for (const auto& c : object->components())
-      if (c->enabled()) list->push_back(c.get());
-  }
-  all_active_.version = active_version_;
-  all_active_.items = std::move(list);
-  return all_active_.items;
+  for (const auto& object : objects_)
+    for (const auto& c : object->components()) list->push_back(c.get());
+  all_attached_.version = structure_version_;
+  all_attached_.items = std::move(list);
+  return all_attached_.items;
 }
 
-World::ComponentList World::active_list(std::type_index key,
-                                        bool (*matches)(const Component&)) const {
-  CachedList& cached = active_by_type_[key];
-  if (cached.version == active_version_) return cached.items;
-  const ComponentList all = active_list();
+World::ComponentList World::attached_list(std::type_index key,
+                                          bool (*matches)(const Component&)) const {
+  CachedList& cached = attached_by_type_[key];
+  if (cached.version == structure_version_) return cached.items;
+  const ComponentList all = attached_list();
   auto list = std::make_shared<std::vector<Component*>>();
   for (Component* c : *all) {
     auto [it, fresh] = cached.belongs.try_emplace(&typeid(*c), false);
     if (fresh) it->second = matches(*c);
     if (it->second) list->push_back(c);
   }
-  cached.version = active_version_;
+  cached.version = structure_version_;
   cached.items = std::move(list);
   return cached.items;
 }
 
 void World::visit_list(const ComponentList& list, const std::function<void(Component&)>& visit) {
-  // The list is held for the walk, so a visit that changes the scene cannot pull it away; what
-  // a visit disables or hides is skipped from then on, as it would be on a fresh walk.
+  // The list is held for the walk, so a visit that changes the scene cannot pull it away. It
+  // holds every attached component and is filtered here, so switching components on and off
+  // (a coat's renderers, every frame) never rebuilds it; what a visit disables or hides is
+  // skipped from then on, and what it enables or shows further on is met, as on a fresh walk.
   for (Component* c : *list)
     if (c->enabled() && c->game_object().active_in_hierarchy()) visit(*c);
 }
@@ -312,7 +331,7 @@ void World::unload_scene() {
 }
 
 void World::remove_marked() {
-  active_set_changed();
+  structure_changed();
   // Detach marked roots from surviving parents, then drop every marked object at once.
   for (auto& object : objects_) {
     if (!object->destroy_pending()) continue;

@@ -63,7 +63,7 @@ class World {
   template <class... Types>
   void visit_active_of(const std::function<void(Component&)>& visit) const {
     static_assert(sizeof...(Types) > 0, "name the component types to visit");
-    visit_list(active_list(typeid(TypeList<Types...>), &is_any_of<Types...>), visit);
+    visit_list(attached_list(typeid(TypeList<Types...>), &is_any_of<Types...>), visit);
   }
   void fixed_update();
   void update();
@@ -99,11 +99,12 @@ class World {
     // burst of new objects then costs a lookup per component, not a cast per listed type.
     std::unordered_map<const std::type_info*, bool> belongs;
   };
-  // Something that can change which components are active and enabled happened.
-  void active_set_changed() { ++active_version_; }
-  [[nodiscard]] ComponentList active_list() const;
-  [[nodiscard]] ComponentList active_list(std::type_index key,
-                                          bool (*matches)(const Component&)) const;
+  // An object or a component joined or left the scene.
+  void structure_changed() { ++structure_version_; }
+  // Every attached component in scene order, active or not; visits filter it.
+  [[nodiscard]] ComponentList attached_list() const;
+  [[nodiscard]] ComponentList attached_list(std::type_index key,
+                                            bool (*matches)(const Component&)) const;
   static void visit_list(const ComponentList& list, const std::function<void(Component&)>& visit);
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // scene order; copies appended
@@ -111,10 +112,11 @@ class World {
   std::vector<Ref<GameObject>> destroy_queue_;
   int created_hooks_suspended_ = 0;
   World* previous_ = nullptr;
-  // Lists of active components in scene order, rebuilt when the version has moved on since.
-  std::uint64_t active_version_ = 1;
-  mutable CachedList all_active_;
-  mutable std::unordered_map<std::type_index, CachedList> active_by_type_;
+  // Lists of attached components in scene order, rebuilt when the version has moved on since:
+  // objects and components come and go far less often than they are switched on and off.
+  std::uint64_t structure_version_ = 1;
+  mutable CachedList all_attached_;
+  mutable std::unordered_map<std::type_index, CachedList> attached_by_type_;
 };
 
 }  // namespace salon::engine
