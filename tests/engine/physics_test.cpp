@@ -419,6 +419,35 @@ TEST_F(ContactTest, AScaledStaticSphereIsCastAtItsNewSizeAndEntersTheToolOnce) {
   EXPECT_EQ(tool_log->triggers, std::vector<std::string>{"Bubble"});
 }
 
+// Static colliders are looked up only among the moving ones when they join or move: the tool
+// at rest must still be met by a static trigger that comes to it, joins on it or leaves it.
+TEST_F(ContactTest, AStaticTriggerMovedOrAddedOntoAToolAtRestEntersItOncePerVisit) {
+  move_tool(3.0f);  // the tool rests from here on
+  auto& drop = collider<SphereCollider>("Drop", {-3, 0, 0});
+  drop.radius = 0.3f;
+  drop.is_trigger = true;
+  auto& drop_log = drop.game_object().add_component<ContactLog>();
+  run_frames(3);
+  for (int visit = 1; visit <= 2; ++visit) {
+    drop.transform().set_position({3.1f, 0, 0});
+    run_frames(3);
+    EXPECT_EQ(drop_log.triggers.size(), static_cast<std::size_t>(visit)) << "visit " << visit;
+    drop.transform().set_position({3.2f, 0, 0});
+    run_frames(3);
+    EXPECT_EQ(drop_log.triggers.size(), static_cast<std::size_t>(visit)) << "moving inside";
+    drop.transform().set_position({-3, 0, 0});
+    run_frames(3);
+  }
+  EXPECT_EQ(tool_log->triggers, (std::vector<std::string>{"Drop", "Drop"}));
+  EXPECT_TRUE(fur_log->triggers.empty()) << "the fur and the drop never pair: both static";
+
+  auto& joined = collider<SphereCollider>("Joined", {3, 0.1f, 0});
+  joined.is_trigger = true;
+  auto& joined_log = joined.game_object().add_component<ContactLog>();
+  run_frames(3);
+  EXPECT_EQ(joined_log.triggers, std::vector<std::string>{"Tool"}) << "joined on the tool";
+}
+
 TEST_F(ContactTest, WithoutABodyOnEitherSideNothingEnters) {
   auto& plain = collider<SphereCollider>("Plain", {5, 0, 0});
   auto& plain_log = plain.game_object().add_component<ContactLog>();

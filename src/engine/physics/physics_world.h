@@ -13,6 +13,7 @@
 
 #include "engine/physics/collider_shape.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/static_broadphase.h"
 #include "platform/physics.h"
 
 namespace salon::engine {
@@ -75,7 +76,7 @@ struct PhysicsSystemImpl {
 
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  StaticBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;  // before the world, which keeps a pointer to it
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
