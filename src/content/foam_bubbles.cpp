@@ -148,25 +148,33 @@ std::shared_ptr<Mesh> droplet_mesh(const MeshKit& kit) {
 // A bubble waiting at its start scale is still a sprite of a pixel or two: white specks all
 // over the shorn coat, and a dotted outline round it where the bubbles stand off the skin.
 // So a bubble is drawn only while a tool has it grown past that size.
+// A frame looks at a bounded share of the coat, taking up where the last one stopped: the
+// level's own coat is looked over whole every frame, one four times as thick every third.
 class DrawGrownBubbles : public ComponentOf<DrawGrownBubbles> {
  public:
+  static constexpr std::size_t kLooksPerFrame = 2048;
   std::vector<Ref<MeshRenderer>> looks;
 
-  void Start() override { show_grown(); }
-  void Update() override { show_grown(); }
+  void Start() override { show_grown(looks.size()); }
+  void Update() override { show_grown(kLooksPerFrame); }
 
   [[nodiscard]] static bool grown(const Transform& t) {
     return t.local_scale().x > kBubbleShownAbove;
   }
 
  private:
-  void show_grown() {
-    for (const Ref<MeshRenderer>& look : looks)
-      if (look) {
+  void show_grown(std::size_t share) {
+    const std::size_t count = std::min(share, looks.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      if (next_ >= looks.size()) next_ = 0;
+      if (MeshRenderer* look = looks[next_++].get()) {
         const bool shown = grown(look->transform());
         if (look->enabled() != shown) look->set_enabled(shown);
       }
+    }
   }
+
+  std::size_t next_ = 0;
 };
 
 }  // namespace
