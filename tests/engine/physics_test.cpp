@@ -448,6 +448,16 @@ TEST_F(ContactTest, AStaticTriggerMovedOrAddedOntoAToolAtRestEntersItOncePerVisi
   EXPECT_EQ(joined_log.triggers, std::vector<std::string>{"Tool"}) << "joined on the tool";
 }
 
+// Bullet keeps a moving body's pairs while the bounds it widens still overlap; a tool just clear
+// of the fur has left it all the same, and coming back is a new enter.
+TEST_F(ContactTest, AToolJustClearOfATriggerHasLeftItAndEntersAgainOnItsReturn) {
+  for (int visit = 1; visit <= 3; ++visit) {
+    move_tool(0.6f);
+    EXPECT_EQ(fur_log->triggers.size(), static_cast<std::size_t>(visit)) << "visit " << visit;
+    move_tool(0.8f);  // a few millimetres past the fur's bounds
+  }
+}
+
 TEST_F(ContactTest, WithoutABodyOnEitherSideNothingEnters) {
   auto& plain = collider<SphereCollider>("Plain", {5, 0, 0});
   auto& plain_log = plain.game_object().add_component<ContactLog>();

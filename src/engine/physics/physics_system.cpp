@@ -62,6 +62,24 @@ void send(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger) {
   }
 }
 
+// The broadphase pairs a moving body by bounds it widens by a few centimetres on every side (so
+// that the body need not re-enter its tree every step): in a dense coat of bubble triggers one
+// loose bubble drifting by is paired with hundreds of them. The narrow test runs only for pairs
+// whose own bounds overlap; a pair whose bounds have come apart holds no contact.
+void near_pairs_only(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info) {
+  const btBroadphaseProxy& a = *pair.m_pProxy0;
+  const btBroadphaseProxy& b = *pair.m_pProxy1;
+  if (TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+}
+
 }  // namespace
 
 // Static colliders are in their own group, which their mask leaves out (see add): a bit test
@@ -73,6 +91,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 PhysicsSystemImpl::PhysicsSystemImpl() {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  dispatcher.setNearCallback(&near_pairs_only);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders get their bounds when they are added, moved or reshaped (sync_one), so a
   // step need not recompute the bounds of every one of them.
