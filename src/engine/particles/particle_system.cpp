@@ -7,6 +7,8 @@
 namespace salon::engine {
 namespace {
 
+std::uint64_t key_of(HandleId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+
 // A bounced particle restarts this far off the surface, so its next path does not begin on it.
 constexpr float kBounceLift = 1e-3f;
 
@@ -59,6 +61,7 @@ void ParticleSystem::collide(ParticleEmitter& emitter, float dt) {
   if (emitter.send_hits) {
     pending_.push_back({Ref<ParticleEmitter>(emitter), {}});
     pending = &pending_.back();
+    hit_objects_.clear();
   }
   auto& collisions = emitter.collisions_for_update();
   auto& particles = emitter.particles_for_update();
@@ -75,11 +78,8 @@ void ParticleSystem::collide(ParticleEmitter& emitter, float dt) {
     ++casts;
     physics_.cast_path(from, to, emitter.collision_mask, emitter.hit_triggers, path_hits_);
     for (const PathHit& hit : path_hits_) {
-      if (pending) {
-        const bool known = std::any_of(pending->hits.begin(), pending->hits.end(),
-                                       [&](const ObjectHit& h) { return h.object == hit.object; });
-        if (!known) pending->hits.push_back({hit.object, hit.collider});
-      }
+      if (pending && hit_objects_.insert(key_of(hit.object.id())).second)
+        pending->hits.push_back({hit.object, hit.collider});
       if (hit.trigger) continue;
       collisions.push_back({hit.point, hit.normal, hit.object});
       respond(emitter, particle, hit, to_world, to_local);

@@ -2,6 +2,8 @@
 // Step 10 of the frame: every active emitter simulates, then its particles are cast along their
 // paths against the physics world; the hits are delivered after painting.
 
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/frame_system.h"
@@ -34,6 +36,9 @@ class ParticleSystem : public FrameSystem {
   PhysicsSystem& physics_;
   std::vector<PendingHits> pending_;
   std::vector<PathHit> path_hits_;
+  // The objects already in the emitter's hits, by handle: a jet through a dense coat of
+  // triggers meets hundreds of them an update, too many to look each up in the list.
+  std::unordered_set<std::uint64_t> hit_objects_;
 };
 
 }  // namespace salon::engine
