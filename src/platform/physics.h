@@ -69,14 +69,9 @@ class Collider : public Component {
   std::uint64_t shape_version_ = 1;
 };
 
-// Concrete colliders copy through their copy constructor, like ComponentOf.
+// Concrete colliders copy through their copy constructor, and have no frame hooks.
 template <class Derived>
-class ColliderOf : public Collider {
- public:
-  [[nodiscard]] std::unique_ptr<Component> clone() const override {
-    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
-  }
-};
+class ColliderOf : public ComponentOf<Derived, Collider> {};
 
 class BoxCollider : public ColliderOf<BoxCollider> {
  public:
