@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "platform/physics.h"
+#include "platform/renderers.h"
 #include "platform/scene_list.h"
 #include "support/engine_fixture.h"
 
@@ -421,6 +423,8 @@ TEST(FrameHooks, AClassHasThemWhenItOrABaseOverridesEitherOrItIsNotMadeThroughCo
   EXPECT_TRUE(FixedOnly().has_frame_hooks());
   EXPECT_TRUE(UpdateFromBase().has_frame_hooks());
   EXPECT_TRUE(CopiedByHand().has_frame_hooks());
+  EXPECT_FALSE(SphereCollider().has_frame_hooks()) << "a coat's bubbles are passed over";
+  EXPECT_FALSE(MeshRenderer().has_frame_hooks());
 }
 
 // The frame walks pass over objects with nothing to run; what an earlier hook adds to such an
@@ -506,6 +510,31 @@ TEST_F(LifecycleTest, TypedVisitsMeetWhatAnEarlierVisitEnablesFurtherOn) {
   world.visit_active_of<Recorder>(
       [&](Component& x) { seen.push_back(static_cast<Recorder&>(x).label); });
   EXPECT_EQ(seen, (std::vector<std::string>{"b", "c"}));
+}
+
+// A walk holds its list: what a visit adds joins the next walk, however much the list grows.
+TEST_F(LifecycleTest, ComponentsAddedDuringATypedVisitJoinTheNextOne) {
+  start_scene([&] {
+    create_object("A").add_component<Recorder>().label = "a";
+    create_object("B").add_component<Recorder>().label = "b";
+  });
+  run_frames(1);
+  auto& world = engine::World::current();
+  std::vector<std::string> seen;
+  world.visit_active_of<Recorder>([&](Component& x) {
+    seen.push_back(static_cast<Recorder&>(x).label);
+    if (seen.size() > 1) return;
+    for (int i = 0; i < 100; ++i)
+      create_object("Made").add_component<Recorder>().label = "made" + std::to_string(i);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
+  seen.clear();
+  world.visit_active_of<Recorder>(
+      [&](Component& x) { seen.push_back(static_cast<Recorder&>(x).label); });
+  ASSERT_EQ(seen.size(), 102u);
+  EXPECT_EQ(seen[1], "b");
+  EXPECT_EQ(seen[2], "made0");
+  EXPECT_EQ(seen.back(), "made99");
 }
 
 }  // namespace

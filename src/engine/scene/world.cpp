@@ -131,7 +131,7 @@ void World::wake_subtree(GameObject& object) {
 }
 
 void World::on_component_attached(Component& component) {
-  structure_changed();
+  component_joined(component);
   GameObject& object = component.game_object();
   SceneAccess::frame_walk_idle(object) = false;
   if (object.active_in_hierarchy() && component.enabled()) activate_component(component);
@@ -262,18 +262,51 @@ World::ComponentList World::attached_list() const {
 
 World::ComponentList World::attached_list(std::type_index key,
                                           bool (*matches)(const Component&)) const {
-  CachedList& cached = attached_by_type_[key];
-  if (cached.version == structure_version_) return cached.items;
-  const ComponentList all = attached_list();
-  auto list = std::make_shared<std::vector<Component*>>();
-  for (Component* c : *all) {
-    auto [it, fresh] = cached.belongs.try_emplace(&typeid(*c), false);
-    if (fresh) it->second = matches(*c);
-    if (it->second) list->push_back(c);
+  TypedList& list = attached_by_type_[key];
+  if (!list.built) {
+    list.matches = matches;
+    auto items = std::make_shared<std::vector<Component*>>();
+    for (const auto& object : objects_)
+      for (const auto& c : object->components())
+        if (list.belongs_here(*c)) items->push_back(c.get());
+    list.items = std::move(items);
+    list.built = true;
   }
-  cached.version = structure_version_;
-  cached.items = std::move(list);
-  return cached.items;
+  return list.items;
+}
+
+bool World::TypedList::belongs_here(const Component& c) {
+  auto [it, fresh] = belongs.try_emplace(&typeid(c), false);
+  if (fresh) it->second = matches(c);
+  return it->second;
+}
+
+std::vector<Component*>& World::TypedList::editable() {
+  if (items.use_count() > 1) items = std::make_shared<std::vector<Component*>>(*items);
+  return *items;
+}
+
+void World::component_joined(Component& component) {
+  structure_changed();
+  const GameObject& object = component.game_object();
+  const bool last_in_scene = !objects_.empty() && objects_.back().get() == &object &&
+                             object.components().back().get() == &component;
+  for (auto& [key, list] : attached_by_type_) {
+    if (!list.built || !list.belongs_here(component)) continue;
+    if (last_in_scene) {
+      list.editable().push_back(&component);
+    } else {
+      list.built = false;
+    }
+  }
+}
+
+void World::components_leaving() {
+  const auto leaving = [](const Component* c) { return c->game_object().destroy_pending(); };
+  for (auto& [key, list] : attached_by_type_) {
+    if (list.built && std::any_of(list.items->begin(), list.items->end(), leaving))
+      std::erase_if(list.editable(), leaving);
+  }
 }
 
 void World::visit_list(const ComponentList& list, const std::function<void(Component&)>& visit) {
@@ -332,6 +365,7 @@ void World::unload_scene() {
 
 void World::remove_marked() {
   structure_changed();
+  components_leaving();
   // Detach marked roots from surviving parents, then drop every marked object at once.
   for (auto& object : objects_) {
     if (!object->destroy_pending()) continue;

@@ -92,15 +92,31 @@ class World {
     return ((dynamic_cast<const Types*>(&c) != nullptr) || ...);
   }
   using ComponentList = std::shared_ptr<const std::vector<Component*>>;
-  struct CachedList {
+  struct AllList {
     std::uint64_t version = 0;
     ComponentList items;
-    // Whether each concrete component type seen so far belongs in the list: rebuilding after a
-    // burst of new objects then costs a lookup per component, not a cast per listed type.
+  };
+  // One visit_active_of list, kept up as components come and go: a component added last in
+  // scene order (to the newest object: every new object and copy) is appended and destroyed
+  // ones are taken out, so a frame that makes or pops a bubble does not rebuild the list from
+  // the whole scene. Any other addition has it rebuilt at its next use.
+  struct TypedList {
+    bool (*matches)(const Component&) = nullptr;
+    bool built = false;
+    std::shared_ptr<std::vector<Component*>> items;
+    // Whether each concrete component type seen so far belongs in the list: a lookup per
+    // component, not a cast per listed type.
     std::unordered_map<const std::type_info*, bool> belongs;
+
+    [[nodiscard]] bool belongs_here(const Component& c);
+    // The list to change; a copy first while a walk holds it.
+    std::vector<Component*>& editable();
   };
   // An object or a component joined or left the scene.
   void structure_changed() { ++structure_version_; }
+  void component_joined(Component& component);
+  // Before the marked objects go: their components leave the typed lists.
+  void components_leaving();
   // Every attached component in scene order, active or not; visits filter it.
   [[nodiscard]] ComponentList attached_list() const;
   [[nodiscard]] ComponentList attached_list(std::type_index key,
@@ -112,11 +128,12 @@ class World {
   std::vector<Ref<GameObject>> destroy_queue_;
   int created_hooks_suspended_ = 0;
   World* previous_ = nullptr;
-  // Lists of attached components in scene order, rebuilt when the version has moved on since:
-  // objects and components come and go far less often than they are switched on and off.
+  // Lists of attached components in scene order: objects and components come and go far less
+  // often than they are switched on and off. The whole list is rebuilt when the version has
+  // moved on since; the typed ones follow each change.
   std::uint64_t structure_version_ = 1;
-  mutable CachedList all_attached_;
-  mutable std::unordered_map<std::type_index, CachedList> attached_by_type_;
+  mutable AllList all_attached_;
+  mutable std::unordered_map<std::type_index, TypedList> attached_by_type_;
 };
 
 }  // namespace salon::engine
