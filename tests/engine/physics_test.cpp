@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -259,6 +261,92 @@ TEST_F(PhysicsTest, StaticResizesPastTheFramesBudgetWaitTheirTurnAndOthersGoAtOn
   }
   EXPECT_EQ(before, sized) << "every resize reaches the physics world";
   EXPECT_LE(frames, (sized + kBudget - 1) / kBudget);
+}
+
+// Casts leave out spheres they cannot meet before asking Bullet: through a dense, scaled and
+// offset field of them, the nearest hit and the triggers passed must be those the geometry says.
+TEST_F(PhysicsTest, CastsThroughADenseFieldOfSpheresMeetExactlyTheOnesOnTheirWay) {
+  struct Ball {
+    glm::vec3 centre;
+    float radius;
+  };
+  std::vector<Ball> balls;
+  std::uint32_t state = 12345u;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < 300; ++i) {
+    const glm::vec3 at{next() * 2 - 1, next() * 2 - 1, next() * 2 - 1};
+    const float scale = 0.5f + next();
+    auto& s = collider<SphereCollider>("Ball" + std::to_string(i), at);
+    s.radius = 0.04f;
+    s.center = {0.01f, 0, 0};
+    s.is_trigger = i % 2 == 0;
+    s.transform().set_local_scale(glm::vec3(scale));
+    s.transform().set_rotation(glm::angleAxis(next() * 6.0f, glm::normalize(glm::vec3(1, 2, 3))));
+    balls.push_back(
+        {at + s.transform().rotation() * glm::vec3(0.01f * scale, 0, 0), 0.04f * scale});
+  }
+  run_frames(2);
+  int hits = 0, passes = 0;
+  for (int k = 0; k < 200; ++k) {
+    const glm::vec3 from{next() * 3 - 1.5f, next() * 3 - 1.5f, -2.0f};
+    const glm::vec3 to{next() * 2 - 1, next() * 2 - 1, 2.0f};
+    const glm::vec3 dir = glm::normalize(to - from);
+    const float span = glm::length(to - from);
+    // Along the ray: where each ball is entered, and whether the ray is clearly in or out of it.
+    float nearest = 1e9f;
+    int nearest_ball = -1;
+    bool unclear = false;
+    std::vector<int> crossed;
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+      const glm::vec3 m = from - balls[i].centre;
+      const float b = glm::dot(m, dir);
+      const float miss = glm::length(m - b * dir);  // closest approach of the line
+      const float r = balls[i].radius;
+      if (std::abs(miss - r) < 0.1f * r) unclear = true;
+      if (miss >= r || -b > span) continue;
+      const float entry = -b - std::sqrt(r * r - miss * miss);
+      if (entry < 0.0f) continue;
+      crossed.push_back(static_cast<int>(i));
+      if (entry < nearest) {
+        nearest = entry;
+        nearest_ball = static_cast<int>(i);
+      }
+    }
+    if (unclear) continue;
+    const auto hit = physics::raycast(Ray{from, dir}, span);
+    if (nearest_ball < 0) {
+      EXPECT_FALSE(hit) << "ray " << k << " met " << hit_name(hit);
+      continue;
+    }
+    ++hits;
+    ASSERT_TRUE(hit) << "ray " << k;
+    EXPECT_EQ(hit->object->name(), "Ball" + std::to_string(nearest_ball)) << "ray " << k;
+    EXPECT_NEAR(hit->distance, nearest, 2e-3f) << "ray " << k;
+
+    // The path cast reports every trigger it crosses up to the first solid, nearest first.
+    std::vector<engine::PathHit> path;
+    engine::PhysicsSystem::current().cast_path(from, to, ~0u, true, path);
+    std::vector<std::string> expected;
+    std::sort(crossed.begin(), crossed.end(), [&](int a, int b) {
+      auto entry = [&](int i) { return glm::dot(balls[i].centre - from, dir); };
+      return entry(a) < entry(b);
+    });
+    for (int i : crossed) {
+      expected.push_back("Ball" + std::to_string(i));
+      if (i % 2 == 1) break;  // a solid stops the path
+    }
+    std::vector<std::string> got;
+    for (const auto& h : path) got.push_back(h.object->name());
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << "path " << k;
+    passes += static_cast<int>(got.size());
+  }
+  EXPECT_GT(hits, 40) << "too few rays met a ball for the check to mean much";
+  EXPECT_GT(passes, hits);
 }
 
 TEST_F(PhysicsTest, ARayStartingInsideASolidMissesItAndSphereNormalsAreExact) {

@@ -135,4 +135,20 @@ bool ColliderShape::contains(glm::vec3 local) const {
   return false;
 }
 
+float ColliderShape::earliest_meeting(glm::vec3 from, glm::vec3 to) const {
+  if (kind_ != Kind::Sphere) return 0.0f;
+  // Larger than the sphere by more than Bullet's cast tolerance (a millimetre), which counts a
+  // segment passing or ending that close as meeting it: a graze is left to Bullet to judge.
+  const float r = radius_ + 2e-3f;
+  const glm::vec3 d = to - from;
+  const float a = glm::dot(d, d);
+  const float b = glm::dot(from, d);
+  const float c = glm::dot(from, from) - r * r;
+  if (c <= 0.0f) return 0.0f;  // starts inside
+  if (a <= 0.0f) return 2.0f;
+  const float disc = b * b - a * c;
+  if (b >= 0.0f || disc < 0.0f) return 2.0f;  // heading away, or passing by
+  return std::max(0.0f, (-b - std::sqrt(disc)) / a);
+}
+
 }  // namespace salon::engine

@@ -23,6 +23,10 @@ class ColliderShape {
   [[nodiscard]] bool is_mesh() const { return kind_ == Kind::Mesh; }
   // Whether a point in the shape's own space lies inside it (never for meshes).
   [[nodiscard]] bool contains(glm::vec3 local) const;
+  // Where along a segment in the shape's own space it may first meet the shape, as a share of
+  // the segment: exact (a little early) for spheres, 0 for other shapes, above 1 for a sure
+  // miss. Casts leave out what this rules out before Bullet's own test, which costs far more.
+  [[nodiscard]] float earliest_meeting(glm::vec3 from, glm::vec3 to) const;
   // Takes a new scale without rebuilding; false when the shape must be built again. Meshes keep
   // their triangle tree, so a scaled or squashed pet costs no rebuild; spheres of bodies that
   // are not simulated (`simulated` false) just take their new radius.

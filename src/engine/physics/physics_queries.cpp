@@ -30,8 +30,8 @@ struct Passed {
 
 class CastCallback : public btCollisionWorld::RayResultCallback {
  public:
-  CastCallback(const btVector3& from, std::uint32_t mask, Triggers triggers)
-      : from_(from), mask_(mask), triggers_(triggers) {
+  CastCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, Triggers triggers)
+      : from_(from), to_(to), mask_(mask), triggers_(triggers) {
     // Meshes are hit on their front faces; spheres get exact normals.
     m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
               btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -44,8 +44,15 @@ class CastCallback : public btCollisionWorld::RayResultCallback {
     if ((mask_ & (1u << record->layer)) == 0) return false;
     if (triggers_ == Triggers::Skip && record->trigger) return false;
     // A cast that starts inside a solid does not see it.
-    const glm::vec3 local = to_glm(object->getWorldTransform().invXform(from_));
-    return !record->shape->contains(local);
+    const btTransform& placed = object->getWorldTransform();
+    const glm::vec3 local = to_glm(placed.invXform(from_));
+    if (record->shape->contains(local)) return false;
+    // A shape the segment cannot meet, or meets only past the nearest hit so far, is left out:
+    // a ray through a dense coat of bubbles would test each of them exactly.
+    const float meets = record->shape->earliest_meeting(local, to_glm(placed.invXform(to_)));
+    if (meets > 1.0f) return false;
+    const bool reported_anyway = triggers_ == Triggers::Pass && record->trigger;
+    return reported_anyway || meets <= m_closestHitFraction;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -77,6 +84,7 @@ class CastCallback : public btCollisionWorld::RayResultCallback {
 
  private:
   btVector3 from_;
+  btVector3 to_;
   std::uint32_t mask_;
   Triggers triggers_;
 };
@@ -97,7 +105,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Ray& ray, float reach, st
   const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
   const glm::vec3 end = ray.origin + direction * span;
   const btVector3 to(end.x, end.y, end.z);
-  CastCallback callback(from, mask, Triggers::Hit);
+  CastCallback callback(from, to, mask, Triggers::Hit);
   impl_->world.rayTest(from, to, callback);
   if (!callback.hasHit()) return std::nullopt;
   const auto* record =
@@ -117,7 +125,7 @@ void PhysicsSystem::cast_path(glm::vec3 from, glm::vec3 to, std::uint32_t mask, 
   if (from == to) return;
   const btVector3 bt_from(from.x, from.y, from.z);
   const btVector3 bt_to(to.x, to.y, to.z);
-  CastCallback callback(bt_from, mask, with_triggers ? Triggers::Pass : Triggers::Skip);
+  CastCallback callback(bt_from, bt_to, mask, with_triggers ? Triggers::Pass : Triggers::Skip);
   impl_->world.rayTest(bt_from, bt_to, callback);
   const float solid_at = callback.hasHit() ? callback.m_closestHitFraction : 2.0f;
 
