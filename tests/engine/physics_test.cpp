@@ -622,6 +622,27 @@ TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOn
   EXPECT_NEAR(body.velocity.y, 3.0f, 0.1f) << "and reads back";
 }
 
+// A kinematic body's speed comes from its placements step to step, so what it sweeps into is
+// carried along at about that speed, not merely pushed out of the way.
+TEST_F(PhysicsTest, AKinematicPaddleCarriesADynamicBallAtItsOwnSpeed) {
+  physics::set_gravity({0, 0, 0});
+  auto& paddle = box("Paddle", {-1, 0, 0});
+  paddle.size = {0.2f, 1, 1};
+  paddle.game_object().add_component<RigidBody>().kind = BodyKind::Kinematic;
+  auto& ball = collider<SphereCollider>("Ball", {0, 0, 0});
+  ball.radius = 0.25f;
+  auto& body = ball.game_object().add_component<RigidBody>();
+  body.kind = BodyKind::Dynamic;
+  run_frames(2);
+  constexpr float kSpeed = 3.0f;  // units a second, moved a frame at a time
+  for (int i = 1; i <= 30; ++i) {
+    paddle.transform().set_position({-1.0f + kSpeed * static_cast<float>(i) / 60.0f, 0, 0});
+    run_frames(1);
+  }
+  EXPECT_GT(body.velocity.x, 0.7f * kSpeed);
+  EXPECT_GT(ball.transform().position().x, 0.4f);
+}
+
 TEST_F(PhysicsTest, ABodyChangesKindAndGravityWhileInTheWorld) {
   auto& ball = collider<SphereCollider>("Ball", {0, 2, 0});
   auto& body = ball.game_object().add_component<RigidBody>();

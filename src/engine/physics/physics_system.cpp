@@ -89,6 +89,14 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
          (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
 }
 
+void DynamicsWorld::saveKinematicState(btScalar step) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
+      body.saveKinematicState(step);
+  }
+}
+
 PhysicsSystemImpl::PhysicsSystemImpl() {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   dispatcher.setNearCallback(&near_pairs_only);

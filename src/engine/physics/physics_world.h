@@ -54,6 +54,18 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// Bullet saves the kinematic bodies' placements every step by walking every collision object;
+// a coat of thousands of static triggers made that walk far dearer than the few bodies it is
+// for. Here it walks the bodies added as moving ones, which every kinematic body is: a body's
+// kind changes only by building it anew and adding it again.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void saveKinematicState(btScalar step) override;
+};
+
 struct PhysicsSystemImpl {
   PhysicsSystemImpl();
   ~PhysicsSystemImpl();
@@ -79,7 +91,7 @@ struct PhysicsSystemImpl {
   StaticBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;  // before the world, which keeps a pointer to it
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::unordered_map<std::uint64_t, std::unique_ptr<ColliderRecord>> records;  // by collider
   // What the next sync looks at: the records it was told of (by key, so an erased record
