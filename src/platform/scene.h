@@ -112,7 +112,10 @@ class Component : public Handled {
  public:
   Component() = default;
   Component(const Component& other)
-      : Handled(other), enabled_(other.enabled_), frame_hooks_(other.frame_hooks_) {}
+      : Handled(other),
+        enabled_(other.enabled_),
+        frame_hooks_(other.frame_hooks_),
+        trigger_hook_(other.trigger_hook_) {}
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
@@ -150,6 +153,9 @@ class Component : public Handled {
   // Whether the class may have its own Update or FixedUpdate. Classes made through
   // ComponentOf know for sure; any other class counts as having them.
   [[nodiscard]] bool has_frame_hooks() const { return frame_hooks_; }
+  // The same for OnTriggerEnter: the physics world pairs a trigger only with colliders whose
+  // objects may hear of it (or whose own objects may).
+  [[nodiscard]] bool has_trigger_hook() const { return trigger_hook_; }
 
  private:
   friend class GameObject;
@@ -161,6 +167,7 @@ class Component : public Handled {
   bool awoken_ = false;
   bool started_ = false;
   bool frame_hooks_ = true;
+  bool trigger_hook_ = true;
 };
 
 // Base for concrete components: gives clone() through the copy constructor. `Base` is a
@@ -170,7 +177,10 @@ class ComponentOf : public Base {
  public:
   // The frame's walks pass over objects whose components all keep the empty hooks: a coat of
   // thousands of bubbles with only a renderer and a collider each costs those walks nothing.
-  ComponentOf() { this->Component::frame_hooks_ = uses_frame_hooks(); }
+  ComponentOf() {
+    this->Component::frame_hooks_ = uses_frame_hooks();
+    this->Component::trigger_hook_ = uses_trigger_hook();
+  }
 
   [[nodiscard]] std::unique_ptr<Component> clone() const override {
     if constexpr (std::is_copy_constructible_v<Derived>) {
@@ -192,6 +202,13 @@ class ComponentOf : public Base {
              !std::is_same_v<decltype(&Derived::FixedUpdate), Empty>;
     } else {
       return true;  // a hook this cannot see may still be overridden
+    }
+  }
+  static constexpr bool uses_trigger_hook() {
+    if constexpr (requires { &Derived::OnTriggerEnter; }) {
+      return !std::is_same_v<decltype(&Derived::OnTriggerEnter), void (Component::*)(Collider&)>;
+    } else {
+      return true;
     }
   }
 };

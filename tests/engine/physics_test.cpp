@@ -546,6 +546,29 @@ TEST_F(ContactTest, AToolJustClearOfATriggerHasLeftItAndEntersAgainOnItsReturn) 
   }
 }
 
+// A trigger pair where neither object has a component that hears of triggers is left out of
+// the physics world's pairs; a listener added later must still hear of the contact, once.
+TEST_F(ContactTest, AnUnheardTriggerPairIsMetOnceAListenerJoinsEitherSide) {
+  auto& drifter = collider<SphereCollider>("Drifter", {5, 0, 0});
+  drifter.game_object().add_component<RigidBody>().kind = BodyKind::Kinematic;
+  auto& quiet = collider<SphereCollider>("Quiet", {5.2f, 0, 0});
+  quiet.is_trigger = true;
+  run_frames(3);
+  auto& quiet_log = quiet.game_object().add_component<ContactLog>();
+  run_frames(3);
+  EXPECT_EQ(quiet_log.triggers, std::vector<std::string>{"Drifter"});
+  auto& drifter_log = drifter.game_object().add_component<ContactLog>();
+  run_frames(3);
+  EXPECT_TRUE(drifter_log.triggers.empty()) << "still inside: no new enter";
+  EXPECT_EQ(quiet_log.triggers.size(), 1u);
+  drifter.transform().set_position({8, 0, 0});
+  run_frames(3);
+  drifter.transform().set_position({5, 0, 0});
+  run_frames(3);
+  EXPECT_EQ(drifter_log.triggers, std::vector<std::string>{"Quiet"});
+  EXPECT_EQ(quiet_log.triggers.size(), 2u);
+}
+
 TEST_F(ContactTest, WithoutABodyOnEitherSideNothingEnters) {
   auto& plain = collider<SphereCollider>("Plain", {5, 0, 0});
   auto& plain_log = plain.game_object().add_component<ContactLog>();

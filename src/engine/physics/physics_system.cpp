@@ -85,8 +85,13 @@ void near_pairs_only(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
 // Static colliders are in their own group, which their mask leaves out (see add): a bit test
 // on the proxies, as a dense coat of static triggers asks it of every neighbour it re-pairs with.
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
-         (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+  if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+      (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+    return false;
+  const ColliderRecord* ra = record_of(static_cast<const btCollisionObject*>(a->m_clientObject));
+  const ColliderRecord* rb = record_of(static_cast<const btCollisionObject*>(b->m_clientObject));
+  if (!ra || !rb) return true;
+  return !(ra->trigger || rb->trigger) || ra->listens || rb->listens;
 }
 
 void DynamicsWorld::saveKinematicState(btScalar step) {
@@ -202,11 +207,14 @@ bool PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
   GameObject& object = collider.game_object();
   const Transform& transform = object.transform();
 
+  const bool listened = record.listens;
   if (record.component_count != object.components().size()) {
     record.component_count = object.components().size();
     record.rigid_body = Ref<RigidBody>(object.get_component<RigidBody>());
     record.first_collider =
         object.get_component<Collider>() == &collider && !dynamic_cast<MeshCollider*>(&collider);
+    record.listens = std::any_of(object.components().begin(), object.components().end(),
+                                 [](const auto& c) { return c->has_trigger_hook(); });
   }
   const RigidBody* body = record.rigid_body.get();
   Motion motion = Motion::Static;
@@ -258,6 +266,7 @@ bool PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
   if (!record.body) return true;
 
   record.layer = object.layer();
+  const bool was_trigger = record.trigger;
   if (collider.is_trigger != record.trigger || rebuilt) {
     record.trigger = collider.is_trigger;
     const int flags = record.body->getCollisionFlags();
@@ -265,6 +274,9 @@ bool PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
                                        ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                        : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
   }
+  // What the pair filter reads has changed: the collider pairs afresh.
+  if (record.in_world && (record.trigger != was_trigger || record.listens != listened))
+    remove(record);
   if (moved || rebuilt) place(record, transform, rebuilt);
   if (motion == Motion::Dynamic && (rebuilt || body->velocity != record.synced_velocity)) {
     record.body->setLinearVelocity(to_bt(body->velocity));

@@ -43,13 +43,18 @@ struct ColliderRecord {
   std::size_t component_count = 0;
   Ref<RigidBody> rigid_body;
   bool first_collider = false;  // the object's first collider: the one a dynamic body drives
-  bool queued = false;          // in the next sync's list
-  bool waiting = false;         // its resize waits for a later frame's budget
-  bool followed = false;        // on an object with a body: looked at in every sync
+  // A component of the object may hear of trigger contacts. A trigger pair where neither side
+  // listens does nothing, and is left out: a loose bubble drifting through the coat's
+  // triggers would otherwise pair with hundreds of them.
+  bool listens = true;
+  bool queued = false;    // in the next sync's list
+  bool waiting = false;   // its resize waits for a later frame's budget
+  bool followed = false;  // on an object with a body: looked at in every sync
 };
 
 // Lets every pair through that could matter: at least one side moves (Bullet's defaults
-// would drop kinematic–static pairs, which the tools' triggers rely on).
+// would drop kinematic–static pairs, which the tools' triggers rely on), and a pair with a
+// trigger has a side that listens for it.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };

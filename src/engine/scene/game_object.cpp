@@ -31,6 +31,8 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   SceneAccess::set_owner(c, this);
   engine::World::current().on_component_attached(c);
+  // A new component may listen for trigger contacts, which changes what its colliders pair with.
+  if (physics_watched_) engine::PhysicsSystem::object_changed(*this);
 }
 
 GameObject& Component::game_object() const {
