@@ -104,7 +104,7 @@ void AudioMixer::set_paused(bool paused) {
   if (device_) device_->set_paused(paused);
 }
 
-void AudioMixer::mix(std::span<float> out) { render(out, kHoldNone); }
+void AudioMixer::mix(std::span<float> out) { mix_voices(out, kHoldNone); }
 
 void AudioMixer::add_bus(Bus& bus, std::span<const float> from, std::span<float> out) {
   const std::size_t ramp = std::min(kBusRampSamples, from.size());
@@ -118,7 +118,7 @@ void AudioMixer::add_bus(Bus& bus, std::span<const float> from, std::span<float>
   if (!from.empty()) bus.applied = bus.gain;
 }
 
-void AudioMixer::render(std::span<float> out, long held_frame, bool paused_only) {
+void AudioMixer::mix_voices(std::span<float> out, long held_frame, bool paused_only) {
   effects_.assign(out.size(), 0.0f);
   music_.assign(out.size(), 0.0f);
   for (Voice& voice : voices_) {
@@ -156,7 +156,7 @@ void AudioMixer::audio(float dt) {
   samples_mixed_ = std::max(due, samples_mixed_);
 
   scratch_.resize(count);
-  render(scratch_, engine ? engine->clock().frame_count() : kHoldNone, pause_panel);
+  mix_voices(scratch_, engine ? engine->clock().frame_count() : kHoldNone, pause_panel);
   if (device_ && !paused_) device_->queue(scratch_);
   if (tap_) {
     // What a listener hears: nothing while the output is paused, for as long as it lasts.

@@ -86,7 +86,7 @@ class AudioMixer final : public FrameSystem {
   void add_voice(const AudioSource& source, std::shared_ptr<AudioClip> clip, bool own_clip);
   // Mixes every voice except those started in held_frame (and, with paused_only, those whose
   // source waits out a pause).
-  void render(std::span<float> out, long held_frame, bool paused_only = false);
+  void mix_voices(std::span<float> out, long held_frame, bool paused_only = false);
   void mix_voice(Voice& voice, std::span<float> effects, std::span<float> music);
 
   struct Bus {
