@@ -256,13 +256,18 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
                " target is not drawable (1.." + std::to_string(Texture::kMaxSize) + " per side)");
     auto image = std::make_shared<Texture>(std::max(width, 0), std::max(height, 0),
                                            glm::u8vec4(0, 0, 0, 255));
-    captures_.push_back(Capture{nullptr, nullptr, image, std::move(ready), nullptr});
+    Capture failed;
+    failed.image = image;
+    failed.ready = std::move(ready);
+    captures_.push_back(std::move(failed));
     return image;  // reported as failed, in order
   }
   const FramePartTimer timed("photo draw");
   context_->make_current();
   std::shared_ptr<Texture> image = photo_placeholder(width, height);
-  Capture capture{nullptr, nullptr, image, std::move(ready), nullptr};
+  Capture capture;
+  capture.image = image;
+  capture.ready = std::move(ready);
   View view = camera_view(camera);
   scene_.build(camera, view);
   if (PhotoWorker* worker = photo_worker()) {
@@ -273,9 +278,12 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     renderer_->resolve(view, capture.job->lists.emplace_back());
     worker->submit(capture.job);
   } else {
+    // The scene as it is now, drawn in the next frame: the frame that asks (a showroom's
+    // first) has enough to do.
     capture.target = spare_target(width, height);
-    renderer_->render(view, *capture.target);
-    capture.read = renderer_->start_read(*capture.target);
+    renderer_->resolve(view, capture.lists.emplace_back());
+    if (Engine* engine = Engine::current_or_null())
+      capture.asked_in_frame = engine->clock().frame_count();
   }
   captures_.push_back(std::move(capture));
   return image;
@@ -381,7 +389,9 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
   const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
   deliver_captures(true);  // as capture_screen: the shot shows the photos taken before it
   const glm::ivec2 size = context_->screen_size();
-  Capture capture{nullptr, nullptr, std::make_shared<Texture>(), std::move(ready), nullptr};
+  Capture capture;
+  capture.image = std::make_shared<Texture>();
+  capture.ready = std::move(ready);
   context_->make_current();
   if (screen_current_) {
     // The image this frame already shows (a window's, or the old scene's on a load frame):
@@ -409,9 +419,24 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
   return true;
 }
 
+void RenderSystem::draw_lists(Capture& capture) {
+  const FramePartTimer timed("photo draw");
+  context_->make_current();
+  for (const DrawList& list : capture.lists) renderer_->render(list, *capture.target);
+  capture.lists.clear();  // their GL copies go while this context is current
+  capture.read = renderer_->start_read(*capture.target);
+}
+
 void RenderSystem::deliver_captures(bool wait) {
+  Engine* engine = Engine::current_or_null();
+  for (Capture& capture : captures_) {
+    if (capture.lists.empty()) continue;
+    if (wait || !engine || engine->clock().frame_count() > capture.asked_in_frame)
+      draw_lists(capture);
+  }
   while (!captures_.empty()) {
     Capture& front = captures_.front();
+    if (!front.lists.empty()) return;  // drawn in a later frame (a drain drew them above)
     if (front.read && !wait) {
       if (!renderer_->read_ready(*front.read)) return;
       if (reads_wait_for_queue_ && hold_read(front.held)) return;

@@ -124,7 +124,13 @@ class RenderSystem : public FrameSystem {
     std::function<void(const Texture*)> ready;
     std::shared_ptr<PhotoWorker::Job> job;  // drawn on the photo thread instead of `read`
     int held = 0;  // frames its arrived image waited for the GPU to catch up
+    // Drawn here in a later frame than the one that asked (not on top of its other work),
+    // into `target`, from these lists resolved when it was asked for; then read.
+    std::vector<DrawList> lists;
+    std::int64_t asked_in_frame = 0;
   };
+  // Draws a capture's lists into its target and starts reading it.
+  void draw_lists(Capture& capture);
   std::deque<Capture> captures_;
   std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
   // What upload_hidden_textures has left of the scene's textures.
