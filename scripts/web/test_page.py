@@ -491,6 +491,17 @@ def print_measurements(measured, site, browser):
         if photo:
             print(f"web:     the after photo: {photo['frames']} frames from its draw to its file, "
                   f"ms {photo['total_ms']:.1f} in all, the longest {photo['max_ms']:.1f}")
+            each = photo.get("each") or []
+            if each:
+                print("web:       its frames, ms: " + " ".join(f"{f['ms']:.1f}" for f in each))
+                held = sum(1 for f in each if "screen held for a read" in f)
+                read = [f for f in each if "photo read-back" in f]
+                print(f"web:       {held} of them kept the screen's image while the GPU caught "
+                      f"up; the read-back took "
+                      + ", ".join(f"{f['photo read-back']:.1f}" for f in read) + " ms")
+            for i, f in sorted(enumerate(each), key=lambda e: -e[1]["ms"])[:3]:
+                parts = ", ".join(f"{k} {v:.1f}" for k, v in f.items() if k != "ms" and v >= 0.05)
+                print(f"web:       frame {i + 1}: {f['ms']:.1f} ms ({parts})")
     with open(os.path.join(site, "salon.wasm"), "rb") as f:
         wasm = f.read()
     print(f"web:   salon.wasm {len(wasm) / 1e6:.2f} MB, "

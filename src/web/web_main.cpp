@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -43,6 +44,8 @@ bool g_first_frame_told = false;
 // The game's own time in each frame (logic and draw submission), by the state it was in.
 struct FrameTimes {
   std::map<std::string, std::vector<float>> by_state;
+  // The photo's frames one by one, with where each one's time went.
+  nlohmann::json photo_frames = nlohmann::json::array();
   void add(const std::string& state, double ms) {
     auto& list = by_state[state.empty() ? "Start-up" : state];
     if (list.size() < 100000) list.push_back(static_cast<float>(ms));
@@ -65,6 +68,22 @@ int saved_photos() {
 // showroom ends them too, saved or not.
 std::optional<int> g_photos_before;
 
+// A frame's time by the engine's phases and its named parts (the photo's draw, its
+// read-back, the PNG's steps), rounded to 0.01 ms.
+nlohmann::json frame_parts(double ms) {
+  const auto round = [](double v) { return std::round(v * 100.0) / 100.0; };
+  nlohmann::json out = {{"ms", round(ms)}};
+  const auto& last = g_run->engine().frame_stats().last();
+  if (!last) return out;
+  out["logic"] = round(last->logic_ms);
+  out["load"] = round(last->load_ms);
+  out["draw"] = round(last->draw_ms);
+  out["audio"] = round(last->audio_ms);
+  out["persist"] = round(last->persist_ms);
+  for (const engine::FramePart& part : last->parts) out[part.name] = round(part.ms);
+  return out;
+}
+
 bool timed_frame(app::FrameDriver& driver) {
   const std::string state = current_state();
   const int photos = saved_photos();
@@ -75,6 +94,7 @@ bool timed_frame(app::FrameDriver& driver) {
   if (now == "Showroom" && state != now) g_photos_before = photos;
   if (g_photos_before) {
     g_frame_times.add("Photo", ms);
+    g_frame_times.photo_frames.push_back(frame_parts(ms));
     if (now != "Showroom" || saved_photos() > *g_photos_before) g_photos_before.reset();
   } else {
     g_frame_times.add(state, ms);
@@ -178,6 +198,7 @@ EMSCRIPTEN_KEEPALIVE const char* salon_web_frames() {
                   {"max_ms", list.back()},
                   {"total_ms", std::accumulate(list.begin(), list.end(), 0.0)}};
   }
+  if (out.contains("Photo")) out["Photo"]["each"] = salon::web::g_frame_times.photo_frames;
   text = out.dump();
   return text.c_str();
 }

@@ -84,6 +84,35 @@ TEST(FrameStats, EachFrameIsOneJsonLineWithWorkChargedToItBetweenFrames) {
   EXPECT_EQ(lines[1]["state"], "Cutting");
 }
 
+// Named parts of a frame (a photo's draw, its read-back) go with the frame under way, summed
+// by name, and start afresh with the next.
+TEST(FrameStats, NamedPartsGoWithTheFrameUnderWaySummedByName) {
+  test::TempDir dir;
+  const auto path = dir.path() / "frames.jsonl";
+  {
+    FrameStats stats;
+    ASSERT_TRUE(stats.write_to(path));
+    stats.add_part("photo draw", 1.5);
+    stats.add_part("texture uploads", 0.25);
+    stats.add_part("photo draw", 2.0);
+    stats.add(frame(1, 9.0));
+    ASSERT_TRUE(stats.last());
+    ASSERT_EQ(stats.last()->parts.size(), 2u);
+    EXPECT_STREQ(stats.last()->parts[0].name, "photo draw");
+    EXPECT_DOUBLE_EQ(stats.last()->parts[0].ms, 3.5);
+    stats.add(frame(2, 1.0));
+    EXPECT_TRUE(stats.last()->parts.empty());
+  }
+  std::ifstream in(path);
+  std::string line;
+  std::vector<nlohmann::json> lines;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[0]["parts"]["photo draw"].get<double>(), 3.5);
+  EXPECT_DOUBLE_EQ(lines[0]["parts"]["texture uploads"].get<double>(), 0.25);
+  EXPECT_FALSE(lines[1].contains("parts"));
+}
+
 // frame_ms runs from a frame's start to the next one's, so the time between frames (the swap,
 // the pacing sleep) counts; the run's last frame has no next start and counts its own time.
 TEST(FrameStats, FrameTimeRunsToTheNextFramesStartAndHasASummaryOfItsOwn) {

@@ -640,6 +640,41 @@ TEST_F(MainThreadPhotoTest, PhotosAndShotsStillArriveLaterWithTheImageAskedFor) 
   EXPECT_TRUE(near(centre(*photo), kCoral));
 }
 
+// Where a read-back waits behind the GPU's queue (a browser), the image is taken in a later
+// frame once the GPU has caught up; whenever the frames stop on the way (a quit, a drain),
+// what arrives is still the scene as it was asked for, pixel for pixel.
+TEST_F(MainThreadPhotoTest, AReadHeldForTheGpuGivesTheImageAskedForAtEveryStage) {
+  Camera* main = nullptr;
+  MeshRenderer* subject = nullptr;
+  start_scene([&] {
+    main = &camera("Main", {0, 0, 0}, kMint, true);
+    subject = &box("Subject", {0, 0, 5}, flat(kCoral));
+  });
+  render->set_reads_wait_for_queue(true);
+  run_frames(1);
+  const auto expected = rendering::render_camera(*main, 96, 80);
+  ASSERT_TRUE(expected);
+  for (const int frames_before_drain : {0, 1, 2, 3, -1}) {
+    SCOPED_TRACE("frames before the drain: " + std::to_string(frames_before_drain));
+    subject->game_object().transform().set_position({0, 0, 5});
+    bool arrived = false;
+    const auto photo = rendering::render_camera_async(*main, 96, 80, [&](const Texture* t) {
+      ASSERT_TRUE(t);
+      arrived = true;
+    });
+    subject->game_object().transform().set_position({0, 0, -5});  // after it was asked for
+    if (frames_before_drain < 0) {
+      ASSERT_TRUE(run_frames_while([&] { return !arrived; })) << "it arrives on its own";
+    } else {
+      run_frames(frames_before_drain);
+      render->deliver_captures(true);
+    }
+    ASSERT_TRUE(arrived);
+    ASSERT_EQ(photo->pixels().size(), expected->pixels().size());
+    EXPECT_TRUE(std::ranges::equal(photo->pixels(), expected->pixels()));
+  }
+}
+
 TEST(RenderSystemAbsent, CapturesAreNullWithoutARenderer) {
   test::TempDir dir;
   engine::EngineConfig config;

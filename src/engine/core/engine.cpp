@@ -159,7 +159,10 @@ void Engine::frame(double dt_seconds) {
   timing.draw_ms = lap();
   for (auto& s : systems_) s->audio(dt);
   timing.audio_ms = lap();
-  jobs_.run_completions();
+  {
+    const FramePartTimer timed("background steps");
+    jobs_.run_completions();
+  }
   persist();
   timing.persist_ms = lap();
 

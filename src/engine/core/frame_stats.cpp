@@ -8,15 +8,21 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/files/output_file.h"
 #include "platform/log.h"
 
 namespace salon::engine {
 
 double thread_cpu_ms() {
+#ifdef __EMSCRIPTEN__
+  // The browser has no CPU clock per thread; its one thread's wall time is the nearest.
+  return wall_ms();
+#else
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+#endif
 }
 
 double wall_ms() {
@@ -48,11 +54,27 @@ std::string FrameStats::to_json_line(const FrameTiming& t) {
                          {"main_ms", ms(t.main_ms)},
                          {"frame_ms", ms(t.frame_ms)},
                          {"scene_scale", std::round(t.scene_scale * 1e4) / 1e4}};
+  if (!t.parts.empty()) {
+    nlohmann::json& parts = line["parts"] = nlohmann::json::object();
+    for (const FramePart& part : t.parts) parts[part.name] = ms(part.ms);
+  }
   return line.dump();
+}
+
+void FrameStats::add_part(const char* name, double ms) {
+  const auto same = std::find_if(parts_.begin(), parts_.end(), [&](const FramePart& part) {
+    return std::strcmp(part.name, name) == 0;
+  });
+  if (same != parts_.end())
+    same->ms += ms;
+  else
+    parts_.push_back({name, ms});
 }
 
 void FrameStats::add(FrameTiming timing) {
   timing.frame_ms = timing.main_ms;
+  timing.parts = std::move(parts_);
+  parts_.clear();
   timing.scene_scale = scene_scale_;
   if (last_ && last_->start_ms > 0.0 && timing.start_ms > 0.0)
     last_->frame_ms = std::max(last_->main_ms, timing.start_ms - last_->start_ms);
@@ -92,6 +114,13 @@ void FrameStats::write_last() {
 }
 
 FrameStats::~FrameStats() { write_last(); }
+
+FramePartTimer::FramePartTimer(const char* name) : name_(name), start_(wall_ms()) {}
+
+FramePartTimer::~FramePartTimer() {
+  if (Engine* engine = Engine::current_or_null())
+    engine->frame_stats().add_part(name_, wall_ms() - start_);
+}
 
 namespace {
 

@@ -17,6 +17,13 @@
 
 namespace salon::engine {
 
+// A named share of a frame's wall time (the photo's draw, its read-back), for finding where a
+// long frame went; each name once a frame, summed.
+struct FramePart {
+  const char* name = "";  // a literal
+  double ms = 0.0;
+};
+
 struct FrameTiming {
   std::int64_t frame = 0;
   std::string label;      // what the game was doing (its state), from the label hook
@@ -33,6 +40,7 @@ struct FrameTiming {
   double frame_ms = 0.0;
   // The 3D scene's share of the screen on each side this frame was drawn at.
   float scene_scale = 1.0f;
+  std::vector<FramePart> parts;  // in the order first timed
 };
 
 struct FrameSummary {
@@ -58,6 +66,8 @@ class FrameStats {
   void add(FrameTiming timing);
   // Work done for the last frame between frames (a shot's draw and read-back) counts to it.
   void charge_last(double draw_ms, double wall_ms);
+  // Wall time spent on `name` in the frame under way (added to the next add()).
+  void add_part(const char* name, double ms);
   // The scene's scale for this frame and the ones after (see FrameTiming::scene_scale).
   void set_scene_scale(float scale) { scene_scale_ = scale; }
   ~FrameStats();
@@ -93,7 +103,21 @@ class FrameStats {
   PosixFd out_;
   std::filesystem::path out_path_;
   bool last_written_ = true;
-  float scene_scale_ = 1.0f;  // the last frame's line waits for work charged to it
+  float scene_scale_ = 1.0f;      // the last frame's line waits for work charged to it
+  std::vector<FramePart> parts_;  // of the frame under way
+};
+
+// Times its own life as a part of the current engine's frame under way (none without one).
+class FramePartTimer {
+ public:
+  explicit FramePartTimer(const char* name);
+  ~FramePartTimer();
+  FramePartTimer(const FramePartTimer&) = delete;
+  FramePartTimer& operator=(const FramePartTimer&) = delete;
+
+ private:
+  const char* name_;
+  double start_;
 };
 
 // The calling thread's CPU time, and the monotonic wall clock, in milliseconds.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/frame_stats.h"
 #include "engine/render/shader_library.h"
 #include "platform/log.h"
 
@@ -136,6 +137,7 @@ std::shared_ptr<const GpuTexture> GpuCache::texture(const Texture& texture) {
 }
 
 void GpuCache::upload(const Texture& texture, GpuTexture& gpu) {
+  const FramePartTimer timed("texture uploads");
   ++uploads_;
   const bool same_size =
       gpu.texture && gpu.width == texture.width() && gpu.height == texture.height();

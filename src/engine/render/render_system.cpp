@@ -15,6 +15,9 @@
 namespace salon::engine {
 namespace {
 RenderSystem* g_current = nullptr;
+// At most this many frames an arrived image waits for the GPU to catch up before it is read
+// anyway.
+constexpr int kMaxHeldReadFrames = 8;
 // A window's frame spends about this much sending hidden textures ahead.
 constexpr double kHiddenUploadBudgetMs = 1.5;
 
@@ -127,12 +130,12 @@ void RenderSystem::render(bool scene_just_built) {
   if (scene_just_built) {
     // A window keeps showing the previous image until the new scene's first frame.
     prime_new_scene();
-  } else if (!context_->headless()) {
+  } else if (!context_->headless() && !quiet_for_read_) {
     draw_screen();
   } else {
-    screen_current_ = false;  // drawn lazily when read
+    screen_current_ = false;  // drawn lazily when read; a quiet window keeps its last image
   }
-  if (!context_->headless()) {
+  if (!context_->headless() && !quiet_for_read_) {
     context_->present();
     // After the image is on its way: the next frames then show these without a stall.
     if (!scene_just_built) upload_hidden_textures(kHiddenUploadBudgetMs);
@@ -253,12 +256,18 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
                " target is not drawable (1.." + std::to_string(Texture::kMaxSize) + " per side)");
     auto image = std::make_shared<Texture>(std::max(width, 0), std::max(height, 0),
                                            glm::u8vec4(0, 0, 0, 255));
-    captures_.push_back(Capture{nullptr, nullptr, image, std::move(ready), nullptr});
+    Capture failed;
+    failed.image = image;
+    failed.ready = std::move(ready);
+    captures_.push_back(std::move(failed));
     return image;  // reported as failed, in order
   }
+  const FramePartTimer timed("photo draw");
   context_->make_current();
   std::shared_ptr<Texture> image = photo_placeholder(width, height);
-  Capture capture{nullptr, nullptr, image, std::move(ready), nullptr};
+  Capture capture;
+  capture.image = image;
+  capture.ready = std::move(ready);
   View view = camera_view(camera);
   scene_.build(camera, view);
   if (PhotoWorker* worker = photo_worker()) {
@@ -269,9 +278,12 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     renderer_->resolve(view, capture.job->lists.emplace_back());
     worker->submit(capture.job);
   } else {
+    // The scene as it is now, drawn in the next frame: the frame that asks (a showroom's
+    // first) has enough to do.
     capture.target = spare_target(width, height);
-    renderer_->render(view, *capture.target);
-    capture.read = renderer_->start_read(*capture.target);
+    renderer_->resolve(view, capture.lists.emplace_back());
+    if (Engine* engine = Engine::current_or_null())
+      capture.asked_in_frame = engine->clock().frame_count();
   }
   captures_.push_back(std::move(capture));
   return image;
@@ -325,6 +337,23 @@ PhotoWorker* RenderSystem::photo_worker() {
   return photos_->failed() ? nullptr : photos_.get();
 }
 
+bool RenderSystem::hold_read(int& held_frames) {
+  const double start = wall_ms();
+  bool hold = true;
+  if (!quiet_for_read_) {
+    // Everything queued so far is marked, and the frames draw nothing new from here on.
+    quiet_for_read_ = true;
+    context_->make_current();
+    renderer_->mark_queue_end();
+  } else {
+    hold = !renderer_->queue_end_passed() && ++held_frames < kMaxHeldReadFrames;
+  }
+  // Named in the frame's parts, so a summary can count the frames that kept their image.
+  if (Engine* engine = Engine::current_or_null(); hold && engine)
+    engine->frame_stats().add_part("screen held for a read", wall_ms() - start);
+  return hold;
+}
+
 bool RenderSystem::finish_job(PhotoWorker::Job& job, Texture& image) {
   if (job.rendered) {
     image.assign(job.width, job.height, std::move(job.pixels));
@@ -360,7 +389,9 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
   const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
   deliver_captures(true);  // as capture_screen: the shot shows the photos taken before it
   const glm::ivec2 size = context_->screen_size();
-  Capture capture{nullptr, nullptr, std::make_shared<Texture>(), std::move(ready), nullptr};
+  Capture capture;
+  capture.image = std::make_shared<Texture>();
+  capture.ready = std::move(ready);
   context_->make_current();
   if (screen_current_) {
     // The image this frame already shows (a window's, or the old scene's on a load frame):
@@ -388,10 +419,29 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
   return true;
 }
 
+void RenderSystem::draw_lists(Capture& capture) {
+  const FramePartTimer timed("photo draw");
+  context_->make_current();
+  for (const DrawList& list : capture.lists) renderer_->render(list, *capture.target);
+  capture.lists.clear();  // their GL copies go while this context is current
+  capture.read = renderer_->start_read(*capture.target);
+}
+
 void RenderSystem::deliver_captures(bool wait) {
+  Engine* engine = Engine::current_or_null();
+  for (Capture& capture : captures_) {
+    if (capture.lists.empty()) continue;
+    if (wait || !engine || engine->clock().frame_count() > capture.asked_in_frame)
+      draw_lists(capture);
+  }
   while (!captures_.empty()) {
     Capture& front = captures_.front();
-    if (front.read && !wait && !renderer_->read_ready(*front.read)) return;
+    if (!front.lists.empty()) return;  // drawn in a later frame (a drain drew them above)
+    if (front.read && !wait) {
+      if (!renderer_->read_ready(*front.read)) return;
+      if (reads_wait_for_queue_ && hold_read(front.held)) return;
+    }
+    quiet_for_read_ = false;
     if (front.job) {
       if (!wait && !photos_->done(*front.job)) return;
       photos_->wait(*front.job);
@@ -399,19 +449,23 @@ void RenderSystem::deliver_captures(bool wait) {
     Capture capture = std::move(front);
     captures_.pop_front();
     bool ok = false;
-    if (capture.job) {
-      ok = finish_job(*capture.job, *capture.image);
-      context_->make_current();  // the list's GL copies go on this context
-      capture.job.reset();
-      photos_->collect();
-    } else if (capture.read) {
-      context_->make_current();
-      ok = renderer_->finish_read(*capture.read, *capture.image);
-      capture.read.reset();
-      spare_targets_.push_back(std::move(capture.target));
-      if (spare_targets_.size() > 2) spare_targets_.erase(spare_targets_.begin());
+    {
+      const FramePartTimer timed("photo read-back");
+      if (capture.job) {
+        ok = finish_job(*capture.job, *capture.image);
+        context_->make_current();  // the list's GL copies go on this context
+        capture.job.reset();
+        photos_->collect();
+      } else if (capture.read) {
+        context_->make_current();
+        ok = renderer_->finish_read(*capture.read, *capture.image);
+        capture.read.reset();
+        spare_targets_.push_back(std::move(capture.target));
+        if (spare_targets_.size() > 2) spare_targets_.erase(spare_targets_.begin());
+      }
     }
     if (!ok) log::error("a camera render failed: the GPU gave no image");
+    const FramePartTimer timed("photo handed on");
     if (capture.ready) capture.ready(ok ? capture.image.get() : nullptr);
   }
 }

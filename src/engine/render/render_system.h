@@ -74,6 +74,13 @@ class RenderSystem : public FrameSystem {
   [[nodiscard]] std::size_t captures_in_flight() const { return captures_.size(); }
   // Hands over the images that have arrived, oldest first; with wait, every one.
   void deliver_captures(bool wait);
+  // Whether reading an image back waits for all the GPU work queued before it (a browser's
+  // round trip to its GPU process does, and a software GPU there may be frames behind). Then
+  // once an image has been copied on the GPU, the window's frames draw nothing new (the last
+  // image stays up) until the GPU has done what was queued before, or for a few frames at
+  // most, and the read that follows waits for nothing. Set for the browser; tests set it
+  // natively.
+  void set_reads_wait_for_queue(bool wait) { reads_wait_for_queue_ = wait; }
   bool finish_pending() override {
     const bool any = !captures_.empty();
     deliver_captures(true);
@@ -88,6 +95,9 @@ class RenderSystem : public FrameSystem {
   [[nodiscard]] PhotoWorker* photo_worker();
   // What a camera render shows until its image arrives: opaque black.
   [[nodiscard]] std::shared_ptr<Texture> photo_placeholder(int width, int height);
+  // Whether an arrived image waits a frame more for the GPU to catch up (see
+  // set_reads_wait_for_queue).
+  [[nodiscard]] bool hold_read(int& held_frames);
   // A job's image into the capture's texture; drawn here when the worker could not.
   [[nodiscard]] bool finish_job(PhotoWorker::Job& job, Texture& image);
   // The main view and the UI into `into`, or into the screen when null.
@@ -113,7 +123,14 @@ class RenderSystem : public FrameSystem {
     std::shared_ptr<Texture> image;
     std::function<void(const Texture*)> ready;
     std::shared_ptr<PhotoWorker::Job> job;  // drawn on the photo thread instead of `read`
+    int held = 0;  // frames its arrived image waited for the GPU to catch up
+    // Drawn here in a later frame than the one that asked (not on top of its other work),
+    // into `target`, from these lists resolved when it was asked for; then read.
+    std::vector<DrawList> lists;
+    std::int64_t asked_in_frame = 0;
   };
+  // Draws a capture's lists into its target and starts reading it.
+  void draw_lists(Capture& capture);
   std::deque<Capture> captures_;
   std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
   // What upload_hidden_textures has left of the scene's textures.
@@ -124,9 +141,16 @@ class RenderSystem : public FrameSystem {
   std::int64_t costed_frame_ = -1;  // the last frame given to the scaler
   bool skip_cost_ = true;           // the next frame's cost says nothing (a scene was built)
   bool photo_thread_ = true;
+#ifdef __EMSCRIPTEN__
+  bool reads_wait_for_queue_ = true;
+#else
+  bool reads_wait_for_queue_ = false;
+#endif
   bool reported_photo_thread_ = false;
   // Last, so it stops first: its jobs hold GL copies let go of on this context.
   std::unique_ptr<PhotoWorker> photos_;
+  // The window draws nothing new while a read waits for the GPU to catch up.
+  bool quiet_for_read_ = false;
   // The screen shows the scene as it stands now (drawn since the frame began).
   bool screen_current_ = false;
   // Between begin_frame and render: a scene unloading now ends a frame (not start-up or exit).

@@ -6,14 +6,21 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <span>
 #include <string>
 
 #include "engine/backend/gl_context.h"
+#include "engine/core/frame_stats.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/shader_library.h"
 #include "platform/assert.h"
 #include "platform/log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#include <webgl/webgl2.h>  // glGetBufferSubData
+#endif
 
 namespace salon::engine {
 namespace {
@@ -135,7 +142,10 @@ Renderer::Renderer(GlContext& context) : state_(std::make_unique<State>(context)
   check_gl("setting up the renderer");
 }
 
-Renderer::~Renderer() { state_->context.make_current(); }
+Renderer::~Renderer() {
+  state_->context.make_current();
+  if (queue_end_) glDeleteSync(static_cast<GLsync>(queue_end_));
+}
 
 void Renderer::render(const View& view) {
   state_->draw_view(view,
@@ -412,6 +422,85 @@ PendingRead::~PendingRead() {
   if (fence_) glDeleteSync(static_cast<GLsync>(fence_));
 }
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// WebGL 2 allows no wait at all (its longest timeout is 0): a stage not done yet is then
+// finished by the call that needs its result, which waits as reading pixels does.
+constexpr GLuint64 kSyncTimeout = 0;
+#else
+constexpr GLuint64 kSyncTimeout = GL_TIMEOUT_IGNORED;
+#endif
+
+bool signalled(void* fence) {
+  GLint status = GL_UNSIGNALED;
+  glGetSynciv(static_cast<GLsync>(fence), GL_SYNC_STATUS, 1, nullptr, &status);
+  return status == GL_SIGNALED;
+}
+
+// Waits for the fence where the platform allows, then lets go of it; false when the GPU
+// failed.
+bool wait_and_delete(void*& fence) {
+  const GLenum waited =
+      glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, kSyncTimeout);
+  glDeleteSync(static_cast<GLsync>(fence));
+  fence = nullptr;
+  return waited != GL_WAIT_FAILED;
+}
+
+void* fence_and_flush() {
+  void* fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();  // the GPU starts now, not at the next frame's draws
+  return fence;
+}
+
+// The framebuffer's image into a new pixel buffer, queued; the copy happens on the GPU's
+// time (a software GPU does it here, which is why the draws are waited for first).
+GlBuffer queue_copy(GLuint framebuffer, int width, int height) {
+  GlBuffer buffer = make_buffer();
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer.get());
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+               GL_STREAM_READ);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  return buffer;
+}
+
+// The pixel buffer's contents into `out`.
+bool copy_out(const GlBuffer& buffer, std::span<std::uint8_t> out) {
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer.get());
+  const auto size = static_cast<GLsizeiptr>(out.size());
+  bool ok = true;
+#ifdef __EMSCRIPTEN__
+  glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, size, out.data());
+#else
+  const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
+  ok = mapped != nullptr;
+  if (ok) {
+    std::memcpy(out.data(), mapped, out.size());
+    ok = glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
+  }
+#endif
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  return ok;
+}
+
+// Whether the GL calls so far have done what they were asked. In a browser asking for the
+// errors waits for the GPU process to run every call queued so far, so only a lost context
+// counts there.
+bool gpu_still_fine() {
+#ifdef __EMSCRIPTEN__
+  return !emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context());
+#else
+  return glGetError() == GL_NO_ERROR;
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<PendingRead> Renderer::start_read(const RenderTarget& target) {
   const Framebuffer* fb = state_->cache.target(target);
   if (!fb) return nullptr;
@@ -419,45 +508,45 @@ std::unique_ptr<PendingRead> Renderer::start_read(const RenderTarget& target) {
   read->framebuffer_ = fb->id();
   read->width_ = fb->width();
   read->height_ = fb->height();
-  // A copy into a pixel buffer queued here would wait for the draws on a software GPU, so
-  // only the fence goes in now; the copy follows once the fence has passed.
-  read->fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  glFlush();  // the GPU starts now, not at the next frame's draws
+  // Only the fence goes in now: a software GPU would do a copy queued here at once, waiting
+  // for the draws.
+  read->fence_ = fence_and_flush();
   check_gl("queueing a read-back");
   return read;
 }
 
-bool Renderer::read_ready(const PendingRead& read) const {
-  if (!read.fence_) return true;
-  GLint status = GL_UNSIGNALED;
-  glGetSynciv(static_cast<GLsync>(read.fence_), GL_SYNC_STATUS, 1, nullptr, &status);
-  return status == GL_SIGNALED;
+bool Renderer::read_ready(PendingRead& read) {
+  if (read.fence_ && !signalled(read.fence_)) return false;
+  if (read.fence_) {
+    glDeleteSync(static_cast<GLsync>(read.fence_));
+    read.fence_ = nullptr;
+  }
+  if (read.pixels_) return true;  // the copy is done
+  read.pixels_ = queue_copy(read.framebuffer_, read.width_, read.height_);
+  read.fence_ = fence_and_flush();
+  check_gl("queueing a read-back's copy");
+  return false;
 }
 
 bool Renderer::finish_read(PendingRead& read, Texture& into) {
-  if (read.fence_) {
-    // WebGL 2 allows no wait at all (its longest timeout is 0); there the read below still
-    // waits for the frame, as a read of pixels does.
-#ifdef __EMSCRIPTEN__
-    constexpr GLuint64 kTimeout = 0;
-#else
-    constexpr GLuint64 kTimeout = GL_TIMEOUT_IGNORED;
-#endif
-    const GLenum waited =
-        glClientWaitSync(static_cast<GLsync>(read.fence_), GL_SYNC_FLUSH_COMMANDS_BIT, kTimeout);
-    glDeleteSync(static_cast<GLsync>(read.fence_));
-    read.fence_ = nullptr;
-    if (waited == GL_WAIT_FAILED) return false;
+  bool ok = true;
+  if (!read.pixels_) {
+    if (read.fence_) ok = wait_and_delete(read.fence_);
+    read.pixels_ = queue_copy(read.framebuffer_, read.width_, read.height_);
   }
+  if (read.fence_) ok = wait_and_delete(read.fence_) && ok;
   into.resize(read.width_, read.height_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, read.framebuffer_);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, read.width_, read.height_, GL_RGBA, GL_UNSIGNED_BYTE,
-               into.edit_pixels().data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  const bool ok = glGetError() == GL_NO_ERROR;
-  return ok;
+  ok = copy_out(read.pixels_, into.edit_pixels()) && ok;
+  read.pixels_.reset();
+  return gpu_still_fine() && ok;
 }
+
+void Renderer::mark_queue_end() {
+  if (queue_end_) glDeleteSync(static_cast<GLsync>(queue_end_));
+  queue_end_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool Renderer::queue_end_passed() const { return !queue_end_ || signalled(queue_end_); }
 
 RenderStats Renderer::stats() const {
   const GpuCacheStats cache = state_->cache.stats();

@@ -18,6 +18,11 @@ struct DrawList;
 
 // A read-back of a target queued behind its draws: a fence says when the draws are done, so
 // the main thread never waits for them, and the pixels are copied out after.
+// A read-back under way in two stages, each behind a fence the frames poll: the draws, then
+// the GPU's copy of the image into a pixel buffer. Reading pixels straight into memory makes
+// the caller wait for the GPU (in a browser, for a whole round trip to its GPU process and
+// the copy there); the buffer's contents arrive without that wait. Dies with the context
+// current.
 class PendingRead {
  public:
   PendingRead() = default;
@@ -28,7 +33,8 @@ class PendingRead {
  private:
   friend class Renderer;
   unsigned framebuffer_ = 0;
-  void* fence_ = nullptr;  // a GLsync
+  void* fence_ = nullptr;  // a GLsync behind the stage under way
+  GlBuffer pixels_;        // the copy's pixel buffer, once queued
   int width_ = 0;
   int height_ = 0;
 };
@@ -85,11 +91,17 @@ class Renderer {
   // The target's image, row 0 at the bottom: into a new texture, or into `into` (resized).
   [[nodiscard]] std::shared_ptr<Texture> read_pixels(const RenderTarget& target);
   void read_pixels(const RenderTarget& target, Texture& into);
-  // Queues the target's image into a pixel buffer and flushes, without waiting; null when the
-  // target has no framebuffer.
+  // Starts reading the target's image back once the draws queued so far are done, and
+  // flushes, without waiting; null when the target has no framebuffer. The target must not
+  // be drawn into until the read is finished.
   [[nodiscard]] std::unique_ptr<PendingRead> start_read(const RenderTarget& target);
-  // Whether the image has arrived; never waits.
-  [[nodiscard]] bool read_ready(const PendingRead& read) const;
+  // Whether the image has arrived, moving the read on (the copy is queued once the draws are
+  // done); never waits.
+  [[nodiscard]] bool read_ready(PendingRead& read);
+  // Marks the end of the work queued so far (a frame's), replacing the last mark.
+  void mark_queue_end();
+  // Whether the GPU has done everything queued before the last mark (true without one).
+  [[nodiscard]] bool queue_end_passed() const;
   // The image, row 0 at the bottom, into `into` (resized); waits for it when not ready yet.
   // False when the GPU lost it.
   bool finish_read(PendingRead& read, Texture& into);
@@ -104,6 +116,7 @@ class Renderer {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  void* queue_end_ = nullptr;  // a GLsync: mark_queue_end's
 };
 
 }  // namespace salon::engine
