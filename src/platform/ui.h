@@ -145,7 +145,7 @@ class PointerHandler {
 struct UIBinding {
   Ref<Component> target;
   std::string operation;
-  OperationArg arg;
+  OperationArg arg{};
   bool pass_value = false;
 };
 
