@@ -11,7 +11,6 @@
 #include "content/sounds/sound_bank.h"
 #include "content/ui_kit.h"
 #include "content/ui_pictures.h"
-#include "content/uv_atlas.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/turntable_grip.h"
 #include "game/colouring/accs.h"
@@ -31,7 +30,6 @@ namespace {
 
 using namespace palette;
 
-constexpr int kSkinTextureSize = 512;
 // The same four paints as the colour buttons, by index.
 const std::array<glm::vec4, 4> kPaints = {kCoral, kSky, kGold, kLeaf};
 constexpr float kCanScale = 0.26f;
@@ -56,10 +54,8 @@ GameObject& named(GameObject& root, std::string_view name) {
 }
 
 // The shorn dog takes the paint: its own tinted texture, laid out so every point owns its texels.
-void make_skin_paintable(SkinnedMeshRenderer& rig) {
-  auto mesh = rig.mesh->copy();
-  lay_out_uv_atlas(*mesh, kSkinTextureSize);
-  rig.mesh = mesh;
+void make_skin_paintable(SkinnedMeshRenderer& rig, const Mesh& laid_out) {
+  rig.mesh = laid_out.copy();
   auto material = rig.shared_material->copy();
   material->set_main_texture(
       std::make_shared<Texture>(kSkinTextureSize, kSkinTextureSize, kShornTint));
@@ -281,7 +277,7 @@ void build_turntable(const ColouringScene& s) {
 }  // namespace
 
 void build_colouring_tools(const ColouringScene& s) {
-  make_skin_paintable(*s.dog->rig);
+  make_skin_paintable(*s.dog->rig, *s.dog->skin_layout);
   make_markings_paintable(*s.dog->body);
   GameObject& colour_bar = named(*s.colour_panel, "ColourBar");
   equip_spray_can(*s.props->spray_can, colour_bar, s);

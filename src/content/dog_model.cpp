@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/layers.h"
@@ -168,7 +170,6 @@ std::shared_ptr<Mesh> fur_shell(const MeshKit& k, const DogLook& look) {
 constexpr std::array<glm::vec3, 2> kMarkingAt = {{{0.0f, 0.2f, -0.06f}, {0.22f, 0.02f, -0.26f}}};
 constexpr std::array<glm::vec3, 2> kMarkingTurn = {{{0, 0, 0}, {0, 0, -30}}};
 constexpr std::array<glm::vec3, 2> kMarkingSize = {{{0.5f, 0.2f, 0.66f}, {0.2f, 0.22f, 0.26f}}};
-constexpr int kMarkingTextureSize = 512;
 // The markings' skin stands this much proud of the torso (a share of its radius): enough for
 // the depth test to keep it in front, too little to see.
 constexpr float kMarkingLift = 1.006f;
@@ -259,6 +260,78 @@ std::shared_ptr<Material> dog_material(ShaderKind kind = ShaderKind::ToonLit) {
   return m;
 }
 
+// What build_dog takes copies of, per look; see prepare_dog_step.
+struct DogMeshes {
+  DogLook look;
+  std::shared_ptr<const Mesh> shorn, fur, markings, tuft, skin_layout, coat_layout;
+  std::shared_ptr<const Texture> marking_texture;
+  [[nodiscard]] bool complete() const { return skin_layout && coat_layout && marking_texture; }
+};
+
+bool same_look(const DogLook& a, const DogLook& b) {
+  return a.fur_color == b.fur_color && a.body_color == b.body_color && a.ears == b.ears;
+}
+
+std::deque<DogMeshes>& dog_cache() {
+  // The handle table every mesh lives in must outlive this cache: make sure it exists first,
+  // so that it is destroyed after.
+  static std::deque<DogMeshes>& instance = []() -> std::deque<DogMeshes>& {
+    { const Handled first; }
+    static std::deque<DogMeshes> made;
+    return made;
+  }();
+  return instance;
+}
+
+DogMeshes& cached_dog(const DogLook& look) {
+  for (DogMeshes& d : dog_cache())
+    if (same_look(d.look, look)) return d;
+  DogMeshes& made = dog_cache().emplace_back();
+  made.look = look;
+  return made;
+}
+
+std::shared_ptr<Mesh> tuft_shape(const MeshKit& kit, const DogLook& look) {
+  MeshAssembly a;
+  a.add(kit.low_sphere(), place({0, 0, 0}, {}, glm::vec3(1.0f)), look.fur_color);
+  a.add(kit.low_sphere(), place({0.28f, 0.12f, 0.1f}, {}, glm::vec3(0.7f)),
+        darker(look.fur_color, 0.94f));
+  a.add(kit.low_sphere(), place({-0.25f, 0.15f, -0.08f}, {}, glm::vec3(0.65f)), look.fur_color);
+  return a.finish();
+}
+
+std::shared_ptr<Mesh> laid_out(const Mesh& mesh, int texture_size) {
+  auto out = mesh.copy();
+  lay_out_uv_atlas(*out, texture_size);
+  return out;
+}
+
+// Makes the next missing piece; true once none is missing.
+bool make_next_piece(DogMeshes& d, const MeshKit* kit) {
+  std::optional<MeshKit> own;
+  const auto primitives = [&]() -> const MeshKit& {
+    if (kit) return *kit;
+    if (!own) own.emplace();
+    return *own;
+  };
+  const glm::vec4 coat = shorn_coat(d.look);
+  if (!d.shorn) {
+    d.shorn = shorn_dog(primitives(), d.look);
+    d.tuft = tuft_shape(primitives(), d.look);
+  } else if (!d.fur) {
+    d.fur = fur_shell(primitives(), d.look);
+  } else if (!d.markings) {
+    d.markings = marking_skin(primitives(), coat);
+  } else if (!d.marking_texture) {
+    d.marking_texture = marking_texture(*d.markings, d.look, coat);
+  } else if (!d.skin_layout) {
+    d.skin_layout = laid_out(*d.shorn, kSkinTextureSize);
+  } else if (!d.coat_layout) {
+    d.coat_layout = laid_out(*d.fur, kFurTextureSize);
+  }
+  return d.complete();
+}
+
 // The dog's state machine: an idle breath and tail sway; "isHappy" hops and wags; "isBlink"
 // closes the lids; while "ShowerAnimation" rises (strokes in the bath) the dog flinches and
 // shakes, harder the further the parameter has grown over the bath.
@@ -321,8 +394,23 @@ struct DogPose {
 
 }  // namespace
 
+bool prepare_dog_step(const DogLook& look) { return make_next_piece(cached_dog(look), nullptr); }
+
+std::vector<PaintedMesh> painted_dog_meshes(const DogLook& look) {
+  const DogMeshes& d = cached_dog(look);
+  if (!d.complete()) return {};
+  return {{d.skin_layout, kSkinTextureSize},
+          {d.coat_layout, kFurTextureSize},
+          {d.markings, kMarkingTextureSize}};
+}
+
 DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
+  DogMeshes& made = cached_dog(look);
+  while (!make_next_piece(made, &kit)) {
+  }
   DogParts parts;
+  parts.skin_layout = made.skin_layout;
+  parts.coat_layout = made.coat_layout;
   GameObject& dog = create_object("Dog");
   dog.transform().set_position(feet);
   dog.transform().set_local_scale(glm::vec3(kDogScale));
@@ -370,7 +458,7 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
   rig_object.set_tag("Model");
   rig_object.set_layer(layers::kPet);
   auto& rig = rig_object.add_component<SkinnedMeshRenderer>();
-  skin(rig, shorn_dog(kit, look));
+  skin(rig, made.shorn->copy());
   rig.shared_material = dog_material();
   rig_object.add_component<MeshCollider>().set_shared_mesh(rig.mesh);
   parts.rig = &rig;
@@ -379,17 +467,16 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
   GameObject& body = create_object("DogBody", bones[kSpine]);
   body.set_layer(layers::kPet);
   auto& body_renderer = body.add_component<MeshRenderer>();
-  const glm::vec4 coat = shorn_coat(look);
-  body_renderer.mesh = marking_skin(kit, coat);
+  body_renderer.mesh = made.markings->copy();
   auto markings = dog_material();
-  markings->set_main_texture(marking_texture(*body_renderer.mesh, look, coat));
+  markings->set_main_texture(made.marking_texture->copy());
   markings->set_float(material_property::kCutoff, 0.5f);
   body_renderer.shared_material = markings;
   parts.body = &body;
 
   GameObject& with_fur = create_object("DogWithFur", &dog);
   auto& shell = with_fur.add_component<SkinnedMeshRenderer>();
-  skin(shell, fur_shell(kit, look));
+  skin(shell, made.fur->copy());
   shell.shared_material = dog_material();
   parts.with_fur = &with_fur;
 
@@ -401,15 +488,7 @@ DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
   } tufts[] = {{kHead, {0.0f, 1.3f, 0.36f}, 0.16f},   {kSpine, {0.0f, 0.9f, -0.1f}, 0.2f},
                {kSpine, {0.3f, 0.7f, 0.15f}, 0.17f},  {kSpine, {-0.3f, 0.7f, 0.15f}, 0.17f},
                {kTail, {0.0f, 1.04f, -0.66f}, 0.16f}, {kSpine, {0.0f, 0.8f, -0.4f}, 0.18f}};
-  auto tuft_mesh = std::make_shared<Mesh>();
-  {
-    MeshAssembly a;
-    a.add(kit.low_sphere(), place({0, 0, 0}, {}, glm::vec3(1.0f)), look.fur_color);
-    a.add(kit.low_sphere(), place({0.28f, 0.12f, 0.1f}, {}, glm::vec3(0.7f)),
-          darker(look.fur_color, 0.94f));
-    a.add(kit.low_sphere(), place({-0.25f, 0.15f, -0.08f}, {}, glm::vec3(0.65f)), look.fur_color);
-    tuft_mesh = a.finish();
-  }
+  const std::shared_ptr<Mesh> tuft_mesh = made.tuft->copy();
   int n = 0;
   for (const auto& t : tufts) {
     GameObject& tuft =

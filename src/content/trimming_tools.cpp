@@ -7,7 +7,6 @@
 #include "content/layers.h"
 #include "content/palette.h"
 #include "content/sounds/sound_bank.h"
-#include "content/uv_atlas.h"
 #include "game/camera/swipe_detector.h"
 #include "game/camera/turner.h"
 #include "game/services/audio_manager.h"
@@ -25,7 +24,6 @@
 namespace salon::content {
 namespace {
 
-constexpr int kFurTextureSize = 512;
 constexpr int kPooledTufts = 12;
 constexpr float kTurnDegreesPerFrame = 2.0f;
 // The clippers' cut: a flattened ball at the blade, reaching along the tool's up axis (the
@@ -35,12 +33,10 @@ constexpr glm::vec3 kCutShape{1.0f, 1.0f, 1.6f};
 
 // The coat is drawn from a texture whose alpha the shaver cuts; fragments with alpha below
 // one half are dropped, so a cut patch shows the shorn dog under it.
-void make_coat_cuttable(GameObject& with_fur) {
+void make_coat_cuttable(GameObject& with_fur, const Mesh& laid_out) {
   with_fur.set_layer(layers::kFurCoat);
   auto& shell = *with_fur.get_component<SkinnedMeshRenderer>();
-  auto mesh = shell.mesh->copy();
-  lay_out_uv_atlas(*mesh, kFurTextureSize);
-  shell.mesh = mesh;
+  shell.mesh = laid_out.copy();
   auto material = shell.shared_material->copy();
   material->set_main_texture(
       std::make_shared<Texture>(kFurTextureSize, kFurTextureSize, glm::u8vec4(255)));
@@ -168,7 +164,7 @@ void equip_turn_buttons(GameObject& turner_group) {
 
 void build_trimming_tools(const TrimmingScene& s) {
   const DogParts& dog = *s.dog;
-  make_coat_cuttable(*dog.with_fur);
+  make_coat_cuttable(*dog.with_fur, *dog.coat_layout);
   make_tufts_cutable(dog.tufts);
 
   CutChecker& cuts = *s.cuts;

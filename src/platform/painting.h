@@ -22,6 +22,7 @@
 
 namespace salon {
 
+class Mesh;
 class Texture;
 
 class PaintableMesh : public ComponentOf<PaintableMesh> {
@@ -88,4 +89,12 @@ class CoverageCounter : public ComponentOf<CoverageCounter> {
   float last_count_time_ = 0.0f;
 };
 
+namespace painting {
+
+// Makes the atlas that paints this mesh on a width × height texture (which texel shows which
+// point of the surface) ahead, a slice per preparation step (platform/preparation.h), so the
+// scene whose PaintableMesh paints a mesh of the same content later does not make it.
+void prepare_atlas(std::shared_ptr<const Mesh> mesh, int width, int height);
+
+}  // namespace painting
 }  // namespace salon

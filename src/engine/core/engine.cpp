@@ -52,6 +52,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_en
 
 Engine::~Engine() {
   shutdown();
+  preparation_.clear();  // steps never run let go of what they hold while the systems exist
   for (auto& s : systems_) s->scene_unloading();
   world_.reset();  // destroyed hooks run while the systems and services still exist
   systems_.clear();

@@ -10,6 +10,7 @@
 #include "engine/core/background_jobs.h"
 #include "engine/core/frame_stats.h"
 #include "engine/core/frame_system.h"
+#include "engine/core/preparation.h"
 #include "engine/core/services.h"
 #include "engine/files/save_problems.h"
 #include "engine/scene/world.h"
@@ -48,6 +49,8 @@ class Engine {
   // Work off the main thread (photo encoding and writing, thumbnails).
   [[nodiscard]] BackgroundJobs& jobs() { return jobs_; }
   [[nodiscard]] FrameStats& frame_stats() { return frame_stats_; }
+  // Work done ahead while a loading screen shows (platform/preparation.h).
+  [[nodiscard]] Preparation& preparation() { return preparation_; }
   // Saves that failed and have not worked since, for the player's notice.
   [[nodiscard]] SaveProblems& save_problems() { return save_problems_; }
 
@@ -113,6 +116,8 @@ class Engine {
   std::unique_ptr<World> world_;
   Scheduler scheduler_;
   std::vector<std::unique_ptr<FrameSystem>> systems_;
+  // After the systems: its steps may hold what they made for them, and drop it first.
+  Preparation preparation_;
   std::optional<int> pending_load_;
   int active_index_ = -1;
   int frames_in_scene_ = 0;  // whole frames run since the last scene was built

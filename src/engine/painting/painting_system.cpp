@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/preparation.h"
 #include "platform/renderers.h"
 
 namespace salon::engine {
@@ -133,14 +134,28 @@ std::shared_ptr<const TexelAtlas> PaintingSystem::atlas_for(const std::shared_pt
                                                             int width, int height) {
   for (const auto& a : atlases_)
     if (a->made_from(mesh, width, height)) return a;
-  // The same content in another mesh (the level built again) shares the atlas.
+  // The same content in another mesh (the level built again, or made ahead) shares the atlas.
   const std::uint64_t key = texel_atlas_key(*mesh, width, height);
   for (const auto& a : atlases_)
     if (a->content_key == key && a->width == width && a->height == height) return a;
-  atlases_.push_back(build_texel_atlas(mesh, width, height));
-  std::shared_ptr<const TexelAtlas> made = atlases_.back();
+  std::shared_ptr<const TexelAtlas> made;
+  for (auto it = builders_.begin(); it != builders_.end(); ++it) {
+    const TexelAtlasBuilder& b = **it;
+    if (b.content_key() == key && b.width() == width && b.height() == height) {
+      made = (*it)->finish();  // begun ahead and needed now: what is left is done here
+      builders_.erase(it);
+      break;
+    }
+  }
+  if (!made) made = build_texel_atlas(mesh, width, height);
+  keep_atlas(made);
   if (made->covered_count == 0)
     log::warn("a paintable mesh has no UV coverage on its texture; nothing of it can be painted");
+  return made;
+}
+
+void PaintingSystem::keep_atlas(const std::shared_ptr<const TexelAtlas>& made) {
+  atlases_.push_back(made);
   // Atlases of meshes gone are kept for a level built again, the oldest dropped first.
   for (auto it = atlases_.begin(); atlases_.size() > kKeptAtlases && it != atlases_.end();) {
     if ((*it)->mesh.expired() && *it != made) {
@@ -149,7 +164,27 @@ std::shared_ptr<const TexelAtlas> PaintingSystem::atlas_for(const std::shared_pt
       ++it;
     }
   }
-  return made;
+}
+
+void PaintingSystem::prepare_atlas(std::shared_ptr<const Mesh> mesh, int width, int height) {
+  if (!mesh || width <= 0 || height <= 0) return;
+  const std::uint64_t key = texel_atlas_key(*mesh, width, height);
+  for (const auto& a : atlases_)
+    if (a->content_key == key && a->width == width && a->height == height) return;
+  for (const auto& b : builders_)
+    if (b->content_key() == key && b->width() == width && b->height() == height) return;
+  builders_.push_back(std::make_unique<TexelAtlasBuilder>(std::move(mesh), width, height));
+}
+
+bool PaintingSystem::prepare_atlas_step() {
+  // About a tenth of a millisecond of rasterising on a 512² texture.
+  constexpr std::size_t kTrianglesPerSlice = 64;
+  if (builders_.empty()) return true;
+  if (builders_.front()->step(kTrianglesPerSlice)) {
+    keep_atlas(builders_.front()->finish());
+    builders_.erase(builders_.begin());
+  }
+  return builders_.empty();
 }
 
 void PaintingSystem::refresh_atlas(State& state, const std::shared_ptr<const Mesh>& mesh) {
@@ -443,3 +478,17 @@ void CoverageCounter::Awake() {
 }
 
 }  // namespace salon
+
+namespace salon::painting {
+
+void prepare_atlas(std::shared_ptr<const Mesh> mesh, int width, int height) {
+  auto* painting = engine::PaintingSystem::current();
+  if (!painting) return;
+  painting->prepare_atlas(std::move(mesh), width, height);
+  prepare::add([] {
+    auto* system = engine::PaintingSystem::current();
+    return !system || system->prepare_atlas_step();
+  });
+}
+
+}  // namespace salon::painting

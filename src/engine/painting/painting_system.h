@@ -58,6 +58,13 @@ class PaintingSystem : public FrameSystem {
 
   // Makes the per-instance copy if it has none yet; null when there is nothing to paint.
   State* prepare(PaintableMesh& mesh);
+  // Makes the atlas of the mesh at this texture size ahead of the scene that paints it (a
+  // slice a step, through the engine's preparation), so that scene finds it made. A mesh of
+  // the same content built later shares it.
+  void prepare_atlas(std::shared_ptr<const Mesh> mesh, int width, int height);
+  // Advances the atlas asked for first by a slice; true when none is left to make.
+  bool prepare_atlas_step();
+  [[nodiscard]] std::size_t atlases_in_preparation() const { return builders_.size(); }
   // Every active, prepared paintable mesh in its current pose.
   [[nodiscard]] std::vector<Target> collect_targets();
   // Paints one splat of the brush at `centre` (world) with the ellipsoid's axes as the
@@ -87,9 +94,12 @@ class PaintingSystem : public FrameSystem {
   std::shared_ptr<const TexelAtlas> atlas_for(const std::shared_ptr<const Mesh>& mesh, int width,
                                               int height);
   void refresh_atlas(State& state, const std::shared_ptr<const Mesh>& mesh);
+  void keep_atlas(const std::shared_ptr<const TexelAtlas>& made);
 
   std::unordered_map<std::uint64_t, std::unique_ptr<State>> states_;
   std::vector<std::shared_ptr<const TexelAtlas>> atlases_;
+  // Atlases asked for ahead (prepare_atlas), made a slice at a time.
+  std::vector<std::unique_ptr<TexelAtlasBuilder>> builders_;
   // Atlases kept in all, those of live meshes included.
   static constexpr std::size_t kKeptAtlases = 6;
   // Per splat: which texels it reached, each once with its strongest weight.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace salon::engine {
@@ -120,81 +121,131 @@ std::uint64_t texel_atlas_key(const Mesh& mesh, int width, int height) {
   return h;
 }
 
-std::shared_ptr<const TexelAtlas> build_texel_atlas(const std::shared_ptr<const Mesh>& mesh,
-                                                    int width, int height) {
-  auto atlas = std::make_shared<TexelAtlas>();
-  atlas->width = width;
-  atlas->height = height;
-  atlas->mesh = mesh;
-  atlas->mesh_version = mesh->version();
-  atlas->content_key = texel_atlas_key(*mesh, width, height);
-  atlas->covered.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  const auto& positions = mesh->positions();
-  const auto& uvs = mesh->uvs();
-  const auto& indices = mesh->indices();
-  if (uvs.size() != positions.size() || width <= 0 || height <= 0) return atlas;
-
-  std::vector<int> binding(positions.size());
-  for (std::size_t v = 0; v < positions.size(); ++v) binding[v] = vertex_binding(*mesh, v);
-
+struct TexelAtlasBuilder::Work {
+  std::vector<int> binding;                       // per vertex
   std::unordered_map<int, std::size_t> group_of;  // binding -> index
-  std::vector<std::vector<RawSample>> raw;
-  const glm::vec2 texels(static_cast<float>(width), static_cast<float>(height));
-  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
-    if (i[0] >= positions.size() || i[1] >= positions.size() || i[2] >= positions.size()) continue;
-    const int bind = binding[i[0]] == binding[i[1]] && binding[i[1]] == binding[i[2]]
-                         ? binding[i[0]]
-                         : AtlasGroup::kBlended;
-    auto [it, added] = group_of.try_emplace(bind, atlas->groups.size());
-    if (added) {
-      atlas->groups.emplace_back().bone = bind;
-      raw.emplace_back();
-    }
-    AtlasGroup& group = atlas->groups[it->second];
-    std::vector<RawSample>& out = raw[it->second];
-    if (bind == AtlasGroup::kBlended)
-      group.vertices.insert(group.vertices.end(), std::begin(i), std::end(i));
+  std::vector<std::vector<RawSample>> raw;        // per group, until its grid is built
+  std::size_t next_triangle = 0;                  // index into the mesh's indices
+  std::size_t next_grid = 0;                      // group whose grid comes next
+  bool rasterised = false;
+};
 
-    const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
-    const float area = cross2(p[1] - p[0], p[2] - p[0]);
-    if (std::abs(area) < 1e-9f) continue;  // no footprint in the texture
-    const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])) - kRim;
-    const glm::vec2 hi = glm::max(p[0], glm::max(p[1], p[2])) + kRim;
-    const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x - 0.5f)));
-    const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
-    const int x1 = std::min(width - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
-    const int y1 = std::min(height - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        glm::vec3 w = barycentric(q, p[0], p[1], p[2], area);
-        const bool inside = w.x >= -1e-5f && w.y >= -1e-5f && w.z >= -1e-5f;
-        if (!inside) {
-          const auto [on, d2] = nearest_on_edges(q, p);
-          if (d2 > kRim * kRim) continue;
-          w = glm::clamp(barycentric(on, p[0], p[1], p[2], area), 0.0f, 1.0f);
-          w /= w.x + w.y + w.z;
+TexelAtlasBuilder::TexelAtlasBuilder(std::shared_ptr<const Mesh> mesh, int width, int height)
+    : mesh_(std::move(mesh)),
+      atlas_(std::make_shared<TexelAtlas>()),
+      work_(std::make_unique<Work>()) {
+  TexelAtlas& atlas = *atlas_;
+  atlas.width = width;
+  atlas.height = height;
+  atlas.mesh = mesh_;
+  atlas.mesh_version = mesh_->version();
+  atlas.content_key = texel_atlas_key(*mesh_, width, height);
+  atlas.covered.assign(
+      static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)),
+      0);
+  const auto& positions = mesh_->positions();
+  if (mesh_->uvs().size() != positions.size() || width <= 0 || height <= 0) {
+    work_->rasterised = true;  // nothing to rasterise: an empty atlas
+    return;
+  }
+  work_->binding.resize(positions.size());
+  for (std::size_t v = 0; v < positions.size(); ++v) work_->binding[v] = vertex_binding(*mesh_, v);
+}
+
+TexelAtlasBuilder::~TexelAtlasBuilder() = default;
+
+bool TexelAtlasBuilder::done() const { return !work_; }
+
+bool TexelAtlasBuilder::step(std::size_t triangles) {
+  if (!work_) return true;
+  Work& w = *work_;
+  TexelAtlas& atlas = *atlas_;
+  if (!w.rasterised) {
+    const auto& positions = mesh_->positions();
+    const auto& uvs = mesh_->uvs();
+    const auto& indices = mesh_->indices();
+    const int width = atlas.width, height = atlas.height;
+    const glm::vec2 texels(static_cast<float>(width), static_cast<float>(height));
+    const std::size_t end =
+        std::min(indices.size(), w.next_triangle + 3 * std::max<std::size_t>(triangles, 1));
+    std::size_t t = w.next_triangle;
+    for (; t + 2 < indices.size() && t < end; t += 3) {
+      const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
+      if (i[0] >= positions.size() || i[1] >= positions.size() || i[2] >= positions.size())
+        continue;
+      const int bind = w.binding[i[0]] == w.binding[i[1]] && w.binding[i[1]] == w.binding[i[2]]
+                           ? w.binding[i[0]]
+                           : AtlasGroup::kBlended;
+      auto [it, added] = w.group_of.try_emplace(bind, atlas.groups.size());
+      if (added) {
+        atlas.groups.emplace_back().bone = bind;
+        w.raw.emplace_back();
+      }
+      AtlasGroup& group = atlas.groups[it->second];
+      std::vector<RawSample>& out = w.raw[it->second];
+      if (bind == AtlasGroup::kBlended)
+        group.vertices.insert(group.vertices.end(), std::begin(i), std::end(i));
+
+      const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
+      const float area = cross2(p[1] - p[0], p[2] - p[0]);
+      if (std::abs(area) < 1e-9f) continue;  // no footprint in the texture
+      const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])) - kRim;
+      const glm::vec2 hi = glm::max(p[0], glm::max(p[1], p[2])) + kRim;
+      const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x - 0.5f)));
+      const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
+      const int x1 = std::min(width - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
+      const int y1 = std::min(height - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
+      for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+          const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          glm::vec3 wt = barycentric(q, p[0], p[1], p[2], area);
+          const bool inside = wt.x >= -1e-5f && wt.y >= -1e-5f && wt.z >= -1e-5f;
+          if (!inside) {
+            const auto [on, d2] = nearest_on_edges(q, p);
+            if (d2 > kRim * kRim) continue;
+            wt = glm::clamp(barycentric(on, p[0], p[1], p[2], area), 0.0f, 1.0f);
+            wt /= wt.x + wt.y + wt.z;
+          }
+          const auto texel = static_cast<std::uint32_t>(y * width + x);
+          if (inside && !atlas.covered[texel]) {
+            atlas.covered[texel] = 1;
+            ++atlas.covered_count;
+          }
+          const glm::vec3 at =
+              positions[i[0]] * wt.x + positions[i[1]] * wt.y + positions[i[2]] * wt.z;
+          out.push_back({{at, texel}, !inside});
         }
-        const auto texel = static_cast<std::uint32_t>(y * width + x);
-        if (inside && !atlas->covered[texel]) {
-          atlas->covered[texel] = 1;
-          ++atlas->covered_count;
-        }
-        const glm::vec3 at = positions[i[0]] * w.x + positions[i[1]] * w.y + positions[i[2]] * w.z;
-        out.push_back({{at, texel}, !inside});
       }
     }
+    w.next_triangle = t;
+    if (t + 2 >= indices.size()) w.rasterised = true;
+    return false;
   }
-  for (std::size_t g = 0; g < atlas->groups.size(); ++g) {
-    AtlasGroup& group = atlas->groups[g];
+  // Every texel is known to be covered or not before any grid drops its rim samples.
+  if (w.next_grid < atlas.groups.size()) {
+    AtlasGroup& group = atlas.groups[w.next_grid];
     std::sort(group.vertices.begin(), group.vertices.end());
     group.vertices.erase(std::unique(group.vertices.begin(), group.vertices.end()),
                          group.vertices.end());
-    build_grid(group, raw[g], atlas->covered);
+    build_grid(group, w.raw[w.next_grid], atlas.covered);
+    w.raw[w.next_grid] = {};
+    ++w.next_grid;
+    if (w.next_grid < atlas.groups.size()) return false;
   }
-  std::erase_if(atlas->groups, [](const AtlasGroup& g) { return g.samples.empty(); });
-  return atlas;
+  std::erase_if(atlas.groups, [](const AtlasGroup& g) { return g.samples.empty(); });
+  work_.reset();
+  return true;
+}
+
+std::shared_ptr<const TexelAtlas> TexelAtlasBuilder::finish() {
+  while (!step(std::numeric_limits<std::size_t>::max() / 4)) {
+  }
+  return std::move(atlas_);
+}
+
+std::shared_ptr<const TexelAtlas> build_texel_atlas(const std::shared_ptr<const Mesh>& mesh,
+                                                    int width, int height) {
+  return TexelAtlasBuilder(mesh, width, height).finish();
 }
 
 }  // namespace salon::engine

@@ -63,4 +63,32 @@ struct TexelAtlas {
 [[nodiscard]] std::shared_ptr<const TexelAtlas> build_texel_atlas(
     const std::shared_ptr<const Mesh>& mesh, int width, int height);
 
+// The same atlas made a few triangles at a time, so a loading screen can spread it over its
+// frames: the result does not depend on how the work was cut. Holds the mesh until done.
+class TexelAtlasBuilder {
+ public:
+  TexelAtlasBuilder(std::shared_ptr<const Mesh> mesh, int width, int height);
+  ~TexelAtlasBuilder();
+  TexelAtlasBuilder(const TexelAtlasBuilder&) = delete;
+  TexelAtlasBuilder& operator=(const TexelAtlasBuilder&) = delete;
+
+  // Rasterises up to `triangles` more triangles, or, once all are in, sorts one group's
+  // samples into its grid. True when the atlas is complete.
+  bool step(std::size_t triangles);
+  [[nodiscard]] bool done() const;
+  // Runs what is left, then hands the atlas over (once).
+  [[nodiscard]] std::shared_ptr<const TexelAtlas> finish();
+
+  [[nodiscard]] const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+  [[nodiscard]] std::uint64_t content_key() const { return atlas_->content_key; }
+  [[nodiscard]] int width() const { return atlas_->width; }
+  [[nodiscard]] int height() const { return atlas_->height; }
+
+ private:
+  struct Work;
+  std::shared_ptr<const Mesh> mesh_;
+  std::shared_ptr<TexelAtlas> atlas_;
+  std::unique_ptr<Work> work_;
+};
+
 }  // namespace salon::engine

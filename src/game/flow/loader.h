@@ -8,6 +8,9 @@ namespace salon {
 class Loader : public ComponentOf<Loader> {
  public:
   void Start() override;
+  // The build index Start opens: the stored "Level", or the first level when the build does
+  // not hold it. What the splash prepares ahead follows it.
+  [[nodiscard]] static int level_to_open();
 };
 
 }  // namespace salon

@@ -1,5 +1,6 @@
 #include "game/flow/splash_screen.h"
 
+#include "platform/preparation.h"
 #include "platform/renderers.h"
 #include "platform/scene_list.h"
 #include "platform/time.h"
@@ -10,8 +11,10 @@ namespace {
 
 constexpr float kFadeSeconds = 0.5f;
 constexpr int kLoaderScene = 1;
-// Of each splash frame, what the renderer may spend building: the fade stays smooth.
+// Of each splash frame, what the renderer may spend building, and then what the work done
+// ahead for the first level may: the fade stays smooth.
 constexpr float kWarmUpMsPerFrame = 8.0f;
+constexpr float kPrepareMsPerFrame = 8.0f;
 
 tween::Tween fade(SplashScreen& owner, Ref<GroupFader> fader, float to) {
   return tween::value(
@@ -37,13 +40,17 @@ bool SplashScreen::invoke(std::string_view operation, const OperationArg&) {
 }
 
 void SplashScreen::Update() {
-  if (!warmed_up_) warmed_up_ = rendering::warm_up(kWarmUpMsPerFrame);
-  if (held_ && warmed_up_ && !leaving_) Leave();
+  if (!warmed_up_) {
+    warmed_up_ = rendering::warm_up(kWarmUpMsPerFrame);
+  } else if (!prepared_) {
+    prepared_ = prepare::run(kPrepareMsPerFrame);
+  }
+  if (held_ && ready() && !leaving_) Leave();
 }
 
 void SplashScreen::StartGame() {
   held_ = true;
-  if (warmed_up_ && !leaving_) Leave();
+  if (ready() && !leaving_) Leave();
 }
 
 void SplashScreen::Leave() {

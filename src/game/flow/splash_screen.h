@@ -1,7 +1,8 @@
 #pragma once
 // The splash: fades its widgets in, holds them for `duration`, fades out and opens the loader.
-// While it shows, the renderer builds its programs a slice a frame, and the splash stays up
-// until that is done, so the menu's first frames pay for no build.
+// While it shows, the renderer builds its programs a slice a frame, then the work queued ahead
+// for the first level runs (platform/preparation.h), and the splash stays up until both are
+// done, so the menu's first frames pay for no build.
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -23,6 +24,8 @@ class SplashScreen : public ComponentOf<SplashScreen> {
   Ref<GroupFader> canvasGroup;
   bool held_ = false;       // shown for its whole duration
   bool warmed_up_ = false;  // the renderer has built everything
+  bool prepared_ = false;   // nothing is left of the work queued ahead
+  [[nodiscard]] bool ready() const { return warmed_up_ && prepared_; }
   bool leaving_ = false;
 };
 

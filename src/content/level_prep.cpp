@@ -1,0 +1,51 @@
+#include "content/level_prep.h"
+
+#include "content/dog_model.h"
+#include "content/level_data.h"
+#include "content/sounds/sound_bank.h"
+#include "platform/painting.h"
+#include "platform/preparation.h"
+
+namespace salon::content {
+namespace {
+
+// One step each: the longest takes a few milliseconds to synthesize.
+using MakeSound = void (*)();
+constexpr MakeSound kSounds[] = {
+    [] { (void)shaver_buzz(); },
+    [] { (void)water_bursts(); },
+    [] { (void)foam_bursts(); },
+    [] { (void)water_stream(); },
+    [] { (void)foam_stream(); },
+    [] { (void)fan_whoosh(); },
+    [] { (void)spray_stream(); },
+    [] { (void)button_click(); },
+    [] { (void)coin_chime(); },
+    [] { (void)spray_hiss(); },
+    [] { (void)soft_click(); },
+    [] { (void)switch_click(); },
+    [] { (void)foam_squish(); },
+    [] { (void)accessory_pop(); },
+    [] { (void)cash_register_chime(); },
+    [] { (void)happy_bark(); },
+    [] { (void)fanfare(); },
+};
+
+}  // namespace
+
+void prepare_level(int level) {
+  for (MakeSound make : kSounds)
+    prepare::add([make] {
+      make();
+      return true;
+    });
+  const DogLook look = level_data(level).dog;
+  prepare::add([look] { return prepare_dog_step(look); });
+  prepare::add([look] {
+    for (const PaintedMesh& painted : painted_dog_meshes(look))
+      painting::prepare_atlas(painted.mesh, painted.texture_size, painted.texture_size);
+    return true;
+  });
+}
+
+}  // namespace salon::content
