@@ -13,9 +13,10 @@ namespace salon::prepare {
 using Step = std::function<bool()>;
 
 void add(Step step);
-// Runs steps for about budget_ms (always at least one call while any are left), or all of
-// them in a headless run, whose frame count must not depend on the machine's speed. True once
-// none are left.
+// Runs steps for about budget_ms (always at least one call while any are left). A headless
+// run, whose frame count must not depend on the machine's speed, counts calls instead: a
+// few thousand a frame, which finishes any level's preparation at once. True once none are
+// left.
 bool run(float budget_ms);
 [[nodiscard]] bool pending();
 

@@ -148,6 +148,7 @@ std::shared_ptr<const TexelAtlas> PaintingSystem::atlas_for(const std::shared_pt
     }
   }
   if (!made) made = build_texel_atlas(mesh, width, height);
+  ++made_at_need_;
   keep_atlas(made);
   if (made->covered_count == 0)
     log::warn("a paintable mesh has no UV coverage on its texture; nothing of it can be painted");

@@ -65,6 +65,9 @@ class PaintingSystem : public FrameSystem {
   // Advances the atlas asked for first by a slice; true when none is left to make.
   bool prepare_atlas_step();
   [[nodiscard]] std::size_t atlases_in_preparation() const { return builders_.size(); }
+  // Atlases a paintable mesh had to make (or finish) when it was set up: none where all were
+  // made ahead.
+  [[nodiscard]] std::size_t atlases_made_at_need() const { return made_at_need_; }
   // Every active, prepared paintable mesh in its current pose.
   [[nodiscard]] std::vector<Target> collect_targets();
   // Paints one splat of the brush at `centre` (world) with the ellipsoid's axes as the
@@ -100,6 +103,7 @@ class PaintingSystem : public FrameSystem {
   std::vector<std::shared_ptr<const TexelAtlas>> atlases_;
   // Atlases asked for ahead (prepare_atlas), made a slice at a time.
   std::vector<std::unique_ptr<TexelAtlasBuilder>> builders_;
+  std::size_t made_at_need_ = 0;
   // Atlases kept in all, those of live meshes included.
   static constexpr std::size_t kKeptAtlases = 6;
   // Per splat: which texels it reached, each once with its strongest weight.
