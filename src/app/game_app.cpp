@@ -322,6 +322,9 @@ std::variant<std::unique_ptr<GameRun>, int> GameRun::start(const Options& given)
   config.seed = options.seed ? *options.seed : std::random_device{}();
   config.screen_width = options.width;
   config.screen_height = options.height;
+  // A window makes the next level's pieces while this one plays; a headless run's frames cost
+  // nothing that a player waits on, so it makes them when they are first needed.
+  config.background_preparation_ms = options.headless ? 0.0 : 1.0;
   run->engine_ = std::make_unique<engine::Engine>(config);
   engine::Engine& engine = *run->engine_;
   // Every run draws: a window run shows the screen, a headless one renders photos and shots.

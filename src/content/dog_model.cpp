@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
@@ -236,21 +237,29 @@ std::shared_ptr<Mesh> marking_skin(const MeshKit& k, glm::vec4 coat) {
 
 // The skin's texture: the body colour over the coat's (the skin's vertex colour), so a paint
 // that replaces it reads as on the coat; opaque inside a marking, with an edge a texel soft.
-std::shared_ptr<Texture> marking_texture(const Mesh& skin, const DogLook& look, glm::vec4 coat) {
+// Painted a slice of the skin's triangles at a time (see fill_texture_from_surface).
+struct MarkingPaint {
+  std::shared_ptr<Texture> texture;
+  std::function<glm::u8vec4(glm::vec3)> colour_at;
+  std::size_t next = 0;  // the next slice's start
+};
+
+MarkingPaint start_marking_texture(const DogLook& look, glm::vec4 coat) {
   const glm::vec3 shade =
       glm::clamp(glm::vec3(look.body_color) / glm::max(glm::vec3(coat), glm::vec3(1e-3f)), 0.0f,
                  1.0f) *
       glm::vec3(kShornTint) / 255.0f;
   const glm::u8vec3 rgb(glm::round(shade * 255.0f));
-  auto texture =
+  MarkingPaint paint;
+  paint.texture =
       std::make_shared<Texture>(kMarkingTextureSize, kMarkingTextureSize, glm::u8vec4(rgb, 0));
   // The depth changes by about this much from one texel to the next on the markings.
   constexpr float kEdge = 0.03f;
-  fill_texture_from_surface(skin, *texture, [&](glm::vec3 at) {
+  paint.colour_at = [rgb](glm::vec3 at) {
     const float inside = std::clamp(0.5f + (1.0f - marking_depth(at)) / kEdge, 0.0f, 1.0f);
     return glm::u8vec4(rgb, static_cast<std::uint8_t>(std::lround(255.0f * inside)));
-  });
-  return texture;
+  };
+  return paint;
 }
 
 std::shared_ptr<Material> dog_material(ShaderKind kind = ShaderKind::ToonLit) {
@@ -265,6 +274,7 @@ struct DogMeshes {
   DogLook look;
   std::shared_ptr<const Mesh> shorn, fur, markings, tuft, skin_layout, coat_layout;
   std::shared_ptr<const Texture> marking_texture;
+  std::optional<MarkingPaint> marking_paint;  // while the texture is being painted
   [[nodiscard]] bool complete() const { return skin_layout && coat_layout && marking_texture; }
 };
 
@@ -306,8 +316,12 @@ std::shared_ptr<Mesh> laid_out(const Mesh& mesh, int texture_size) {
   return out;
 }
 
-// Makes the next missing piece; true once none is missing.
-bool make_next_piece(DogMeshes& d, const MeshKit* kit) {
+// Of the markings' skin, the triangles painted a step: well under a millisecond.
+constexpr std::size_t kMarkingTrianglesPerStep = 16;
+
+// Makes the next missing piece (or, of the markings' texture, `marking_triangles` more of
+// its triangles); true once none is missing.
+bool make_next_piece(DogMeshes& d, const MeshKit* kit, std::size_t marking_triangles) {
   std::optional<MeshKit> own;
   const auto primitives = [&]() -> const MeshKit& {
     if (kit) return *kit;
@@ -323,7 +337,14 @@ bool make_next_piece(DogMeshes& d, const MeshKit* kit) {
   } else if (!d.markings) {
     d.markings = marking_skin(primitives(), coat);
   } else if (!d.marking_texture) {
-    d.marking_texture = marking_texture(*d.markings, d.look, coat);
+    if (!d.marking_paint) d.marking_paint = start_marking_texture(d.look, coat);
+    MarkingPaint& paint = *d.marking_paint;
+    paint.next = fill_texture_from_surface(*d.markings, *paint.texture, paint.colour_at, paint.next,
+                                           marking_triangles);
+    if (paint.next >= 2 * d.markings->triangle_count()) {
+      d.marking_texture = std::move(paint.texture);
+      d.marking_paint.reset();
+    }
   } else if (!d.skin_layout) {
     d.skin_layout = laid_out(*d.shorn, kSkinTextureSize);
   } else if (!d.coat_layout) {
@@ -394,7 +415,9 @@ struct DogPose {
 
 }  // namespace
 
-bool prepare_dog_step(const DogLook& look) { return make_next_piece(cached_dog(look), nullptr); }
+bool prepare_dog_step(const DogLook& look) {
+  return make_next_piece(cached_dog(look), nullptr, kMarkingTrianglesPerStep);
+}
 
 std::vector<PaintedMesh> painted_dog_meshes(const DogLook& look) {
   const DogMeshes& d = cached_dog(look);
@@ -404,9 +427,11 @@ std::vector<PaintedMesh> painted_dog_meshes(const DogLook& look) {
           {d.markings, kMarkingTextureSize}};
 }
 
+void forget_dog_meshes() { dog_cache().clear(); }
+
 DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {
   DogMeshes& made = cached_dog(look);
-  while (!make_next_piece(made, &kit)) {
+  while (!make_next_piece(made, &kit, ~std::size_t{0} / 4)) {
   }
   DogParts parts;
   parts.skin_layout = made.skin_layout;

@@ -34,13 +34,20 @@ constexpr MakeSound kSounds[] = {
 }  // namespace
 
 void prepare_level(int level) {
-  for (MakeSound make : kSounds)
-    prepare::add([make] {
-      make();
-      return true;
-    });
+  // Made once for the run: queued once.
+  static bool sounds_queued = false;
+  if (!sounds_queued) {
+    sounds_queued = true;
+    for (MakeSound make : kSounds)
+      prepare::add([make] {
+        make();
+        return true;
+      });
+  }
   const DogLook look = level_data(level).dog;
-  prepare::add([look] { return prepare_dog_step(look); });
+  if (painted_dog_meshes(look).empty()) prepare::add([look] { return prepare_dog_step(look); });
+  // Atlases belong to the engine's painting, so they are asked for each time (one made or
+  // asked for already is not made again).
   prepare::add([look] {
     for (const PaintedMesh& painted : painted_dog_meshes(look))
       painting::prepare_atlas(painted.mesh, painted.texture_size, painted.texture_size);

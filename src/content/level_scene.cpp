@@ -4,6 +4,7 @@
 #include "content/colouring_tools.h"
 #include "content/dog_model.h"
 #include "content/level_data.h"
+#include "content/level_prep.h"
 #include "content/level_rigs.h"
 #include "content/level_ui.h"
 #include "content/palette.h"
@@ -259,6 +260,8 @@ void build_level_scene(int level) {
   wire_state_machine(managers, ui, dog, cams, props, bathing, data);
   hide_until_shown(*managers.states, ui);
   finish_ui_pictures();
+  // The level after this one, as "next" opens it, is made ahead where frames allow it.
+  prepare_level((level + 1) % kLevelCount);
 }
 
 }  // namespace salon::content

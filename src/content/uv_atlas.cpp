@@ -71,18 +71,24 @@ std::pair<glm::vec3, float> nearest_on_edges(glm::vec2 q, const glm::vec2 (&p)[3
 
 }  // namespace
 
-void fill_texture_from_surface(const Mesh& mesh, Texture& texture,
-                               const std::function<glm::u8vec4(glm::vec3)>& colour_at) {
+std::size_t fill_texture_from_surface(const Mesh& mesh, Texture& texture,
+                                      const std::function<glm::u8vec4(glm::vec3)>& colour_at,
+                                      std::size_t from, std::size_t count) {
   const auto& positions = mesh.positions();
   const auto& uvs = mesh.uvs();
   const auto& indices = mesh.indices();
   const int width = texture.width(), height = texture.height();
-  if (uvs.size() != positions.size() || texture.empty()) return;
+  const std::size_t triangles = indices.size() / 3;
+  const std::size_t all = 2 * triangles;  // the rims' pass, then the insides'
+  if (uvs.size() != positions.size() || texture.empty()) return all;
   const glm::vec2 texels(static_cast<float>(width), static_cast<float>(height));
   // Rims first, then insides over them: a texel inside one triangle and beside another shows
   // its own point.
-  for (const bool rims : {true, false}) {
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+  const std::size_t to = std::min(all, from + std::min(count, all));
+  for (std::size_t n = from; n < to; ++n) {
+    const bool rims = n < triangles;
+    const std::size_t t = 3 * (rims ? n : n - triangles);
+    {
       const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
       if (std::max({i[0], i[1], i[2]}) >= positions.size()) continue;
       const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
@@ -114,6 +120,12 @@ void fill_texture_from_surface(const Mesh& mesh, Texture& texture,
         }
     }
   }
+  return to;
+}
+
+void fill_texture_from_surface(const Mesh& mesh, Texture& texture,
+                               const std::function<glm::u8vec4(glm::vec3)>& colour_at) {
+  (void)fill_texture_from_surface(mesh, texture, colour_at, 0, ~std::size_t{0} / 2);
 }
 
 void lay_out_uv_atlas(Mesh& mesh, int texture_size) {

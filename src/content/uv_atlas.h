@@ -18,5 +18,11 @@ void lay_out_uv_atlas(Mesh& mesh, int texture_size);
 // filtering at a UV island's edge blends in nothing from outside. Other texels stay as they are.
 void fill_texture_from_surface(const Mesh& mesh, Texture& texture,
                                const std::function<glm::u8vec4(glm::vec3)>& colour_at);
+// The same work cut up: the rims' pass over every triangle, then the insides', as 2 ×
+// triangles pieces in order; does `count` of them from `from` and returns where the next
+// slice starts (2 × triangles when done). Slices run in order give the same texture.
+std::size_t fill_texture_from_surface(const Mesh& mesh, Texture& texture,
+                                      const std::function<glm::u8vec4(glm::vec3)>& colour_at,
+                                      std::size_t from, std::size_t count);
 
 }  // namespace salon::content

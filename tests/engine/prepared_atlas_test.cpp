@@ -154,6 +154,42 @@ TEST_F(PreparationTest, AnEngineGoingAwayWithStepsLeftLetsGoOfWhatTheyHold) {
   EXPECT_TRUE(watch.expired());
 }
 
+class BackgroundPreparationTest : public test::EngineTest {
+ protected:
+  void configure(engine::EngineConfig& config) override { config.background_preparation_ms = 5.0; }
+};
+
+TEST_F(BackgroundPreparationTest, FramesOfPlayRunTheQueueButNotOneThatBuiltASceneNorWhileAway) {
+  engine->scene_list().add("First", [] {});
+  engine->scene_list().add("Second", [] {});
+  engine->start(0);
+  int calls = 0;
+  prepare::add([&] { return ++calls == 1000000; });
+  run_frames(1);
+  const int after_one = calls;
+  EXPECT_GT(after_one, 0) << "an ordinary frame gives it a slice";
+  engine->request_load(1);
+  run_frames(1);
+  EXPECT_EQ(calls, after_one) << "the frame that built a scene has paid enough";
+  engine->set_in_background(true);
+  run_frames(2);
+  EXPECT_EQ(calls, after_one) << "nothing runs while the app is away";
+  engine->set_in_background(false);
+  run_frames(1);
+  EXPECT_GT(calls, after_one);
+  EXPECT_TRUE(prepare::pending());
+}
+
+TEST_F(PreparationTest, WithoutABudgetForPlayOnlyALoadingScreenRunsTheQueue) {
+  start_scene([] {});
+  int calls = 0;
+  prepare::add([&] { return ++calls == 3; });
+  run_frames(5);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(prepare::run(0.0f));
+  EXPECT_EQ(calls, 3);
+}
+
 class PreparedAtlasTest : public test::EngineTest {
  protected:
   // A paintable object drawing `mesh` with a texture of `size` texels a side.

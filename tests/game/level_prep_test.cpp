@@ -12,6 +12,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "content/dog_model.h"
 #include "content/level_data.h"
 #include "content/level_scene.h"
 #include "content/scenes.h"
@@ -100,12 +101,14 @@ class LevelPrepTest : public test::EngineTest, public ::testing::WithParamInterf
 
 TEST_P(LevelPrepTest, ALevelBuiltAfterItsPreparationIsTheLevelBuiltWithoutIt) {
   const int scene = GetParam();
+  content::forget_dog_meshes();
   engine->start(scene);
   run_frames(1);
   EXPECT_EQ(painting().atlases_made_at_need(), 3u) << "skin, coat and markings";
   const auto unprepared = describe_scene();
 
   relaunch();
+  content::forget_dog_meshes();  // made again, in steps this time
   content::prepare_level(scene - content::kFirstLevelScene);
   EXPECT_TRUE(prepare::run(0.0f));
   engine->start(scene);

@@ -164,6 +164,12 @@ void Engine::frame(double dt_seconds) {
     const FramePartTimer timed("background steps");
     jobs_.run_completions();
   }
+  // What is queued ahead (the next level's pieces) goes on a slice a frame, after the image;
+  // never in a frame that already built a scene, nor while the app is away.
+  if (!built && config_.background_preparation_ms > 0.0 && !in_background()) {
+    const FramePartTimer timed("work made ahead");
+    preparation_.run(config_.background_preparation_ms);
+  }
   persist();
   timing.persist_ms = lap();
 

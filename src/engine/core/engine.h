@@ -26,6 +26,9 @@ struct EngineConfig {
   std::uint32_t seed = 1;
   int screen_width = 1080;
   int screen_height = 1920;
+  // Of each frame of play, the milliseconds the work queued ahead (platform/preparation.h) may
+  // take; 0 leaves it to the loading screens that run it themselves.
+  double background_preparation_ms = 0.0;
 };
 
 class Engine {
