@@ -88,37 +88,34 @@ std::size_t fill_texture_from_surface(const Mesh& mesh, Texture& texture,
   for (std::size_t n = from; n < to; ++n) {
     const bool rims = n < triangles;
     const std::size_t t = 3 * (rims ? n : n - triangles);
-    {
-      const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
-      if (std::max({i[0], i[1], i[2]}) >= positions.size()) continue;
-      const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
-      const float area = cross2(p[1] - p[0], p[2] - p[0]);
-      if (std::abs(area) < 1e-9f) continue;
-      const float reach = rims ? 1.0f : 0.0f;
-      const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])) - reach;
-      const glm::vec2 hi = glm::max(p[0], glm::max(p[1], p[2])) + reach;
-      const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x - 0.5f)));
-      const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
-      const int x1 = std::min(width - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
-      const int y1 = std::min(height - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-          const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-          glm::vec3 w = barycentric(q, p, area);
-          const bool inside = w.x >= -1e-5f && w.y >= -1e-5f && w.z >= -1e-5f;
-          if (rims) {
-            if (inside) continue;  // a triangle's own texels come in the second pass
-            const auto [on, d2] = nearest_on_edges(q, p, area);
-            if (d2 > reach * reach) continue;
-            w = on;
-          } else if (!inside) {
-            continue;
-          }
-          texture.set_pixel(
-              x, y,
-              colour_at(positions[i[0]] * w.x + positions[i[1]] * w.y + positions[i[2]] * w.z));
+    const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
+    if (std::max({i[0], i[1], i[2]}) >= positions.size()) continue;
+    const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
+    const float area = cross2(p[1] - p[0], p[2] - p[0]);
+    if (std::abs(area) < 1e-9f) continue;
+    const float reach = rims ? 1.0f : 0.0f;
+    const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])) - reach;
+    const glm::vec2 hi = glm::max(p[0], glm::max(p[1], p[2])) + reach;
+    const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x - 0.5f)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
+    const int x1 = std::min(width - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
+    const int y1 = std::min(height - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        glm::vec3 w = barycentric(q, p, area);
+        const bool inside = w.x >= -1e-5f && w.y >= -1e-5f && w.z >= -1e-5f;
+        if (rims) {
+          if (inside) continue;  // a triangle's own texels come in the second pass
+          const auto [on, d2] = nearest_on_edges(q, p, area);
+          if (d2 > reach * reach) continue;
+          w = on;
+        } else if (!inside) {
+          continue;
         }
-    }
+        texture.set_pixel(
+            x, y, colour_at(positions[i[0]] * w.x + positions[i[1]] * w.y + positions[i[2]] * w.z));
+      }
   }
   return to;
 }
