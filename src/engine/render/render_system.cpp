@@ -18,8 +18,10 @@ RenderSystem* g_current = nullptr;
 // At most this many frames an arrived image waits for the GPU to catch up before it is read
 // anyway.
 constexpr int kMaxHeldReadFrames = 8;
-// A window's frame spends about this much sending hidden textures ahead.
+// A window's frame spends about this much sending hidden textures ahead, and then this much
+// on the hidden UI's meshes (a few small ones a frame; a label's layout included).
 constexpr double kHiddenUploadBudgetMs = 1.5;
+constexpr double kHiddenUIBudgetMs = 0.5;
 
 // Every texture the scene's images and renderers use, shown now or not, each once.
 std::vector<std::weak_ptr<Texture>> scene_textures() {
@@ -138,7 +140,10 @@ void RenderSystem::render(bool scene_just_built) {
   if (!context_->headless() && !quiet_for_read_) {
     context_->present();
     // After the image is on its way: the next frames then show these without a stall.
-    if (!scene_just_built) upload_hidden_textures(kHiddenUploadBudgetMs);
+    if (!scene_just_built) {
+      upload_hidden_textures(kHiddenUploadBudgetMs);
+      upload_hidden_ui(kHiddenUIBudgetMs);
+    }
   }
 }
 
@@ -179,6 +184,17 @@ bool RenderSystem::upload_hidden_textures(double budget_ms) {
   return hidden_textures_.empty();
 }
 
+bool RenderSystem::upload_hidden_ui(double budget_ms) {
+  if (!ready() || !World::current_or_null()) return true;
+  context_->make_current();
+  return ui_->prepare_hidden(
+      [this](const Mesh& mesh, const Texture* texture) {
+        const bool sent = renderer_->upload(mesh);
+        return (texture && !texture->empty() && renderer_->upload(*texture)) || sent;
+      },
+      budget_ms);
+}
+
 void RenderSystem::draw_screen() {
   if (!ready()) return;
   draw_screen_image(nullptr);
@@ -187,6 +203,7 @@ void RenderSystem::draw_screen() {
 
 void RenderSystem::draw_screen_image(const RenderTarget* into) {
   context_->make_current();
+  screen_uploads_ = 0;
   for_each_screen_view([&](const View& view, bool scene) {
     if (into)
       renderer_->render(view, *into);
@@ -194,6 +211,7 @@ void RenderSystem::draw_screen_image(const RenderTarget* into) {
       renderer_->render_scene(view);
     else
       renderer_->render(view);
+    screen_uploads_ += renderer_->stats().uploads;
   });
 }
 

@@ -64,6 +64,12 @@ class RenderSystem : public FrameSystem {
   // A window does this after each frame's draw, so the frame that first shows one of them
   // sends nothing.
   bool upload_hidden_textures(double budget_ms);
+  // The same for the quads and label meshes of the UI not shown now (see
+  // UIViewBuilder::prepare_hidden), so a panel or a count that appears sends nothing.
+  bool upload_hidden_ui(double budget_ms);
+  // Meshes and textures sent to the GPU while the screen was last drawn (the scene and the
+  // UI): what a frame could not have had ready ahead.
+  [[nodiscard]] int screen_uploads() const { return screen_uploads_; }
   // See rendering::expect_camera_renders.
   void expect_camera_renders(int width, int height);
   // Whether camera renders are drawn on the photo thread (false once it could not start).
@@ -136,6 +142,7 @@ class RenderSystem : public FrameSystem {
   // What upload_hidden_textures has left of the scene's textures.
   std::vector<std::weak_ptr<Texture>> hidden_textures_;
   bool scene_changed_ = false;  // built since the textures were looked for
+  int screen_uploads_ = 0;
   std::optional<SceneScaler> scaler_;
   glm::ivec2 scaled_screen_{0};     // the screen size the scaler was told
   std::int64_t costed_frame_ = -1;  // the last frame given to the scaler
