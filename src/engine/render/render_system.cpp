@@ -139,6 +139,8 @@ void RenderSystem::render(bool scene_just_built) {
   }
   if (!context_->headless() && !quiet_for_read_) {
     context_->present();
+    // This frame's image is drawn: a photo in progress may take its next band.
+    if (photos_) photos_->frame_presented();
     // After the image is on its way: the next frames then show these without a stall.
     if (!scene_just_built) {
       upload_hidden_textures(kHiddenUploadBudgetMs);
@@ -294,7 +296,7 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     capture.job->height = height;
     capture.job->keep_texture = true;  // shown in the game, not only saved
     renderer_->resolve(view, capture.job->lists.emplace_back());
-    worker->submit(capture.job);
+    worker->submit(capture.job, !context_->headless());
   } else {
     // The scene as it is now, drawn in the next frame: the frame that asks (a showroom's
     // first) has enough to do.
@@ -424,7 +426,7 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
     for_each_screen_view([&](const View& view, bool) {
       renderer_->resolve(view, capture.job->lists.emplace_back());
     });
-    worker->submit(capture.job);
+    worker->submit(capture.job, !context_->headless());
   } else {
     // Drawn straight into the capture: a copy of a screen still being drawn would wait.
     capture.target = spare_target(size.x, size.y);
