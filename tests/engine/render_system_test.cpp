@@ -583,11 +583,12 @@ TEST_F(RenderSystemTest, AnArrivedPhotoShowsOnScreenWithoutAnUpload) {
   EXPECT_TRUE(near(corner(*screen), kMint)) << "the photo's backdrop, not the main view's sky";
 }
 
-// Textures of objects not shown yet reach the GPU ahead, so the frame that shows them sends
-// nothing; those of objects gone meanwhile are skipped.
-TEST_F(RenderSystemTest, HiddenTexturesAreSentAheadOfTheFrameThatShowsThem) {
+// Textures and meshes of objects not shown yet reach the GPU ahead, so the frame that shows
+// them sends nothing; those of objects gone meanwhile are skipped.
+TEST_F(RenderSystemTest, HiddenTexturesAndMeshesAreSentAheadOfTheFrameThatShowsThem) {
   GameObject* hidden = nullptr;
   GameObject* dropped = nullptr;
+  GameObject* prop = nullptr;
   auto gold = std::make_shared<Texture>(32, 32, u8(kGold));
   start_scene([&] {
     camera("Main", {0, 0, 0}, kMint, true);
@@ -595,6 +596,8 @@ TEST_F(RenderSystemTest, HiddenTexturesAreSentAheadOfTheFrameThatShowsThem) {
     textured->set_main_texture(std::make_shared<Texture>(16, 16, u8(kBlue)));
     dropped = &box("Later", {0, 0, 5}, textured).game_object();
     dropped->set_active(false);
+    prop = &box("Prop", {1.5f, 0, 5}, flat(kCoral)).game_object();
+    prop->set_active(false);
     Image& image = centred_image(glm::vec4(1.0f));
     image.picture = std::make_shared<Picture>(gold);
     hidden = &image.game_object();
@@ -603,10 +606,13 @@ TEST_F(RenderSystemTest, HiddenTexturesAreSentAheadOfTheFrameThatShowsThem) {
   run_frames(1);
   destroy(*dropped);
   run_frames(1);
-  EXPECT_TRUE(render->upload_hidden_textures(std::numeric_limits<double>::infinity()));
+  EXPECT_TRUE(render->upload_hidden_assets(std::numeric_limits<double>::infinity()));
+  EXPECT_TRUE(render->upload_hidden_ui(std::numeric_limits<double>::infinity()));
   hidden->set_active(true);
+  prop->set_active(true);
   const auto screen = shot();
   EXPECT_EQ(render->renderer().stats().texels_uploaded, 0);
+  EXPECT_EQ(render->screen_uploads(), 0) << "the prop's box and the image's quad";
   EXPECT_TRUE(near(centre(*screen), kGold));
 }
 

@@ -23,12 +23,19 @@ constexpr int kMaxHeldReadFrames = 8;
 constexpr double kHiddenUploadBudgetMs = 1.5;
 constexpr double kHiddenUIBudgetMs = 0.5;
 
-// Every texture the scene's images and renderers use, shown now or not, each once.
-std::vector<std::weak_ptr<Texture>> scene_textures() {
-  std::vector<std::weak_ptr<Texture>> found;
-  std::unordered_set<const Texture*> seen;
+// Every texture and mesh the scene's images and renderers use, shown now or not, each once.
+struct SceneAssets {
+  std::vector<std::weak_ptr<Texture>> textures;
+  std::vector<std::weak_ptr<Mesh>> meshes;
+};
+SceneAssets scene_assets() {
+  SceneAssets found;
+  std::unordered_set<const void*> seen;
   const auto add = [&](const std::shared_ptr<Texture>& t) {
-    if (t && !t->empty() && seen.insert(t.get()).second) found.push_back(t);
+    if (t && !t->empty() && seen.insert(t.get()).second) found.textures.push_back(t);
+  };
+  const auto add_mesh = [&](const std::shared_ptr<Mesh>& m) {
+    if (m && seen.insert(m.get()).second) found.meshes.push_back(m);
   };
   const auto add_material = [&](const std::shared_ptr<Material>& material) {
     if (material) add(material->main_texture());
@@ -39,8 +46,10 @@ std::vector<std::weak_ptr<Texture>> scene_textures() {
         if (image->picture) add(image->picture->texture());
       } else if (const auto* r = dynamic_cast<const MeshRenderer*>(component.get())) {
         add_material(r->shared_material);
+        add_mesh(r->mesh);
       } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(component.get())) {
         add_material(skinned->shared_material);
+        add_mesh(skinned->mesh);
       }
     }
   }
@@ -143,7 +152,7 @@ void RenderSystem::render(bool scene_just_built) {
     if (photos_) photos_->frame_presented();
     // After the image is on its way: the next frames then show these without a stall.
     if (!scene_just_built) {
-      upload_hidden_textures(kHiddenUploadBudgetMs);
+      upload_hidden_assets(kHiddenUploadBudgetMs);
       upload_hidden_ui(kHiddenUIBudgetMs);
     }
   }
@@ -167,23 +176,30 @@ void RenderSystem::prime_new_scene() {
   spare_targets_.push_back(std::move(target));
 }
 
-bool RenderSystem::upload_hidden_textures(double budget_ms) {
+bool RenderSystem::upload_hidden_assets(double budget_ms) {
   if (!ready()) return true;
   if (scene_changed_ && World::current_or_null()) {
     // Looked for once the new scene's created and started hooks have set it up.
-    hidden_textures_ = scene_textures();
+    SceneAssets assets = scene_assets();
+    hidden_textures_ = std::move(assets.textures);
+    hidden_meshes_ = std::move(assets.meshes);
     scene_changed_ = false;
   }
-  if (hidden_textures_.empty()) return true;
+  if (hidden_textures_.empty() && hidden_meshes_.empty()) return true;
   context_->make_current();
   const double start = wall_ms();
+  // Those drawn meanwhile are up to date already, and cost nothing here.
   while (!hidden_textures_.empty()) {
     const std::shared_ptr<Texture> texture = hidden_textures_.back().lock();
     hidden_textures_.pop_back();
-    // Those drawn meanwhile are up to date already, and cost nothing here.
-    if (texture && renderer_->upload(*texture) && wall_ms() - start >= budget_ms) break;
+    if (texture && renderer_->upload(*texture) && wall_ms() - start >= budget_ms) return false;
   }
-  return hidden_textures_.empty();
+  while (!hidden_meshes_.empty()) {
+    const std::shared_ptr<Mesh> mesh = hidden_meshes_.back().lock();
+    hidden_meshes_.pop_back();
+    if (mesh && renderer_->upload(*mesh) && wall_ms() - start >= budget_ms) break;
+  }
+  return hidden_textures_.empty() && hidden_meshes_.empty();
 }
 
 bool RenderSystem::upload_hidden_ui(double budget_ms) {
