@@ -144,13 +144,15 @@ void PhotoWorker::render(Job& job, DrawPass& pass, std::vector<Framebuffer>& tar
   Framebuffer* target = target_for(targets, job.width, job.height, job.error);
   if (!target) return;
   const int band_rows = (job.height + kBands - 1) / kBands;
-  for (int y = 0; y < job.height; y += band_rows) {
-    wait_for_band(job);
-    const glm::ivec4 band(0, y, job.width, std::min(band_rows, job.height - y));
+  for (int y = 0; y < job.height;) {
+    // Unpaced, the rest goes at once.
+    const bool paced = wait_for_band(job);
+    const int rows = paced ? std::min(band_rows, job.height - y) : job.height - y;
     for (const DrawList& list : job.lists)
-      pass.draw(list, Surface{target->id(), {job.width, job.height}, band});
+      pass.draw(list, Surface{target->id(), {job.width, job.height}, {0, y, job.width, rows}});
     // Done before the next frame's image is drawn, which would wait for it.
-    glFinish();
+    if (paced) glFinish();
+    y += rows;
   }
   job.pixels.resize(static_cast<std::size_t>(job.width) * job.height * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target->id());
@@ -179,10 +181,11 @@ void PhotoWorker::render(Job& job, DrawPass& pass, std::vector<Framebuffer>& tar
   job.rendered = true;
 }
 
-void PhotoWorker::wait_for_band(const Job& job) {
+bool PhotoWorker::wait_for_band(const Job& job) {
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [&] { return stopping_ || !job.paced || presents_ != presents_seen_; });
   presents_seen_ = presents_;
+  return job.paced && !stopping_;
 }
 
 void PhotoWorker::run(SharedContextSource source) {

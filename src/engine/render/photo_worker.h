@@ -89,8 +89,9 @@ class PhotoWorker {
   void run(SharedContextSource source);
   // The job's lists into the target, in bands when paced; then read back.
   void render(Job& job, DrawPass& pass, std::vector<Framebuffer>& targets);
-  // On the worker: returns once the job may draw its next band.
-  void wait_for_band(const Job& job);
+  // On the worker: returns once the job may draw its next band; false when it is not paced
+  // (any more), so the rest may go at once.
+  bool wait_for_band(const Job& job);
   [[nodiscard]] bool blank_missing() const {
     return blank_wanted_ != glm::ivec2(0) && blank_size_ != blank_wanted_;
   }
