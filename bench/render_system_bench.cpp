@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -121,6 +122,31 @@ void BM_FirstFrameShowingAPhoto(benchmark::State& state) {
   state.SetLabel(kept ? "kept texture" : "uploaded");
 }
 BENCHMARK(BM_FirstFrameShowingAPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A window's per-frame pass over the UI that is switched off, once all of it is on the GPU:
+// what it costs every frame after the present. Arg: hidden elements (half images, half
+// labels), under panels that are switched off.
+void BM_HiddenUIPassWhenReady(benchmark::State& state) {
+  BusyScene scene;
+  GameObject& canvas = *scene.photo_frame->game_object().transform().parent();
+  GameObject& panel = create_object("Hidden", &canvas);
+  panel.add_component<RectElement>().size = {1080, 1920};
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject& o = create_object("Item", &panel);
+    auto& rect = o.add_component<RectElement>();
+    rect.size = {100.0f + i % 7, 60};
+    if (i % 2 == 0)
+      o.add_component<Image>();
+    else
+      o.add_component<Text>().text = "$" + std::to_string(i * 25);
+  }
+  panel.set_active(false);
+  scene.engine->frame(1.0 / 60.0);
+  while (!scene.render->upload_hidden_ui(std::numeric_limits<double>::infinity())) {
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(scene.render->upload_hidden_ui(0.5));
+}
+BENCHMARK(BM_HiddenUIPassWhenReady)->Arg(50)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace salon

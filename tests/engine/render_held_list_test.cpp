@@ -155,6 +155,52 @@ TEST_F(HeldListTest, AKeptTextureShowsThePhotoWithoutAnUpload) {
   worker.collect();
 }
 
+// Whether the job is done within `time`.
+bool done_within(PhotoWorker& worker, const PhotoWorker::Job& job, std::chrono::milliseconds time) {
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  while (!worker.done(job)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// In a window the photo shares the rasterizer with the frames on screen: it starts after the
+// next frame is presented and draws one band a frame, and its image is the same as one drawn
+// whole. A job someone waits for is drawn straight through.
+TEST_F(HeldListTest, APacedPhotoDrawsABandEachFramePresentedIntoTheSameImage) {
+  using namespace std::chrono_literals;
+  PhotoWorker worker(current_context_source());
+  auto job = std::make_shared<PhotoWorker::Job>();
+  job->width = job->height = 64;
+  renderer().resolve(view, job->lists.emplace_back());
+  worker.submit(job, true);
+  EXPECT_FALSE(done_within(worker, *job, 200ms)) << "drawn before any frame was presented";
+  for (int band = 1; band < PhotoWorker::kBands; ++band) {
+    worker.frame_presented();
+    std::this_thread::sleep_for(100ms);  // time for more than one band, if it took more
+  }
+  EXPECT_FALSE(worker.done(*job)) << "a band short";
+  worker.frame_presented();
+  ASSERT_TRUE(done_within(worker, *job, 10s));
+  ASSERT_TRUE(job->rendered) << job->error;
+  const auto here = draw(view);
+  EXPECT_TRUE(std::ranges::equal(job->pixels, here->pixels()));
+
+  auto waited = std::make_shared<PhotoWorker::Job>();
+  waited->width = waited->height = 64;
+  renderer().resolve(view, waited->lists.emplace_back());
+  worker.submit(waited, true);
+  worker.wait(*waited);  // with no frame presented
+  ASSERT_TRUE(waited->rendered) << waited->error;
+  EXPECT_TRUE(std::ranges::equal(waited->pixels, here->pixels()));
+
+  context().make_current();
+  job.reset();
+  waited.reset();
+  worker.collect();
+}
+
 // What the worker has ready, within a few seconds.
 PhotoWorker::Blank blank_when_ready(PhotoWorker& worker, int width, int height) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

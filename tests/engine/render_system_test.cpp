@@ -583,11 +583,12 @@ TEST_F(RenderSystemTest, AnArrivedPhotoShowsOnScreenWithoutAnUpload) {
   EXPECT_TRUE(near(corner(*screen), kMint)) << "the photo's backdrop, not the main view's sky";
 }
 
-// Textures of objects not shown yet reach the GPU ahead, so the frame that shows them sends
-// nothing; those of objects gone meanwhile are skipped.
-TEST_F(RenderSystemTest, HiddenTexturesAreSentAheadOfTheFrameThatShowsThem) {
+// Textures and meshes of objects not shown yet reach the GPU ahead, so the frame that shows
+// them sends nothing; those of objects gone meanwhile are skipped.
+TEST_F(RenderSystemTest, HiddenTexturesAndMeshesAreSentAheadOfTheFrameThatShowsThem) {
   GameObject* hidden = nullptr;
   GameObject* dropped = nullptr;
+  GameObject* prop = nullptr;
   auto gold = std::make_shared<Texture>(32, 32, u8(kGold));
   start_scene([&] {
     camera("Main", {0, 0, 0}, kMint, true);
@@ -595,6 +596,8 @@ TEST_F(RenderSystemTest, HiddenTexturesAreSentAheadOfTheFrameThatShowsThem) {
     textured->set_main_texture(std::make_shared<Texture>(16, 16, u8(kBlue)));
     dropped = &box("Later", {0, 0, 5}, textured).game_object();
     dropped->set_active(false);
+    prop = &box("Prop", {1.5f, 0, 5}, flat(kCoral)).game_object();
+    prop->set_active(false);
     Image& image = centred_image(glm::vec4(1.0f));
     image.picture = std::make_shared<Picture>(gold);
     hidden = &image.game_object();
@@ -603,11 +606,126 @@ TEST_F(RenderSystemTest, HiddenTexturesAreSentAheadOfTheFrameThatShowsThem) {
   run_frames(1);
   destroy(*dropped);
   run_frames(1);
-  EXPECT_TRUE(render->upload_hidden_textures(std::numeric_limits<double>::infinity()));
+  EXPECT_TRUE(render->upload_hidden_assets(std::numeric_limits<double>::infinity()));
+  EXPECT_TRUE(render->upload_hidden_ui(std::numeric_limits<double>::infinity()));
   hidden->set_active(true);
+  prop->set_active(true);
   const auto screen = shot();
   EXPECT_EQ(render->renderer().stats().texels_uploaded, 0);
+  EXPECT_EQ(render->screen_uploads(), 0) << "the prop's box and the image's quad";
   EXPECT_TRUE(near(centre(*screen), kGold));
+}
+
+// Shown later: a label over a picture in a panel that is switched off, and an image under a
+// fader at nothing. Their meshes, the picture and the font's atlas reach the GPU ahead, so
+// the frame that shows them sends nothing; a label gone meanwhile is let go of.
+TEST_F(RenderSystemTest, HiddenUIIsSentAheadOfTheFrameThatShowsIt) {
+  GameObject* panel = nullptr;
+  GameObject* dropped = nullptr;
+  GroupFader* fader = nullptr;
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    Image& picture = centred_image(glm::vec4(1.0f), {400, 400});
+    picture.picture = std::make_shared<Picture>(std::make_shared<Texture>(8, 8, u8(kGold)));
+    panel = &picture.game_object();
+    GameObject& label = create_object("Reward", panel);
+    label.add_component<RectElement>().size = {400, 120};
+    auto& text = label.add_component<Text>();
+    text.text = "$500";
+    text.font_size = 100;
+    text.color = {0, 0, 0, 1};
+    dropped = &create_object("Gone", panel);
+    dropped->add_component<RectElement>().size = {300, 100};
+    dropped->add_component<Text>().text = "$1";
+    panel->set_active(false);
+    GameObject& notice = create_object("Notice", panel->transform().parent());
+    auto& rect = notice.add_component<RectElement>();
+    rect.size = {100, 100};
+    rect.anchored_position = {0, 600};
+    notice.add_component<Image>().color = kBlue;
+    fader = &notice.add_component<GroupFader>();
+    fader->alpha = 0.0f;
+  });
+  run_frames(1);
+  EXPECT_TRUE(render->upload_hidden_ui(std::numeric_limits<double>::infinity()));
+  destroy(*dropped);
+  run_frames(1);
+  EXPECT_TRUE(render->upload_hidden_ui(std::numeric_limits<double>::infinity()));
+  panel->set_active(true);
+  fader->alpha = 1.0f;
+  const auto screen = shot();
+  EXPECT_EQ(render->screen_uploads(), 0);
+  EXPECT_TRUE(near(screen->pixel(135, 240 - 40), kGold)) << "the picture, below the label";
+  EXPECT_TRUE(near(screen->pixel(135, 240 + 150), kBlue)) << "the image faded in";
+  int ink = 0;
+  for (int x = 85; x < 185; ++x) ink += screen->pixel(x, 240).x < 60;
+  EXPECT_GT(ink, 10) << "the label's glyphs";
+}
+
+// The balance's label while it is hidden: set to one amount, sent ahead, then set to the
+// next. Shown, it has the new amount, exactly as a label that always had it; sent ahead again
+// after the change, showing it sends nothing.
+TEST_F(RenderSystemTest, AHiddenLabelChangedAfterBeingSentAheadShowsItsNewText) {
+  for (const bool sent_again : {true, false}) {
+    SCOPED_TRACE(sent_again ? "sent again after the change" : "changed after the last send");
+    Text* label = nullptr;
+    start_scene([&] {
+      camera("Main", {0, 0, 0}, kMint, true);
+      GameObject& canvas = create_object("Canvas");
+      canvas.add_component<UICanvas>();
+      GameObject& o = create_object("MoneyText", &canvas);
+      o.add_component<RectElement>().size = {600, 300};
+      label = &o.add_component<Text>();
+      label->text = "$600";
+      label->font_size = 150;
+      label->color = {0, 0, 0, 1};
+    });
+    run_frames(1);
+    const auto expected = shot();
+    label->game_object().set_active(false);
+    label->text = "$100";
+    run_frames(1);
+    ASSERT_TRUE(render->upload_hidden_ui(std::numeric_limits<double>::infinity()));
+    label->text = "$600";
+    run_frames(1);
+    if (sent_again) {
+      EXPECT_TRUE(render->upload_hidden_ui(std::numeric_limits<double>::infinity()));
+    }
+    label->game_object().set_active(true);
+    const auto screen = shot();
+    EXPECT_EQ(render->screen_uploads(), sent_again ? 0 : 1);
+    EXPECT_TRUE(std::ranges::equal(screen->pixels(), expected->pixels()));
+  }
+}
+
+// A budget of nothing still makes progress: one label built and sent a call, and the call
+// that readies the last says so.
+TEST_F(RenderSystemTest, TheHiddenUIIsSentAShapeACallWithinABudgetOfNothing) {
+  constexpr int kLabels = 12;
+  GameObject* panel = nullptr;
+  start_scene([&] {
+    camera("Main", {0, 0, 0}, kMint, true);
+    GameObject& canvas = create_object("Canvas");
+    canvas.add_component<UICanvas>();
+    panel = &create_object("Prices", &canvas);
+    panel->add_component<RectElement>().size = {1080, 1920};
+    for (int i = 0; i < kLabels; ++i) {
+      GameObject& o = create_object("Price", panel);
+      auto& rect = o.add_component<RectElement>();
+      rect.size = {300, 100};
+      rect.anchored_position = {0.0f, i * 120.0f - 700.0f};
+      o.add_component<Text>().text = "$" + std::to_string(100 * (i + 1));
+    }
+    panel->set_active(false);
+  });
+  run_frames(1);
+  int calls = 1;
+  while (!render->upload_hidden_ui(0.0) && calls <= kLabels) ++calls;
+  EXPECT_EQ(calls, kLabels);
+  EXPECT_TRUE(render->upload_hidden_ui(0.0)) << "nothing is left";
+  panel->set_active(true);
+  (void)shot();
+  EXPECT_EQ(render->screen_uploads(), 0);
 }
 
 class MainThreadPhotoTest : public RenderSystemTest {

@@ -25,7 +25,16 @@ void DrawPass::draw(const DrawList& list, Surface surface) {
   if (rect.z <= 0 || rect.w <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
   glViewport(rect.x, rect.y, rect.z, rect.w);
-  glScissor(rect.x, rect.y, rect.z, rect.w);
+  glm::ivec4 scissor = rect;
+  if (surface.clip.z > 0 && surface.clip.w > 0) {
+    const glm::ivec2 lo = glm::max(glm::ivec2(rect), glm::ivec2(surface.clip));
+    const glm::ivec2 hi =
+        glm::min(glm::ivec2(rect) + glm::ivec2(rect.z, rect.w),
+                 glm::ivec2(surface.clip) + glm::ivec2(surface.clip.z, surface.clip.w));
+    if (hi.x <= lo.x || hi.y <= lo.y) return;
+    scissor = glm::ivec4(lo, hi - lo);
+  }
+  glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
   glEnable(GL_SCISSOR_TEST);  // clears stay inside the view's part of the target
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);

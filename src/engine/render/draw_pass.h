@@ -18,6 +18,9 @@ namespace salon::engine {
 struct Surface {
   GLuint framebuffer = 0;
   glm::ivec2 size{0};
+  // Only this part (x, y, width, height) is drawn, the view laid out as for the whole;
+  // all of it when empty.
+  glm::ivec4 clip{0};
 };
 
 class DrawPass {

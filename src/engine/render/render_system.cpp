@@ -18,15 +18,24 @@ RenderSystem* g_current = nullptr;
 // At most this many frames an arrived image waits for the GPU to catch up before it is read
 // anyway.
 constexpr int kMaxHeldReadFrames = 8;
-// A window's frame spends about this much sending hidden textures ahead.
+// A window's frame spends about this much sending hidden textures ahead, and then this much
+// on the hidden UI's meshes (a few small ones a frame; a label's layout included).
 constexpr double kHiddenUploadBudgetMs = 1.5;
+constexpr double kHiddenUIBudgetMs = 0.5;
 
-// Every texture the scene's images and renderers use, shown now or not, each once.
-std::vector<std::weak_ptr<Texture>> scene_textures() {
-  std::vector<std::weak_ptr<Texture>> found;
-  std::unordered_set<const Texture*> seen;
+// Every texture and mesh the scene's images and renderers use, shown now or not, each once.
+struct SceneAssets {
+  std::vector<std::weak_ptr<Texture>> textures;
+  std::vector<std::weak_ptr<Mesh>> meshes;
+};
+SceneAssets scene_assets() {
+  SceneAssets found;
+  std::unordered_set<const void*> seen;
   const auto add = [&](const std::shared_ptr<Texture>& t) {
-    if (t && !t->empty() && seen.insert(t.get()).second) found.push_back(t);
+    if (t && !t->empty() && seen.insert(t.get()).second) found.textures.push_back(t);
+  };
+  const auto add_mesh = [&](const std::shared_ptr<Mesh>& m) {
+    if (m && seen.insert(m.get()).second) found.meshes.push_back(m);
   };
   const auto add_material = [&](const std::shared_ptr<Material>& material) {
     if (material) add(material->main_texture());
@@ -37,8 +46,10 @@ std::vector<std::weak_ptr<Texture>> scene_textures() {
         if (image->picture) add(image->picture->texture());
       } else if (const auto* r = dynamic_cast<const MeshRenderer*>(component.get())) {
         add_material(r->shared_material);
+        add_mesh(r->mesh);
       } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(component.get())) {
         add_material(skinned->shared_material);
+        add_mesh(skinned->mesh);
       }
     }
   }
@@ -137,8 +148,13 @@ void RenderSystem::render(bool scene_just_built) {
   }
   if (!context_->headless() && !quiet_for_read_) {
     context_->present();
+    // This frame's image is drawn: a photo in progress may take its next band.
+    if (photos_) photos_->frame_presented();
     // After the image is on its way: the next frames then show these without a stall.
-    if (!scene_just_built) upload_hidden_textures(kHiddenUploadBudgetMs);
+    if (!scene_just_built) {
+      upload_hidden_assets(kHiddenUploadBudgetMs);
+      upload_hidden_ui(kHiddenUIBudgetMs);
+    }
   }
 }
 
@@ -160,23 +176,41 @@ void RenderSystem::prime_new_scene() {
   spare_targets_.push_back(std::move(target));
 }
 
-bool RenderSystem::upload_hidden_textures(double budget_ms) {
+bool RenderSystem::upload_hidden_assets(double budget_ms) {
   if (!ready()) return true;
   if (scene_changed_ && World::current_or_null()) {
     // Looked for once the new scene's created and started hooks have set it up.
-    hidden_textures_ = scene_textures();
+    SceneAssets assets = scene_assets();
+    hidden_textures_ = std::move(assets.textures);
+    hidden_meshes_ = std::move(assets.meshes);
     scene_changed_ = false;
   }
-  if (hidden_textures_.empty()) return true;
+  if (hidden_textures_.empty() && hidden_meshes_.empty()) return true;
   context_->make_current();
   const double start = wall_ms();
+  // Those drawn meanwhile are up to date already, and cost nothing here.
   while (!hidden_textures_.empty()) {
     const std::shared_ptr<Texture> texture = hidden_textures_.back().lock();
     hidden_textures_.pop_back();
-    // Those drawn meanwhile are up to date already, and cost nothing here.
-    if (texture && renderer_->upload(*texture) && wall_ms() - start >= budget_ms) break;
+    if (texture && renderer_->upload(*texture) && wall_ms() - start >= budget_ms) return false;
   }
-  return hidden_textures_.empty();
+  while (!hidden_meshes_.empty()) {
+    const std::shared_ptr<Mesh> mesh = hidden_meshes_.back().lock();
+    hidden_meshes_.pop_back();
+    if (mesh && renderer_->upload(*mesh) && wall_ms() - start >= budget_ms) break;
+  }
+  return hidden_textures_.empty() && hidden_meshes_.empty();
+}
+
+bool RenderSystem::upload_hidden_ui(double budget_ms) {
+  if (!ready() || !World::current_or_null()) return true;
+  context_->make_current();
+  return ui_->prepare_hidden(
+      [this](const Mesh& mesh, const Texture* texture) {
+        const bool sent = renderer_->upload(mesh);
+        return (texture && !texture->empty() && renderer_->upload(*texture)) || sent;
+      },
+      budget_ms);
 }
 
 void RenderSystem::draw_screen() {
@@ -187,6 +221,7 @@ void RenderSystem::draw_screen() {
 
 void RenderSystem::draw_screen_image(const RenderTarget* into) {
   context_->make_current();
+  screen_uploads_ = 0;
   for_each_screen_view([&](const View& view, bool scene) {
     if (into)
       renderer_->render(view, *into);
@@ -194,6 +229,7 @@ void RenderSystem::draw_screen_image(const RenderTarget* into) {
       renderer_->render_scene(view);
     else
       renderer_->render(view);
+    screen_uploads_ += renderer_->stats().uploads;
   });
 }
 
@@ -276,7 +312,7 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
     capture.job->height = height;
     capture.job->keep_texture = true;  // shown in the game, not only saved
     renderer_->resolve(view, capture.job->lists.emplace_back());
-    worker->submit(capture.job);
+    worker->submit(capture.job, !context_->headless());
   } else {
     // The scene as it is now, drawn in the next frame: the frame that asks (a showroom's
     // first) has enough to do.
@@ -406,7 +442,7 @@ bool RenderSystem::capture_screen_async(std::function<void(const Texture*)> read
     for_each_screen_view([&](const View& view, bool) {
       renderer_->resolve(view, capture.job->lists.emplace_back());
     });
-    worker->submit(capture.job);
+    worker->submit(capture.job, !context_->headless());
   } else {
     // Drawn straight into the capture: a copy of a screen still being drawn would wait.
     capture.target = spare_target(size.x, size.y);

@@ -59,11 +59,17 @@ class RenderSystem : public FrameSystem {
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
   // See rendering::warm_up.
   bool warm_up(double budget_ms);
-  // Sends the GPU the textures of the scene no frame has drawn yet (hidden panels, the props
-  // of later stations), for about budget_ms (at least one texture); true once none is left.
-  // A window does this after each frame's draw, so the frame that first shows one of them
-  // sends nothing.
-  bool upload_hidden_textures(double budget_ms);
+  // Sends the GPU the textures and meshes of the scene no frame has drawn yet (hidden
+  // panels, the props of later stations), for about budget_ms (at least one); true once none
+  // is left. A window does this after each frame's draw, so the frame that first shows one
+  // of them sends nothing.
+  bool upload_hidden_assets(double budget_ms);
+  // The same for the quads and label meshes of the UI not shown now (see
+  // UIViewBuilder::prepare_hidden), so a panel or a count that appears sends nothing.
+  bool upload_hidden_ui(double budget_ms);
+  // Meshes and textures sent to the GPU while the screen was last drawn (the scene and the
+  // UI): what a frame could not have had ready ahead.
+  [[nodiscard]] int screen_uploads() const { return screen_uploads_; }
   // See rendering::expect_camera_renders.
   void expect_camera_renders(int width, int height);
   // Whether camera renders are drawn on the photo thread (false once it could not start).
@@ -133,9 +139,11 @@ class RenderSystem : public FrameSystem {
   void draw_lists(Capture& capture);
   std::deque<Capture> captures_;
   std::vector<std::shared_ptr<RenderTarget>> spare_targets_;  // reused by later captures
-  // What upload_hidden_textures has left of the scene's textures.
+  // What upload_hidden_assets has left of the scene's textures and meshes.
   std::vector<std::weak_ptr<Texture>> hidden_textures_;
+  std::vector<std::weak_ptr<Mesh>> hidden_meshes_;
   bool scene_changed_ = false;  // built since the textures were looked for
+  int screen_uploads_ = 0;
   std::optional<SceneScaler> scaler_;
   glm::ivec2 scaled_screen_{0};     // the screen size the scaler was told
   std::int64_t costed_frame_ = -1;  // the last frame given to the scaler

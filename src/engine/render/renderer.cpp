@@ -189,6 +189,13 @@ bool Renderer::upload(const Texture& texture) {
   return state_->cache.stats().uploads != before;
 }
 
+bool Renderer::upload(const Mesh& mesh) {
+  const int before = state_->cache.stats().uploads;
+  (void)state_->cache.mesh(mesh);
+  check_gl("uploading a mesh");
+  return state_->cache.stats().uploads != before;
+}
+
 int Renderer::prepare(const View& view, const RenderTarget& target) {
   const Framebuffer* fb = state_->cache.target(target);
   if (!fb) return 0;  // reported by the cache

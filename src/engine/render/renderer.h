@@ -87,6 +87,8 @@ class Renderer {
   void adopt_texture(const Texture& texture, GlTexture drawn);
   // Brings the texture's GL copy up to date now; true when that sent anything.
   bool upload(const Texture& texture);
+  // The same for a mesh.
+  bool upload(const Mesh& mesh);
 
   // The target's image, row 0 at the bottom: into a new texture, or into `into` (resized).
   [[nodiscard]] std::shared_ptr<Texture> read_pixels(const RenderTarget& target);

@@ -1,5 +1,6 @@
 #include "engine/render/ui_view.h"
 
+#include "engine/core/frame_stats.h"
 #include "engine/ui/canvas_fit.h"
 
 namespace salon::engine {
@@ -59,8 +60,45 @@ void UIViewBuilder::build(glm::ivec2 screen_size, View& view) {
     item.model = command.model;
     view.items.push_back(item);
   }
-  std::erase_if(shapes_, [](const auto& entry) { return !entry.second.used; });
+  std::erase_if(shapes_,
+                [](const auto& entry) { return !entry.second.used && !entry.second.hidden; });
   std::erase_if(quads_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+bool UIViewBuilder::prepare_hidden(const Send& send, double budget_ms) {
+  collect_hidden_ui_nodes(hidden_nodes_);
+  build_hidden_ui_draw_list(hidden_nodes_, hidden_commands_);
+  for (auto& [id, shape] : shapes_) shape.hidden = false;
+  const double start = wall_ms();
+  bool spent = false;
+  bool all_ready = true;
+  for (const UIDrawCommand& command : hidden_commands_) {
+    const Component& element = command.image ? static_cast<const Component&>(*command.image)
+                                             : static_cast<const Component&>(*command.text);
+    if (spent) {
+      // Kept for a later call, which brings it up to date if it changed.
+      if (auto it = shapes_.find(key(element.handle_id())); it != shapes_.end())
+        it->second.hidden = true;
+      all_ready = false;
+      continue;
+    }
+    const auto found = shapes_.find(key(element.handle_id()));
+    const Mesh* had = found != shapes_.end() ? found->second.mesh.get() : nullptr;
+    const std::uint64_t had_version = had ? had->version() : 0;
+    const Mesh* mesh = command.image ? &image_mesh(command) : text_mesh(command);
+    shapes_[key(element.handle_id())].hidden = true;
+    const bool built = mesh && (mesh != had || mesh->version() != had_version);
+    const Texture* texture = nullptr;
+    if (command.image && command.image->picture) texture = command.image->picture->texture().get();
+    if (command.text && font_) texture = font_->atlas().get();
+    const bool sent = mesh && send(*mesh, texture);
+    if ((built || sent) && wall_ms() - start >= budget_ms) spent = true;
+  }
+  // Those gone since, neither drawn nor hidden now, are let go of.
+  std::erase_if(shapes_,
+                [](const auto& entry) { return !entry.second.used && !entry.second.hidden; });
+  std::erase_if(quads_, [](const auto& entry) { return entry.second.expired(); });
+  return all_ready;
 }
 
 const Mesh& UIViewBuilder::image_mesh(const UIDrawCommand& command) {

@@ -4,9 +4,11 @@
 // image and text of the draw list in order. Quads and label meshes are kept per element and
 // rebuilt only when their rectangle, crop or text changes. Images of the same rectangle and
 // crop share one quad, so a burst of a hundred coins sends one mesh to the GPU, not a hundred.
+// Those of hidden elements can be built ahead, so the frame that shows them builds nothing.
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,13 @@ class UIViewBuilder {
 
   // The view's items point into this builder: render it before the next build.
   void build(glm::ivec2 screen_size, View& view);
+  // Builds the quads and label meshes of the elements not shown now (inactive or faded out)
+  // and hands each, with the texture it would draw with (the picture's, the font's atlas), to
+  // `send`, which brings their GL copies up to date (true when that sent anything); until
+  // budget_ms is spent, at least one built or sent. True once every one is ready. Kept until
+  // the element is gone; one changed meanwhile is built again.
+  using Send = std::function<bool(const Mesh&, const Texture*)>;
+  bool prepare_hidden(const Send& send, double budget_ms);
 
  private:
   struct Shape {
@@ -37,7 +46,8 @@ class UIViewBuilder {
     std::string text;    // texts: what was laid out, and how
     float font_size = 0.0f;
     TextAlignment alignment = TextAlignment::Center;
-    bool used = false;
+    bool used = false;    // drawn by the last build
+    bool hidden = false;  // found hidden by the last prepare_hidden
   };
 
   using QuadKey = std::array<float, 8>;  // the rectangle's corners and the crop
@@ -48,6 +58,8 @@ class UIViewBuilder {
   std::shared_ptr<Font> font_;
   std::vector<UINode> nodes_;
   std::vector<UIDrawCommand> commands_;
+  std::vector<UINode> hidden_nodes_;  // reused by prepare_hidden
+  std::vector<UIDrawCommand> hidden_commands_;
   std::unordered_map<std::uint64_t, Shape> shapes_;  // by the Image or Text's handle
   std::map<QuadKey, std::weak_ptr<Mesh>> quads_;     // the image quads alive, by shape
   std::deque<Material> materials_;                   // reused; stable addresses

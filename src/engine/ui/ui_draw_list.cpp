@@ -14,14 +14,13 @@ glm::vec4 control_tint(const GameObject& object) {
   return glm::vec4(1.0f);
 }
 
-}  // namespace
-
-void build_ui_draw_list(const std::vector<UINode>& nodes, std::vector<UIDrawCommand>& out) {
+void collect_commands(const std::vector<UINode>& nodes, bool shown_only,
+                      std::vector<UIDrawCommand>& out) {
   out.clear();
   for (const UINode& node : nodes) {
     const GameObject& object = *node.object;
     const auto* rect = object.get_component<RectElement>();
-    if (!rect || node.alpha <= 0.0f) continue;
+    if (!rect || (shown_only && node.alpha <= 0.0f)) continue;
     const glm::vec2 size = rect->rect_size();
     if (size.x <= 0.0f || size.y <= 0.0f) continue;
     UIDrawCommand base;
@@ -38,16 +37,26 @@ void build_ui_draw_list(const std::vector<UINode>& nodes, std::vector<UIDrawComm
         cmd.local_max.x = cmd.local_min.x + size.x * cmd.fill;
         cmd.color = image->color * control_tint(object);
         cmd.color.w *= node.alpha;
-        if (cmd.fill > 0.0f && cmd.color.w > 0.0f) out.push_back(cmd);
+        if (cmd.fill > 0.0f && (cmd.color.w > 0.0f || !shown_only)) out.push_back(cmd);
       } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
         UIDrawCommand cmd = base;
         cmd.text = text;
         cmd.color = text->color;
         cmd.color.w *= node.alpha;
-        if (!text->text.empty() && cmd.color.w > 0.0f) out.push_back(cmd);
+        if (!text->text.empty() && (cmd.color.w > 0.0f || !shown_only)) out.push_back(cmd);
       }
     }
   }
+}
+
+}  // namespace
+
+void build_ui_draw_list(const std::vector<UINode>& nodes, std::vector<UIDrawCommand>& out) {
+  collect_commands(nodes, true, out);
+}
+
+void build_hidden_ui_draw_list(const std::vector<UINode>& nodes, std::vector<UIDrawCommand>& out) {
+  collect_commands(nodes, false, out);
 }
 
 }  // namespace salon::engine

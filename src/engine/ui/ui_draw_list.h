@@ -23,5 +23,8 @@ struct UIDrawCommand {
 };
 
 void build_ui_draw_list(const std::vector<UINode>& nodes, std::vector<UIDrawCommand>& out);
+// The same for nodes not shown now, whatever their colour and faders, so what they would
+// draw can be made ready before they appear.
+void build_hidden_ui_draw_list(const std::vector<UINode>& nodes, std::vector<UIDrawCommand>& out);
 
 }  // namespace salon::engine

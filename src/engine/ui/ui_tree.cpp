@@ -24,6 +24,17 @@ void walk(GameObject& object, const UICanvas& canvas, float alpha, std::vector<U
   for (GameObject* child : object.transform().children()) walk(*child, canvas, alpha, out);
 }
 
+void walk_hidden(GameObject& object, const UICanvas& canvas, float alpha, bool hidden,
+                 std::vector<UINode>& out) {
+  hidden = hidden || !object.active_self();
+  const float own = own_fader(object);
+  hidden = hidden || own <= 0.0f;
+  alpha *= own;
+  if (hidden) out.push_back({&object, &canvas, alpha});
+  for (GameObject* child : object.transform().children())
+    walk_hidden(*child, canvas, alpha, hidden, out);
+}
+
 bool is_raycast_target(const GameObject& object) {
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
@@ -53,6 +64,17 @@ void collect_ui_nodes(std::vector<UINode>& out) {
     for (GameObject* p = root.transform().parent(); p; p = p->transform().parent())
       above *= own_fader(*p);
     walk(root, *canvas, above, out);
+  }
+}
+
+void collect_hidden_ui_nodes(std::vector<UINode>& out) {
+  out.clear();
+  for (UICanvas* canvas : live_canvases()) {
+    GameObject& root = canvas->game_object();
+    float above = 1.0f;
+    for (GameObject* p = root.transform().parent(); p; p = p->transform().parent())
+      above *= own_fader(*p);
+    walk_hidden(root, *canvas, above, above <= 0.0f, out);
   }
 }
 

@@ -16,6 +16,9 @@ struct UINode {
 };
 
 void collect_ui_nodes(std::vector<UINode>& out);
+// The objects under the live canvases that are not drawn now (inactive, or faded out to
+// nothing) but may be soon, parents before children; alpha is the faders' product there.
+void collect_hidden_ui_nodes(std::vector<UINode>& out);
 
 // The topmost node whose object holds an enabled raycast-target image or text whose
 // rectangle contains the point (world units), or null.
