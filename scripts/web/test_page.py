@@ -7,7 +7,9 @@ Serves SITE_DIR on a free local port, opens it at a phone's size with touch on, 
 the first frame is drawn; a tap on START begins trimming; drags over the dog cut its fur; a
 hidden page takes the game to the background and back; a reload keeps what the game saved; a
 download gives the stored file's bytes; the album viewer's download button offers a stored
-photo's bytes; a resize or rotation relayouts the game; ?demo plays the built-in demo to the
+photo's bytes; where the browser can share files (a stand-in here, as Chromium on Linux
+cannot), that button shares the photo as one file, a closed share sheet says nothing and a
+failed share is told and downloads instead; a resize or rotation relayouts the game; ?demo plays the built-in demo to the
 showroom and leaves the photo and the money in the data directory; both are still there after
 a reload; the album's download gives the photo's bytes (SALON_WEB_DEMO=0 leaves the demo
 out). Prints one line per check and the page's own measurements; exits 1 when any check
@@ -37,6 +39,35 @@ DEMO_PAGE = (360, 640, 1.0)
 DEMO_TIMEOUT_S = float(os.environ.get("SALON_WEB_DEMO_TIMEOUT", "1200"))
 PLAY_DEMO = os.environ.get("SALON_WEB_DEMO", "1") != "0"
 LEVEL_STATIONS = ["Cutting", "Idle", "Shower", "Wash", "Fan", "Acc", "Showroom"]
+
+
+# The browser's file sharing as the page sees it, where Chromium has none: every file handed
+# to share is kept (name, type, bytes in base64) and the share answers as
+# window.salonShare.answer says: "share" (done), "cancel" (the player closed the sheet) or
+# "fail" (the target could not take it).
+FAKE_SHARE = """(() => {
+  const record = { answer: 'share', calls: [] };
+  window.salonShare = record;
+  const base64 = async (file) => {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 32768)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
+    return btoa(text);
+  };
+  Object.defineProperty(navigator, 'canShare', { configurable: true,
+    value: (data) => !!(data && Array.isArray(data.files) && data.files.every((f) => f instanceof File)) });
+  Object.defineProperty(navigator, 'share', { configurable: true, value: async (data) => {
+    const call = { files: [], settled: false };
+    record.calls.push(call);
+    for (const f of data.files || []) call.files.push({ name: f.name, type: f.type, bytes: await base64(f) });
+    const answer = record.answer;
+    // Settled a moment after the page's promise has its answer and has acted on it.
+    setTimeout(() => { call.settled = true; }, 50);
+    if (answer === 'cancel') throw new DOMException('Share canceled', 'AbortError');
+    if (answer === 'fail') throw new DOMException('Sharing failed', 'DataError');
+  } });
+})();"""
 
 
 class CheckFailed(Exception):
@@ -351,6 +382,67 @@ def run_checks(page, browser, measured):
         check(page.js("salon.state()") == "Gallery", "the download left the album")
         return f"{name}: {len(expected)} bytes offered from the viewer's button at {x:.0f},{y:.0f}"
 
+    def album_shares_where_files_can_be_shared():
+        # Chromium here cannot share files, so the page is told it can: a stand-in for the
+        # browser's share, put in before the page's own scripts, keeps what it was handed and
+        # answers as the test asks (shared, closed by the player, or failed).
+        injected = page.s.call("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_SHARE})
+        try:
+            name = "0 pic.png"
+            page.open()
+            check(name in page.js("salon.files()"), f"no stored {name} to share")
+            expected = page.file_bytes(name)
+            page.wait_state("Menu", 30)
+            page.tap(*page.point("GalleryButton"))
+            page.wait_state("Gallery", 30)
+            time.sleep(1.0)
+            page.tap(*page.point("AlbumFrame0"))
+            time.sleep(1.0)
+            folder = page.allow_downloads()
+            x, y = page.point("PhotoDownloadButton")
+            notes = []
+            for n, (answer, downloads, told) in enumerate(
+                    (("share", False, False), ("cancel", False, False), ("fail", True, True))):
+                page.js(f"window.salonShare.answer = {json.dumps(answer)}")
+                page.tap(x, y)
+                calls = page.js(f"""new Promise((resolve, reject) => {{
+                    const until = performance.now() + 10000;
+                    const poll = () => {{
+                      if (salonShare.calls.length > {n} && salonShare.calls[{n}].settled)
+                        return resolve(salonShare.calls);
+                      if (performance.now() > until) return reject(new Error('share was not called'));
+                      setTimeout(poll, 20);
+                    }};
+                    poll();
+                  }})""")
+                call = calls[n]
+                check(len(call["files"]) == 1, f"{answer}: share was handed {len(call['files'])} files")
+                shared = call["files"][0]
+                check(shared["name"] == name and shared["type"] == "image/png",
+                      f"{answer}: share was handed {shared['name']!r} of type {shared['type']!r}")
+                check(base64.b64decode(shared["bytes"]) == expected,
+                      f"{answer}: the shared file is not the stored photo's bytes")
+                got = page.downloaded(folder, name, len(expected), timeout=5 if downloads else 1.5)
+                if downloads:
+                    check(got == expected, f"{answer}: no download of the photo took the failed share's place")
+                    os.remove(os.path.join(folder, name))
+                else:
+                    check(got is None and not os.listdir(folder),
+                          f"{answer}: a download was offered as well: {os.listdir(folder)}")
+                shown = page.js("(() => { const n = document.getElementById('notice');"
+                                " return n.hidden ? null : n.textContent; })()")
+                if told:
+                    check(shown and "could not be shared" in shown,
+                          f"{answer}: the failed share was not told to the player: {shown!r}")
+                else:
+                    check(shown is None, f"{answer}: the player was told {shown!r}")
+                notes.append(f"{answer}: {'download, told' if told else 'nothing more'}")
+            check(page.js("salon.state()") == "Gallery", "sharing left the album")
+        finally:
+            page.s.call("Page.removeScriptToEvaluateOnNewDocument",
+                        {"identifier": injected["identifier"]})
+        return f"{name} ({len(expected)} bytes) handed to share as one file; " + "; ".join(notes)
+
     def resize_relayouts():
         # Portrait, landscape (the canvas stays a portrait column), portrait again at another
         # density, and a smaller phone: each time the canvas's pixels follow its CSS size and
@@ -454,6 +546,8 @@ def run_checks(page, browser, measured):
     case("a download gives the stored file's bytes", lambda: download_gives_bytes_of("settings.json"))
     case("the album's download button offers the photo's bytes",
          album_download_button_offers_the_photo)
+    case("the album shares the photo where the browser can share files",
+         album_shares_where_files_can_be_shared)
     case("a rotation or resize relayouts the game", resize_relayouts)
     if PLAY_DEMO:
         case("?demo plays to the showroom and keeps the photo and money", demo_to_photo)
