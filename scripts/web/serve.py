@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Serves the built page on 127.0.0.1 until Ctrl-C: usage: serve.py SITE_DIR [PORT]."""
 
+import errno
 import functools
 import http.server
 import sys
@@ -26,11 +27,17 @@ def make_server(site, port):
 
 def main():
     site = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 8640
+    port = sys.argv[2] if len(sys.argv) > 2 else "8640"
+    if not port.isdigit() or not 0 <= int(port) <= 65535:
+        sys.exit(f"salon web: the port must be a number from 0 to 65535, not {port!r}")
+    port = int(port)
     try:
         server = make_server(site, port)
     except OSError as e:
-        sys.exit(f"salon web: cannot serve on 127.0.0.1:{port}: {e.strerror}")
+        why = e.strerror or str(e)
+        if e.errno == errno.EADDRINUSE:
+            why += " (another server has it: stop that one or give another port)"
+        sys.exit(f"salon web: cannot serve on 127.0.0.1:{port}: {why}")
     print(f"salon web: serving {site} at http://127.0.0.1:{server.server_address[1]}/ (Ctrl-C stops)",
           flush=True)
     try:
