@@ -10,7 +10,8 @@ download gives the stored file's bytes; the album viewer's download button offer
 photo's bytes; where the browser can share files (a stand-in here, as Chromium on Linux
 cannot), that button shares the photo as one file, a closed share sheet says nothing and a
 failed share is told and downloads instead; a resize or rotation relayouts the game; ?demo plays the built-in demo to the
-showroom and leaves the photo and the money in the data directory; both are still there after
+showroom and leaves the photo and the money in the data directory (and a new player's level
+played by touch alone, as play_by_touch.py does, pays likewise); both are still there after
 a reload; the album's download gives the photo's bytes (SALON_WEB_DEMO=0 leaves the demo
 out). Prints one line per check and the page's own measurements; exits 1 when any check
 failed.
@@ -29,6 +30,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 import serve  # noqa: E402
+
+# play_by_touch.py imports this file as test_page: run as a script, it is that module, so its
+# CheckFailed is the one the checks here catch.
+sys.modules.setdefault("test_page", sys.modules[__name__])
 
 PHONE = (390, 844, 2.0)  # CSS pixels and density of a common phone in portrait
 # The demo plays on a small page, a phone's shape at density 1: its fixed screen points are in
@@ -498,6 +503,18 @@ def run_checks(page, browser, measured):
         return "; ".join(f"{shape} START {x:.0f},{y:.0f} screen {px[0]}x{px[1]}"
                          for shape, x, y, px in seen)
 
+    def level_by_touch():
+        import play_by_touch  # it builds on this file's Page
+
+        origin = page.base_url.rstrip("/")
+        page.s.call("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "indexeddb"})
+        reached = []
+        photo, money = play_by_touch.play_level(page, reached.append)
+        stations = [line.split()[1] for line in reached if line.startswith("station: ")]
+        check(stations == LEVEL_STATIONS, f"the stations reached were {stations}")
+        retries = sum(1 for line in reached if "again" in line)
+        return f"{len(stations)} stations, {retries} strokes again; money {money}, {photo!r} 1024x1024"
+
     saved = {}
 
     def reload_keeps_saves():
@@ -549,6 +566,7 @@ def run_checks(page, browser, measured):
     case("the album shares the photo where the browser can share files",
          album_shares_where_files_can_be_shared)
     case("a rotation or resize relayouts the game", resize_relayouts)
+    case("a new player's level played by touch alone pays and keeps its photo", level_by_touch)
     if PLAY_DEMO:
         case("?demo plays to the showroom and keeps the photo and money", demo_to_photo)
         if results[-1]:
