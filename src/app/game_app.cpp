@@ -12,6 +12,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/frame_schedule.h"
 #include "app/quit_signal.h"
 #include "app/record/session_recorder.h"
 #include "app/script/app_verbs.h"
@@ -109,7 +110,10 @@ class GameDriver : public FrameDriver {
     apply_window_signal(signal, engine_);
     // The time away is no frame's: the first frame back starts the pacing afresh (a browser
     // ran no frames at all while its page was hidden).
-    if (was_away && !engine_.in_background()) started_ = false;
+    if (was_away && !engine_.in_background()) {
+      started_ = false;
+      schedule_.restart();
+    }
   }
   bool run_frame(double dt) {
     if (auto* recorder = SessionRecorder::current()) recorder->frame(dt, screen_size());
@@ -131,31 +135,32 @@ class GameDriver : public FrameDriver {
     SDL_Event event;
     while (SDL_PollEvent(&event)) platform_event(event);
   }
+  // Waits for the next deadline of the target rate; the frame's length in seconds (0 on the
+  // first frame after a restart).
   double pace_to_target_rate() {
     using clock = std::chrono::steady_clock;
     // Nothing moves in the background; a few frames a second keep the events answered.
     const double background_fps = 10.0;
-    const auto min_frame = std::chrono::duration<double>(
-        1.0 / (engine_.in_background() ? background_fps : engine_.clock().target_fps()));
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
+        1.0 / (engine_.in_background() ? background_fps : engine_.clock().target_fps())));
     auto now = clock::now();
-    if (started_) {
-      const auto elapsed = now - last_;
+    const auto start = schedule_.next_start(now, period);
 #ifndef __EMSCRIPTEN__
-      if (elapsed < min_frame) {
-        std::this_thread::sleep_for(min_frame - elapsed);
-        now = clock::now();
-      }
+    now = schedule_.wait_for(start, waiter_);
 #else
-      // The browser paces the frames itself, and a page must never sleep.
-      (void)elapsed;
-      (void)min_frame;
+    // The browser paces the frames itself, and a page must never sleep.
+    (void)start;
 #endif
-    }
     const double dt = started_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
     started_ = true;
     last_ = now;
     return dt;
   }
+
+  struct SystemWaiter : FrameSchedule::Waiter {
+    FrameSchedule::Time now() override { return FrameSchedule::Clock::now(); }
+    void sleep_until(FrameSchedule::Time wake) override { std::this_thread::sleep_until(wake); }
+  };
 
   engine::Engine& engine_;
   engine::RenderSystem& render_;
@@ -163,6 +168,8 @@ class GameDriver : public FrameDriver {
   StationLog stations_;
   WindowInput input_;
   std::optional<LifecycleWatch> lifecycle_;
+  FrameSchedule schedule_;
+  SystemWaiter waiter_;
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;
   std::optional<long> startup_end_;
