@@ -10,6 +10,7 @@ using RenderContext = RenderTest;
 
 TEST_F(RenderContext, ScreenHasTheRequestedSizeAndCanBeResized) {
   EXPECT_TRUE(context().headless());
+  EXPECT_FALSE(context().screen_is_window()) << "a headless screen is never its hidden window";
   EXPECT_EQ(context().screen_size(), kScreen);
 
   View red = camera_at({0, 0, 0}, {1, 0, 0, 1});

@@ -102,16 +102,57 @@ bool GlContext::open(const GlContextOptions& options, std::string& error) {
   SDL_GL_SetSwapInterval(options.vsync && !headless_ ? 1 : 0);
   swap_may_wait_ = !headless_ && SDL_GL_GetSwapInterval() != 0 && !software_renderer();
 
-  screen_ = Framebuffer::create(options.screen_size.x, options.screen_size.y, error);
-  if (!screen_.valid()) {
-    error = "cannot make the screen: " + error;
-    return false;
-  }
   samples_wanted_ = options.samples;
   if (samples_wanted_ == GlContextOptions::kAutoSamples)
     samples_wanted_ = software_renderer() ? 0 : 4;
+  window_may_be_screen_ = !headless_ && window_depth_bits() >= 24;
+  screen_size_ = options.screen_size;
   make_scene_buffer();
+  if (!place_screen(error)) {
+    error = "cannot make the screen: " + error;
+    return false;
+  }
   return true;
+}
+
+bool GlContext::window_can_be_screen() const {
+  // The browser's canvas is left alone: its page composites it in ways of its own.
+#ifndef __EMSCRIPTEN__
+  return window_may_be_screen_ && !scene_.valid() && drawable_size() == screen_size_;
+#else
+  return false;
+#endif
+}
+
+bool GlContext::place_screen(std::string& error) {
+  if (window_can_be_screen()) {
+    screen_ = Framebuffer{};
+    screen_is_window_ = true;
+    return true;
+  }
+  screen_is_window_ = false;
+  if (screen_.valid() && screen_.width() == screen_size_.x && screen_.height() == screen_size_.y)
+    return true;
+  Framebuffer made = Framebuffer::create(screen_size_.x, screen_size_.y, error);
+  if (!made.valid()) return false;
+  screen_ = std::move(made);
+  return true;
+}
+
+void GlContext::follow_window() {
+  if (headless_ || screen_is_window_ == window_can_be_screen()) return;
+  std::string error;
+  if (!place_screen(error)) log::error("graphics: cannot make the screen: " + error);
+}
+
+int GlContext::window_depth_bits() {
+  GLint bits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return bits;
 }
 
 bool GlContext::software_renderer() {
@@ -127,8 +168,7 @@ void GlContext::make_scene_buffer() {
   scene_ = Framebuffer{};
   if (samples_wanted_ < 2) return;
   std::string why;
-  scene_ =
-      Framebuffer::create_multisampled(screen_.width(), screen_.height(), samples_wanted_, why);
+  scene_ = Framebuffer::create_multisampled(screen_size_.x, screen_size_.y, samples_wanted_, why);
   if (!scene_.valid()) {
     log::warn("graphics: the scene is drawn without multisampling: " + why);
     samples_wanted_ = 0;  // said once; a later resize does not try again
@@ -174,13 +214,13 @@ void GlContext::resolve_scene() {
   if (scene_.valid()) {
     // A multisampled image resolves only into a rectangle of its own size.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled() ? scaled_.id() : screen_.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled() ? scaled_.id() : screen_framebuffer());
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   if (scaled()) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_.id());
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, screen_.width(), screen_.height(),
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_framebuffer());
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, screen_size_.x, screen_size_.y,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -195,16 +235,26 @@ bool GlContext::set_screen_size(glm::ivec2 size) {
     log::error("graphics: the screen size must be positive on both axes");
     return false;
   }
-  if (size == screen_size()) return true;
+  if (size == screen_size()) {
+    follow_window();  // the window may have changed around the same screen
+    return true;
+  }
+  const glm::ivec2 old_size = screen_size_;
+  Framebuffer old_screen = std::move(screen_);
+  const bool was_window = screen_is_window_;
+  screen_size_ = size;
   std::string error;
-  Framebuffer resized = Framebuffer::create(size.x, size.y, error);
-  if (!resized.valid()) {
+  if (!place_screen(error)) {
     log::error("graphics: cannot resize the screen: " + error);
+    screen_size_ = old_size;
+    screen_ = std::move(old_screen);
+    screen_is_window_ = was_window;
     return false;
   }
-  screen_ = std::move(resized);
   make_scene_buffer();
   make_scaled_buffer();
+  // A multisampled buffer made, or lost, changes where the screen may live.
+  follow_window();
   return true;
 }
 
@@ -247,18 +297,23 @@ void GlContext::present() {
     glFlush();
     return;
   }
-  const glm::ivec2 window = drawable_size();
-  const glm::ivec4 rect = screen_rect_in_window();
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, window.x, window.y);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0.12f, 0.12f, 0.14f, 1.0f);  // the letterbox bars
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.id());
-  glBlitFramebuffer(0, 0, screen_.width(), screen_.height(), rect.x, rect.y, rect.x + rect.z,
-                    rect.y + rect.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (!screen_is_window_) {
+    const glm::ivec2 window = drawable_size();
+    const glm::ivec4 rect = screen_rect_in_window();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, window.x, window.y);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The letterbox bars, where the screen leaves any: a software GPU pays for every pixel.
+    if (rect != glm::ivec4(0, 0, window.x, window.y)) {
+      glClearColor(0.12f, 0.12f, 0.14f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.id());
+    glBlitFramebuffer(0, 0, screen_.width(), screen_.height(), rect.x, rect.y, rect.x + rect.z,
+                      rect.y + rect.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  }
   const Uint64 before = SDL_GetPerformanceCounter();
   SDL_GL_SwapWindow(window_.get());
   last_swap_ms_ = static_cast<double>(SDL_GetPerformanceCounter() - before) * 1000.0 /

@@ -1,7 +1,8 @@
 #pragma once
 // Owns SDL's video subsystem, one window and its OpenGL ES 3.0 context, and the game's screen:
 // an off-screen framebuffer of exactly the screen's pixel size that every frame draws into.
-// Headless runs never show it; a window run scales it to fit the window when presenting.
+// Headless runs never show it; a window run scales it to fit the window when presenting, or,
+// where the window has exactly the screen's pixels, draws into the window itself.
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -46,10 +47,19 @@ class GlContext {
   ~GlContext();
 
   [[nodiscard]] bool headless() const { return headless_; }
-  [[nodiscard]] glm::ivec2 screen_size() const { return {screen_.width(), screen_.height()}; }
+  [[nodiscard]] glm::ivec2 screen_size() const { return screen_size_; }
   // Reallocates the screen (its image is lost). False, keeping the old one, on failure.
   [[nodiscard]] bool set_screen_size(glm::ivec2 size);
-  [[nodiscard]] GLuint screen_framebuffer() const { return screen_.id(); }
+  // The window's framebuffer (0) while the screen is the window, else the screen's own.
+  [[nodiscard]] GLuint screen_framebuffer() const { return screen_is_window_ ? 0 : screen_.id(); }
+  // Whether frames draw straight into the window: a window run whose drawable has exactly the
+  // screen's pixels, depth enough for the scene, and no multisampled scene buffer (whose
+  // resolve wants a framebuffer of its own format). It saves a copy of every pixel a frame,
+  // but the image does not outlive present(): the window's buffer is undefined after a swap.
+  [[nodiscard]] bool screen_is_window() const { return screen_is_window_; }
+  // Checks that the window still matches the screen (a resize the screen has not followed
+  // yet), making the screen's own framebuffer when it no longer does.
+  void follow_window();
   // Where the 3D scene is drawn, into its lower left scene_size() pixels: a multisampled
   // framebuffer of the screen's size where one was asked for and could be made, else a plain
   // one of the scene's size while it is scaled down, else the screen itself.
@@ -101,6 +111,8 @@ class GlContext {
   };
 
   GlContext() = default;
+  // The depth bits of the window's own framebuffer (of the current context).
+  [[nodiscard]] static int window_depth_bits();
   [[nodiscard]] glm::vec4 fitted_screen_rect() const;
   [[nodiscard]] bool open(const GlContextOptions& options, std::string& error);
 
@@ -114,16 +126,23 @@ class GlContext {
   void make_scene_buffer();
   // Makes the plain scene buffer for the scene's size while it is scaled, drops it otherwise.
   void make_scaled_buffer();
+  // Draws into the window where it can (screen_is_window()), else makes the screen's own
+  // framebuffer; false when that fails.
+  [[nodiscard]] bool place_screen(std::string& error);
+  [[nodiscard]] bool window_can_be_screen() const;
 
   [[nodiscard]] bool scaled() const { return scene_scale_ < 1.0f; }
 
-  Framebuffer screen_;
+  glm::ivec2 screen_size_{0};
+  Framebuffer screen_;  // empty while the screen is the window
   Framebuffer scene_;   // multisampled, or empty
   Framebuffer scaled_;  // plain, the scaled scene's size, while it is scaled
   int samples_wanted_ = 0;
   float scene_scale_ = 1.0f;
   bool scaling_failed_ = false;
   bool headless_ = false;
+  bool screen_is_window_ = false;
+  bool window_may_be_screen_ = false;  // a window with the depth the scene needs
   bool swap_may_wait_ = false;
   double last_swap_ms_ = 0.0;
 };

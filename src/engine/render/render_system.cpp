@@ -92,6 +92,7 @@ void RenderSystem::begin_frame() {
   screen_current_ = false;
   in_frame_ = true;
   if (!ready()) return;
+  if (!context_->headless()) context_->follow_window();
   if (scaler_) follow_frame_cost();
   if (Engine* engine = Engine::current_or_null())
     engine->frame_stats().set_scene_scale(context_->scene_scale());
@@ -147,7 +148,14 @@ void RenderSystem::render(bool scene_just_built) {
     screen_current_ = false;  // drawn lazily when read; a quiet window keeps its last image
   }
   if (!context_->headless() && !quiet_for_read_) {
-    context_->present();
+    if (!context_->screen_is_window()) {
+      context_->present();
+    } else if (!scene_just_built) {
+      // Drawn straight into the window, whose buffer holds no image once swapped; a frame that
+      // drew nothing new is not swapped, so the window keeps the one it shows.
+      context_->present();
+      screen_current_ = false;
+    }
     // This frame's image is drawn: a photo in progress may take its next band.
     if (photos_) photos_->frame_presented();
     // After the image is on its way: the next frames then show these without a stall.
@@ -171,7 +179,7 @@ void RenderSystem::prime_new_scene() {
   const glm::ivec2 size = context_->screen_size();
   std::shared_ptr<RenderTarget> target = spare_target(size.x, size.y);
   for_each_screen_view([&](const View& view, bool scene) {
-    scene ? renderer_->prepare_scene(view, *target) : renderer_->prepare(view, *target);
+    scene ? renderer_->prepare_scene(view, *target) : renderer_->prepare_screen(view, *target);
   });
   spare_targets_.push_back(std::move(target));
 }

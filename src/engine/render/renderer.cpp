@@ -35,6 +35,9 @@ bool is_lit(ShaderKind kind) {
 // Keys of prepare_key(): eleven state bits under the material's kind.
 constexpr int kWarmUpKindStride = 2048;
 constexpr int kWarmUpKeys = 4 * kWarmUpKindStride;
+// What a software GPU also builds code for: the pixel format drawn into. The framebuffers we
+// make share one; the multisampled scene buffer and the window's have their own.
+enum SurfaceFormat { kOwnFormat = 0, kMultisampledFormat = 1, kWindowFormat = 2 };
 
 void check_gl(const char* where) {
 #ifndef NDEBUG
@@ -129,11 +132,15 @@ struct Renderer::State {
   void draw(const DrawList& list, Surface surface);
   void draw_view(const View& view, Surface surface);
   int prepare(const View& view, Surface surface);
-  // Programs are built apart for the multisampled scene buffer: its keys lie past the others.
-  [[nodiscard]] int samples_key(Surface surface) const {
-    return context.scene_samples() > 0 && surface.framebuffer == context.scene_framebuffer()
-               ? kWarmUpKeys
-               : 0;
+  [[nodiscard]] SurfaceFormat format(GLuint framebuffer) const {
+    if (framebuffer == 0) return kWindowFormat;
+    if (context.scene_samples() > 0 && framebuffer == context.scene_framebuffer())
+      return kMultisampledFormat;
+    return kOwnFormat;
+  }
+  // Programs are built apart for each format: their keys lie past the others.
+  [[nodiscard]] int format_key(Surface surface) const {
+    return format(surface.framebuffer) * kWarmUpKeys;
   }
   void read(Surface surface, Texture& into);
 };
@@ -204,8 +211,14 @@ int Renderer::prepare(const View& view, const RenderTarget& target) {
 
 int Renderer::prepare_scene(const View& view, const RenderTarget& target) {
   GlContext& context = state_->context;
-  if (context.scene_samples() == 0) return prepare(view, target);
+  if (state_->format(context.scene_framebuffer()) == kOwnFormat) return prepare(view, target);
   return state_->prepare(view, Surface{context.scene_framebuffer(), context.scene_size()});
+}
+
+int Renderer::prepare_screen(const View& view, const RenderTarget& target) {
+  GlContext& context = state_->context;
+  if (state_->format(context.screen_framebuffer()) == kOwnFormat) return prepare(view, target);
+  return state_->prepare(view, Surface{context.screen_framebuffer(), context.screen_size()});
 }
 
 int Renderer::State::prepare(const View& view, Surface surface) {
@@ -215,7 +228,7 @@ int Renderer::State::prepare(const View& view, Surface surface) {
     (void)cache.mesh(*item.mesh);
     const std::shared_ptr<Texture>& texture = item.material->main_texture();
     if (texture) (void)cache.texture(*texture);
-    if (prepared.insert(prepare_key(item) + samples_key(surface)).second)
+    if (prepared.insert(prepare_key(item) + format_key(surface)).second)
       fresh.items.push_back(item);
   }
   if (!fresh.items.empty()) draw_view(fresh, surface);
@@ -252,14 +265,17 @@ bool Renderer::warm_up(const RenderTarget& target, double budget_ms) {
     if (!(key & 512)) continue;
     if (skinned && (billboard || instanced)) continue;
     if (kind == ShaderKind::UI && (skinned || billboard || instanced)) continue;
-    // Where this kind is drawn on screen: the UI into the screen, the rest into the scene.
-    Surface surface{s.context.scene_framebuffer(), s.context.screen_size()};
-    if (kind == ShaderKind::UI || s.context.scene_samples() == 0) {
+    // Where this kind is drawn on screen: the UI into the screen, the rest into the scene;
+    // the target stands in for either where it has the same format.
+    Surface surface{
+        kind == ShaderKind::UI ? s.context.screen_framebuffer() : s.context.scene_framebuffer(),
+        s.context.screen_size()};
+    if (s.format(surface.framebuffer) == kOwnFormat) {
       const Framebuffer* fb = s.cache.target(target);
       if (!fb) return true;  // reported by the cache; nothing can be drawn
       surface = Surface{fb->id(), {fb->width(), fb->height()}};
     }
-    if (s.prepared.count(key + s.samples_key(surface))) continue;
+    if (s.prepared.count(key + s.format_key(surface))) continue;
     const auto elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     if (drew && elapsed.count() >= budget_ms) return false;
@@ -284,7 +300,7 @@ bool Renderer::warm_up(const RenderTarget& target, double budget_ms) {
     view.viewport =
         glm::vec4(0.0f, 0.0f, glm::min(glm::vec2(8.0f) / glm::vec2(surface.size), 1.0f));
     SALON_ASSERT(prepare_key(item) == key, "a warm-up item stands for the state it prepares");
-    s.prepared.insert(key + s.samples_key(surface));
+    s.prepared.insert(key + s.format_key(surface));
     s.draw_view(view, surface);
     drew = true;
   }

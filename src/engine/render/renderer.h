@@ -70,9 +70,13 @@ class Renderer {
   // program and blending were never drawn with, so their first real draw costs no build.
   // Returns how many items it drew.
   int prepare(const View& view, const RenderTarget& target);
-  // The same for the 3D scene: into the multisampled scene buffer where there is one (the
-  // next scene drawn clears it), else into `target`.
+  // The same for the 3D scene: into the multisampled scene buffer where there is one, or the
+  // window while the screen is the window (the next scene drawn clears either), else into
+  // `target`, whose pixels are of the same format as the screen's own.
   int prepare_scene(const View& view, const RenderTarget& target);
+  // The same for what is drawn over the scene: into the window while the screen is the
+  // window, else into `target`.
+  int prepare_screen(const View& view, const RenderTarget& target);
   // Does prepare()'s work ahead for every program and state it tells apart, with stand-in
   // items (instanced or not), for about budget_ms per call (at least one item); true once
   // none is left. Later prepares of real items then draw nothing.
