@@ -16,21 +16,25 @@ namespace {
 constexpr double kFrame = 1000.0 / 60.0;
 
 // `frames` frames in a row, each with that much work and that length (start to next start);
-// every `spike_every`th frame (0: none) lasts `spike` instead. Per pixel, work and length are
-// what they would be at full size, and shrink with the scene's pixels; with only the length
-// per pixel, the work stays whatever the size (a GPU whose pixels cost only in the swap).
+// every `spike_every`th frame (0: none) lasts `spike` instead. Per pixel, the work or the
+// length (or both) is what it would be at full size, and shrinks with the scene's pixels: the
+// work alone where frames keep missing the same refreshes, the length alone where a GPU's
+// pixels cost only in the swap.
 struct Frames {
   int frames;
   double work_ms;
   double frame_ms = kFrame;
   int spike_every = 0;
   double spike_ms = 0.0;
-  bool per_pixel = false;
+  bool work_per_pixel = false;
   bool length_per_pixel = false;
 };
 
 Frames per_pixel(int frames, double work_ms, double frame_ms = 0.0) {
-  return Frames{frames, work_ms, frame_ms, 0, 0.0, true};
+  return Frames{frames, work_ms, frame_ms, 0, 0.0, true, true};
+}
+Frames work_per_pixel(int frames, double work_ms, double frame_ms) {
+  return Frames{frames, work_ms, frame_ms, 0, 0.0, true, false};
 }
 Frames length_per_pixel(int frames, double work_ms, double frame_ms) {
   return Frames{frames, work_ms, frame_ms, 0, 0.0, false, true};
@@ -41,8 +45,8 @@ int play(SceneScaler& scaler, const std::vector<Frames>& runs) {
     for (int i = 1; i <= run.frames; ++i) {
       const bool spike = run.spike_every > 0 && i % run.spike_every == 0;
       const double pixels = scaler.scale() * scaler.scale();
-      const double share = run.per_pixel ? pixels : 1.0;
-      const double length_share = run.per_pixel || run.length_per_pixel ? pixels : 1.0;
+      const double share = run.work_per_pixel ? pixels : 1.0;
+      const double length_share = run.length_per_pixel ? pixels : 1.0;
       const double work = spike ? run.spike_ms : run.work_ms * share;
       scaler.add_frame(work, spike ? run.spike_ms : std::max(run.frame_ms * length_share, work));
     }
@@ -72,10 +76,15 @@ TEST(SceneScaler, FollowsTheFramesCostOneStepAtATimeWithinItsBounds) {
        2},
       // The stretch over the screen can cost what the pixels saved: then the step goes back.
       {"a step down that saves nothing is taken back", {1080, 1920}, {{40, 20.0}}, 0},
-      // Each step cuts a frame's length by 12% while its work stays the same: that pays.
+      // Each step cuts a frame's length by 12% while its work stays the same, or the other
+      // way round: either pays.
       {"a step down that only shortens the frames is kept",
        {1080, 1920},
        {length_per_pixel(60, 5.0, 2 * kFrame)},
+       3},
+      {"a step down that only cuts the work is kept",
+       {1080, 1920},
+       {work_per_pixel(60, 20.0, 2 * kFrame)},
        3},
       {"and one that neither shortens them nor cuts the work goes back",
        {1080, 1920},
