@@ -17,6 +17,14 @@ float own_fader(const GameObject& object) {
   return alpha;
 }
 
+// A canvas under faded objects is faded by all of them.
+float faded_above(const GameObject& root) {
+  float above = 1.0f;
+  for (GameObject* p = root.transform().parent(); p; p = p->transform().parent())
+    above *= own_fader(*p);
+  return above;
+}
+
 void walk(GameObject& object, const UICanvas& canvas, float alpha, std::vector<UINode>& out) {
   if (!object.active_in_hierarchy()) return;
   alpha *= own_fader(object);
@@ -60,10 +68,7 @@ void collect_ui_nodes(std::vector<UINode>& out) {
   out.clear();
   for (UICanvas* canvas : live_canvases()) {
     GameObject& root = canvas->game_object();
-    float above = 1.0f;
-    for (GameObject* p = root.transform().parent(); p; p = p->transform().parent())
-      above *= own_fader(*p);
-    walk(root, *canvas, above, out);
+    walk(root, *canvas, faded_above(root), out);
   }
 }
 
@@ -71,9 +76,7 @@ void collect_hidden_ui_nodes(std::vector<UINode>& out) {
   out.clear();
   for (UICanvas* canvas : live_canvases()) {
     GameObject& root = canvas->game_object();
-    float above = 1.0f;
-    for (GameObject* p = root.transform().parent(); p; p = p->transform().parent())
-      above *= own_fader(*p);
+    const float above = faded_above(root);
     walk_hidden(root, *canvas, above, above <= 0.0f, out);
   }
 }
