@@ -160,6 +160,7 @@ EraserController& equip_eraser(GameObject& eraser) {
   e.freeShaver = layers::mask(layers::kFreeSurface);
   auto& brush = eraser.add_component<SphereBrush>();
   brush.continuous = true;
+  brush.sweep_between_steps = true;
   brush.mode = BrushMode::Erase;
   brush.radius = kEraseRadius;
   brush.scale = kEraseShape;

@@ -95,6 +95,7 @@ void equip_shaver(GameObject& tool, GameObject& guide_line) {
 
   auto& cut = tool.add_component<SphereBrush>();
   cut.continuous = true;
+  cut.sweep_between_steps = true;
   cut.mode = BrushMode::Replace;
   cut.channels = {false, false, false, true};
   cut.color = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);

@@ -64,6 +64,10 @@ class SphereBrush : public ComponentOf<SphereBrush> {
   // shaver, the eraser). False: paints at every collision point of the particle emitter on
   // the same object (the spray).
   bool continuous = false;
+  // With `continuous`: a step also paints the way from the point the last step painted at,
+  // so a tool that jumps from frame to frame (slow frames, several steps each) leaves no gaps.
+  // A step that met nothing, or a move of more than 24 half radii in one step, starts afresh.
+  bool sweep_between_steps = false;
 };
 
 class CoverageCounter : public ComponentOf<CoverageCounter> {

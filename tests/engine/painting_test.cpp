@@ -384,6 +384,56 @@ TEST_F(PaintingTest, ContinuousBrushesPaintEveryStepAtTheirPoseAndInactivePartsP
   EXPECT_TRUE(cut_at(-0.2f, 0.0f));
 }
 
+// A tool moves once a frame while the physics steps come at a fixed rate: on a slow phone it
+// jumps further each frame, and the step after a jump paints the way it came.
+TEST_F(PaintingTest, AContinuousBrushPaintsTheWayItJumpedUnlessItLeftTheCardOrWentTooFar) {
+  GameObject& tool = create_object("Shaver");
+  auto& shaver = tool.add_component<SphereBrush>();
+  shaver.continuous = true;
+  shaver.sweep_between_steps = true;
+  shaver.mode = BrushMode::Replace;
+  shaver.channels = {false, false, false, true};
+  shaver.color = glm::vec4(0.0f);
+  shaver.radius = 0.05f;
+  shaver.scale = {1.0f, 1.0f, 0.5f};
+  tool.transform().set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+  const auto cut_at = [&](float x, float y) {
+    const glm::ivec2 t = glm::ivec2((glm::vec2(x, y) + 0.5f) * float{kTexels});
+    return painted().pixel(t.x, t.y).w == 0;
+  };
+  const auto cut_between = [&](float x0, float x1, float y) {
+    int cut = 0, seen = 0;
+    for (float x = x0; x <= x1 + 1e-4f; x += 0.01f, ++seen) cut += cut_at(x, y);
+    return seen == cut;
+  };
+  // Frames of 0.1 s (five steps each), the tool 0.3 further each frame: six radii.
+  const auto stroke = [&](std::initializer_list<glm::vec2> points) {
+    for (glm::vec2 p : points) {
+      tool.transform().set_position({p, 0.0f});
+      engine->frame(0.1);
+    }
+  };
+  tool.transform().set_position({0.0f, 3.0f, 0.0f});  // off the card
+  run_frames(3);                                      // the clock's first frame has no step
+  stroke({{-0.4f, -0.3f}, {-0.1f, -0.3f}, {0.2f, -0.3f}});
+  EXPECT_TRUE(cut_between(-0.4f, 0.2f, -0.3f));
+  EXPECT_FALSE(cut_at(0.3f, -0.3f));
+
+  // Over the card's top edge: the way there is cut up to the edge, but the steps beyond it
+  // meet nothing, and the way back on starts where the brush lands.
+  stroke({{-0.4f, 0.3f}, {-0.1f, 0.62f}, {0.2f, 0.3f}});
+  EXPECT_TRUE(cut_at(-0.25f, 0.46f));
+  EXPECT_TRUE(cut_at(0.2f, 0.3f));
+  EXPECT_FALSE(cut_at(0.1f, 0.4f));
+
+  // A move of more than 24 spacings (half a radius each) within a step is a jump, not a
+  // stroke: only its ends are cut.
+  stroke({{-0.4f, 0.0f}, {0.4f, 0.0f}});
+  EXPECT_TRUE(cut_at(-0.4f, 0.0f));
+  EXPECT_TRUE(cut_at(0.4f, 0.0f));
+  EXPECT_FALSE(cut_at(0.0f, 0.0f));
+}
+
 // The pet's pose moves its surface away from the bind pose; paint must land where it is drawn.
 // Rigid (every corner on one bone, as the dog's parts are) or blended over two bones.
 class SkinnedPaintingTest : public PaintingTest, public ::testing::WithParamInterface<bool> {

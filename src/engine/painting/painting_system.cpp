@@ -390,12 +390,37 @@ void PaintingSystem::physics_step(float /*step*/) {
   World::current().visit_active_of<SphereBrush>([&](Component& c) {
     if (auto* b = dynamic_cast<SphereBrush*>(&c); b && b->continuous) brushes.push_back(b);
   });
-  if (brushes.empty()) return;
-  const std::vector<Target> targets = collect_targets();
-  for (SphereBrush* b : brushes) {
-    const Transform& t = b->transform();
-    splat(targets, *b, t.position(), glm::mat3(t.right(), t.forward(), t.up()));
+  std::vector<StrokeEnd> ends;
+  if (!brushes.empty()) {
+    const std::vector<Target> targets = collect_targets();
+    for (SphereBrush* b : brushes) {
+      const Transform& t = b->transform();
+      const glm::vec3 to = t.position();
+      const glm::mat3 axes(t.right(), t.forward(), t.up());
+      // From the last step's point (painted then) to this one, evenly spaced.
+      int points = 1;
+      glm::vec3 from = to;
+      const auto end = std::find_if(stroke_ends_.begin(), stroke_ends_.end(),
+                                    [b](const StrokeEnd& e) { return e.brush.get() == b; });
+      const glm::vec3 semi = glm::abs(b->radius * b->scale);
+      const float spacing = kStrokeSpacing * std::min(semi.x, semi.y);
+      if (b->sweep_between_steps && end != stroke_ends_.end() && spacing > 0.0f) {
+        const float gaps = std::ceil(glm::distance(end->at, to) / spacing);
+        if (gaps <= static_cast<float>(kMaxStrokeSplats)) {
+          points = std::max(1, static_cast<int>(gaps));
+          from = end->at;
+        }
+      }
+      std::size_t written = 0;
+      for (int i = 1; i <= points; ++i)
+        written +=
+            splat(targets, *b,
+                  glm::mix(from, to, static_cast<float>(i) / static_cast<float>(points)), axes);
+      // A step that met nothing lifts the brush: the next one starts afresh where it is.
+      if (written > 0) ends.push_back({b, to});
+    }
   }
+  stroke_ends_ = std::move(ends);
 }
 
 void PaintingSystem::paint(float /*dt*/) {

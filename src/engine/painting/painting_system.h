@@ -1,8 +1,9 @@
 #pragma once
-// Mesh painting in the frame: continuous brushes paint at each physics step, emitter brushes
-// at their emitter's collision points in the paint phase, and coverage counters publish their
-// count on schedule. Each paintable mesh gets its per-instance texture when its scene is
-// built (objects made later, on first use).
+// Mesh painting in the frame: continuous brushes paint at each physics step (those that
+// sweep, along the way from where the step before left them), emitter brushes at their emitter's
+// collision points in the paint phase, and coverage counters publish their count on schedule. Each
+// paintable mesh gets its per-instance texture when its scene is built (objects made later, on
+// first use).
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -111,6 +112,21 @@ class PaintingSystem : public FrameSystem {
   std::vector<std::uint32_t> slot_;
   std::vector<std::pair<std::uint32_t, float>> hits_;
   std::uint32_t splat_id_ = 0;
+
+  // Where a sweeping brush's last step painted something. A tool moves once a frame while the
+  // steps go on at a fixed rate, so on slow frames it jumps; the next step paints the way from
+  // here, and a slow phone shaves as much of the path as a fast one.
+  struct StrokeEnd {
+    Ref<SphereBrush> brush;
+    glm::vec3 at{0.0f};
+  };
+  // The stroke ends of the last physics step, the only ones a step continues from.
+  std::vector<StrokeEnd> stroke_ends_;
+  // Points a step paints along a stroke at most; a brush moved farther within one step
+  // was put somewhere else (a tool sent back to its place), not drawn across.
+  static constexpr int kMaxStrokeSplats = 24;
+  // Splats along a stroke are at most this share of the brush's narrower side apart.
+  static constexpr float kStrokeSpacing = 0.5f;
 };
 
 }  // namespace salon::engine
