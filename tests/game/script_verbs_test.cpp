@@ -16,6 +16,7 @@
 #include "platform/mesh_builders.h"
 #include "platform/renderers.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 
@@ -39,6 +40,22 @@ class PointerTrace : public ComponentOf<PointerTrace> {
 
  private:
   long frame_ = 0;
+};
+
+// Lets a button take presses at a moment of game time, as a station does once its work is
+// done.
+class UnlockAt : public ComponentOf<UnlockAt> {
+ public:
+  Ref<Button> button;
+  float at = 0.0f;
+  void Update() override {
+    if (time::now() < at || done_) return;
+    button->interactable = true;
+    done_ = true;
+  }
+
+ private:
+  bool done_ = false;
 };
 
 class EngineDriver : public app::FrameDriver {
@@ -82,7 +99,8 @@ class ScriptVerbsTest : public test::EngineTest {
       go = &button("Go", canvas, {540, 300});
       go->add_listener([this] { ++clicks; });
       button("Hidden", canvas, {200, 300}).game_object().set_active(false);
-      button("Locked", canvas, {900, 300}).interactable = false;
+      locked = &button("Locked", canvas, {900, 300});
+      locked->interactable = false;
       button("Under", canvas, {540, 1600});
       element("Cover", canvas, {540, 1600});
     });
@@ -117,7 +135,15 @@ class ScriptVerbsTest : public test::EngineTest {
 
   app::SessionStart session;
   app::VerbTable verbs;
+  // Unlocks "Locked" `seconds` from now.
+  void unlock_in(float seconds) {
+    auto& unlock = create_object("Unlock").add_component<UnlockAt>();
+    unlock.button = locked;
+    unlock.at = now() + seconds;
+  }
+
   Button* go = nullptr;
+  Button* locked = nullptr;
   int clicks = 0;
 };
 
@@ -266,6 +292,60 @@ TEST_F(ScriptVerbsTest, ExpectationsReadActivationAndInteractability) {
   EXPECT_EQ(run("expect interactable Locked true\n"),
             "script line 1: expected \"Locked\" to be interactable, it is not interactable");
   EXPECT_EQ(run("expect interactable Dog true\n"), "script line 1: \"Dog\" is not a UI control");
+}
+
+// A player keeps the finger where it is until the station lets them go on, and no longer.
+TEST_F(ScriptVerbsTest, UntilInteractableHoldsOnUntilTheControlTakesPresses) {
+  unlock_in(0.5f);
+  const float start = now();
+  EXPECT_EQ(run("down @Dog\nuntil interactable Locked 2\nup\n"), std::nullopt);
+  EXPECT_GE(now() - start, 0.5f);
+  EXPECT_LT(now() - start, 0.56f);
+  ASSERT_GE(g_samples.size(), 30u);
+  EXPECT_TRUE(std::all_of(g_samples.begin(), g_samples.end() - 1,
+                          [](const PointerSample& s) { return s.held; }));
+  EXPECT_TRUE(g_samples.back().released);
+  EXPECT_EQ(run("until interactable Locked 0\n"), std::nullopt) << "already interactable";
+
+  locked->interactable = false;
+  g_samples.clear();
+  EXPECT_EQ(run("until interactable Locked 0.3\n"),
+            "script line 1: \"Locked\" is still not interactable after 0.3 s");
+  EXPECT_NEAR(static_cast<double>(g_samples.size()), 18.0, 1.0);
+  EXPECT_EQ(run("until interactable Dog 1\n"), "script line 1: \"Dog\" is not a UI control");
+  EXPECT_EQ(run("until interactable Nope 1\n"), "script line 1: there is no object named \"Nope\"");
+  EXPECT_EQ(run("until interactable Locked\n"),
+            "parse: script line 1: until interactable: expected: until interactable NAME SECONDS");
+}
+
+// A scrub with a control to wait for rubs on until it takes presses, and fails when the time
+// runs out first; the finger is lifted either way.
+TEST_F(ScriptVerbsTest, ScrubUntilInteractableStopsWhenTheControlTakesPresses) {
+  unlock_in(0.5f);
+  EXPECT_EQ(run("scrub @Dog 5 until interactable Locked\n"), std::nullopt);
+  const auto held = std::count_if(g_samples.begin(), g_samples.end(),
+                                  [](const PointerSample& s) { return s.held; });
+  EXPECT_NEAR(static_cast<double>(held), 30.0, 1.0);
+  EXPECT_TRUE(g_samples.back().released);
+
+  locked->interactable = false;
+  g_samples.clear();
+  EXPECT_EQ(run("scrub @Dog 0.5 0 -10 until interactable Locked\n"),
+            "script line 1: \"Locked\" is still not interactable after 0.5 s of scrubbing \"Dog\"");
+  EXPECT_TRUE(g_samples.back().released);
+  EXPECT_FALSE(input::pointer_held());
+
+  g_samples.clear();
+  EXPECT_EQ(run("scrub @Dog 1 until interactable Nope\n"),
+            "script line 1: there is no object named \"Nope\"");
+  EXPECT_TRUE(g_samples.empty()) << "refused before the finger went down";
+  for (const char* line : {"scrub @Dog 1 until active Go", "scrub @Dog until interactable Go",
+                           "scrub @Dog 1 0 until interactable Go"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(run(std::string(line) + "\n"),
+              "parse: script line 1: scrub: expected: scrub @NAME SECONDS [DX DY] [until "
+              "interactable NAME]");
+  }
 }
 
 TEST_F(ScriptVerbsTest, ARiseIsMeasuredFromTheNotedValue) {

@@ -125,7 +125,8 @@ std::variant<TargetParse, ParseError> parse_target(const std::vector<std::string
 }
 
 ActionResult run_for(FrameDriver& driver, double seconds,
-                     const std::function<void(double)>& before_frame) {
+                     const std::function<void(double)>& before_frame,
+                     const std::function<bool()>& finished) {
   const double start = driver.clock();
   double last = start;
   double step = 1.0 / 60.0;  // until a frame has been measured
@@ -134,6 +135,7 @@ ActionResult run_for(FrameDriver& driver, double seconds,
     if (!driver.frame()) return driver.stop_reason();
     if (driver.clock() > last) step = driver.clock() - last;
     last = driver.clock();
+    if (finished && finished()) break;
   } while (driver.clock() - start < seconds);
   return std::nullopt;
 }

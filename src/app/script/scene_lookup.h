@@ -49,8 +49,10 @@ struct TargetParse {
 
 // Runs frames until `seconds` of game time have passed (at least one frame), calling
 // before_frame(t) first each time with t the game time since the start that the coming frame
-// is expected to reach (from the last frame's length).
+// is expected to reach (from the last frame's length). A `finished` that holds after a frame
+// ends the run there.
 [[nodiscard]] ActionResult run_for(FrameDriver& driver, double seconds,
-                                   const std::function<void(double)>& before_frame);
+                                   const std::function<void(double)>& before_frame,
+                                   const std::function<bool()>& finished = {});
 
 }  // namespace salon::app

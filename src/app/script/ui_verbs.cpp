@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/script/scene_lookup.h"
@@ -56,6 +57,26 @@ Lookup<glm::vec2> pressable_point(const std::string& name) {
            point_text(centre);
   }
   return centre;
+}
+
+// Whether the named control takes presses now, or why it is no control at all.
+Lookup<bool> interactable_now(const std::string& name) {
+  auto found = find_named(name);
+  if (auto* why = std::get_if<std::string>(&found)) return *why;
+  auto* control = std::get<GameObject*>(found)->get_component<Selectable>();
+  if (!control) return in_quotes(name) + " is not a UI control";
+  return control->interactable;
+}
+
+bool is_interactable(const std::string& name) {
+  const auto now = interactable_now(name);
+  return std::holds_alternative<bool>(now) && std::get<bool>(now);
+}
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
 }
 
 ActionResult frame_once(FrameDriver& driver) {
@@ -142,10 +163,17 @@ class ScrubAction : public Action {
   static constexpr double kSweep = 0.5;
   static constexpr double kDescent = 3.0;
 
-  ScrubAction(std::string name, double seconds, glm::vec2 offset)
-      : name_(std::move(name)), seconds_(seconds), offset_(offset) {}
+  // With `until` named, the sweep ends as soon as that control takes presses, and not
+  // reaching that within the seconds is a failure: a player rubs on until the station lets
+  // them go on, however long their phone's frames take.
+  ScrubAction(std::string name, double seconds, glm::vec2 offset, std::string until)
+      : name_(std::move(name)), seconds_(seconds), offset_(offset), until_(std::move(until)) {}
   ActionResult run(FrameDriver& driver) override {
     if (pointer().raw_down()) return "the pointer is already down (end it with 'up' first)";
+    if (!until_.empty()) {
+      const auto control = interactable_now(until_);
+      if (auto* why = std::get_if<std::string>(&control)) return *why;
+    }
     auto found = find_named(name_);
     if (auto* why = std::get_if<std::string>(&found)) return *why;
     GameObject* object = std::get<GameObject*>(found);
@@ -169,19 +197,52 @@ class ScrubAction : public Action {
     };
     pointer().press(at(0.0));
     glm::vec2 last = at(0.0);
-    if (auto stopped = run_for(driver, seconds_, [&](double t) {
-          last = at(t);
-          pointer().move(last);
-        }))
+    const auto reached = [this] { return !until_.empty() && is_interactable(until_); };
+    if (auto stopped = run_for(
+            driver, seconds_,
+            [&](double t) {
+              last = at(t);
+              pointer().move(last);
+            },
+            reached))
       return stopped;
+    const bool finished = until_.empty() || reached();
     pointer().release(last);
-    return frame_once(driver);
+    if (auto stopped = frame_once(driver)) return stopped;
+    if (finished) return std::nullopt;
+    return in_quotes(until_) + " is still not interactable after " + seconds_text(seconds_) +
+           " s of scrubbing " + in_quotes(name_);
   }
 
  private:
   std::string name_;
   double seconds_;
   glm::vec2 offset_;
+  std::string until_;
+};
+
+// Frames go on with the pointer as it is (a finger held on the dryer keeps blowing) until the
+// control takes presses.
+class UntilInteractableAction : public Action {
+ public:
+  UntilInteractableAction(std::string name, double seconds)
+      : name_(std::move(name)), seconds_(seconds) {}
+  ActionResult run(FrameDriver& driver) override {
+    const double until = driver.clock() + seconds_;
+    for (;;) {
+      const auto now = interactable_now(name_);
+      if (auto* why = std::get_if<std::string>(&now)) return *why;
+      if (std::get<bool>(now)) return std::nullopt;
+      if (driver.clock() >= until)
+        return in_quotes(name_) + " is still not interactable after " + seconds_text(seconds_) +
+               " s";
+      if (!driver.frame()) return driver.stop_reason();
+    }
+  }
+
+ private:
+  std::string name_;
+  double seconds_;
 };
 
 class ExpectFlagAction : public Action {
@@ -199,9 +260,9 @@ class ExpectFlagAction : public Action {
     if (flag_ == Flag::Active) {
       actual = object->active_in_hierarchy();
     } else {
-      auto* control = object->get_component<Selectable>();
-      if (!control) return in_quotes(name_) + " is not a UI control";
-      actual = control->interactable;
+      const auto now = interactable_now(name_);
+      if (auto* why = std::get_if<std::string>(&now)) return *why;
+      actual = std::get<bool>(now);
       yes = "interactable";
       no = "not interactable";
     }
@@ -298,9 +359,16 @@ Parsed parse_move(const std::vector<std::string>& args) {
   return std::make_unique<MoveAction>(t.target, seconds);
 }
 
-Parsed parse_scrub(const std::vector<std::string>& args) {
+Parsed parse_scrub(std::vector<std::string> args) {
+  constexpr const char* kUsage = "expected: scrub @NAME SECONDS [DX DY] [until interactable NAME]";
+  std::string until;
+  if (args.size() >= 3 && args[args.size() - 3] == "until") {
+    if (args[args.size() - 2] != "interactable") return ParseError{kUsage};
+    until = args.back();
+    args.resize(args.size() - 3);
+  }
   if ((args.size() != 2 && args.size() != 4) || !args[0].starts_with("@") || args[0].size() < 2)
-    return ParseError{"expected: scrub @NAME SECONDS [DX DY]"};
+    return ParseError{kUsage};
   auto s = parse_seconds(args[1]);
   if (!s) return ParseError{"'" + args[1] + "' is not a number of seconds (0 or more)"};
   glm::vec2 offset{0.0f};
@@ -311,7 +379,7 @@ Parsed parse_scrub(const std::vector<std::string>& args) {
       return ParseError{"'" + args[2] + " " + args[3] + "' is not a pixel offset DX DY"};
     offset = {static_cast<float>(*dx), static_cast<float>(*dy)};
   }
-  return std::make_unique<ScrubAction>(args[0].substr(1), *s, offset);
+  return std::make_unique<ScrubAction>(args[0].substr(1), *s, offset, std::move(until));
 }
 
 Parsed parse_expect_flag(const std::vector<std::string>& args, ExpectFlagAction::Flag flag,
@@ -333,7 +401,13 @@ void add_ui_verbs(VerbTable& verbs) {
     if (!a.empty()) return ParseError{"expected: up"};
     return std::make_unique<UpAction>();
   });
-  verbs.add("scrub", parse_scrub);
+  verbs.add("scrub", [](const std::vector<std::string>& a) { return parse_scrub(a); });
+  verbs.add("until interactable", [](const std::vector<std::string>& a) -> Parsed {
+    if (a.size() != 2) return ParseError{"expected: until interactable NAME SECONDS"};
+    auto s = parse_seconds(a[1]);
+    if (!s) return ParseError{"'" + a[1] + "' is not a number of seconds (0 or more)"};
+    return std::make_unique<UntilInteractableAction>(a[0], *s);
+  });
   verbs.add("expect active", [](const std::vector<std::string>& a) {
     return parse_expect_flag(a, ExpectFlagAction::Flag::Active, "expect active NAME true|false");
   });
