@@ -25,6 +25,37 @@ std::string demo_without_shots() {
   return out;
 }
 
+// The level part of the demo (from the start button on) for the level at build index
+// `level`, started there with --level: its stations and checks, the stored level its own.
+std::string demo_level_part(int level) {
+  std::istringstream demo(demo_without_shots());
+  std::string line;
+  std::string out =
+      "until state Menu 6\nnote setting money 100\nnote setting SavedPictureCount 0\n";
+  bool started = false;
+  while (std::getline(demo, line)) {
+    started = started || line == "click StartButton";
+    if (!started) continue;
+    out += (line.rfind("expect setting Level ", 0) == 0
+                ? "expect setting Level " + std::to_string(level)
+                : line) +
+           "\n";
+  }
+  return out;
+}
+
+// The levels as the game reads them, by name.
+std::vector<std::string> level_names() {
+  std::ifstream in(std::string(SALON_SOURCE_DIR) + "/src/content/levels.json");
+  const auto levels = nlohmann::json::parse(in);
+  std::vector<std::string> names;
+  for (const auto& level : levels.at("levels"))
+    names.push_back(level.at("name").get<std::string>());
+  return names;
+}
+
+constexpr int kFirstLevelIndex = 2;  // the splash and the loader come first in the build
+
 nlohmann::json stored(const std::filesystem::path& data) {
   std::ifstream in(data / "settings.json");
   return nlohmann::json::parse(in);
@@ -78,6 +109,47 @@ TEST(DemoRun, TheDemoPlaysTheSameAtFifteenAndAtOneHundredTwentyFramesASecond) {
     EXPECT_EQ(after.value("SavedPictureCount", -1), 1);
   }
 }
+
+// At 8 fps the shaver jumps far from frame to frame; the cut still follows the whole way, so
+// the trimming reaches its quota in the demo's strokes and the level plays through.
+TEST(DemoRun, AtEightFramesASecondTheShaverStillCutsTheWayAndTheLevelPlaysThrough) {
+  test::TempDir dir;
+  const auto script = dir.path() / "demo.txt";
+  std::ofstream(script) << demo_without_shots();
+  const auto data = dir.path() / "data";
+  auto run = test::run_salon(
+      {"--headless", "--step", "0.125", "--data-dir", data.string(), "--script", script.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(data / "0 pic.png"));
+  EXPECT_EQ(stored(data).value("money", -1), 600);
+}
+
+// Every level's own coat (more foam bubbles, more drops on a bigger dog) is worked by the
+// demo's strokes until its done buttons come, and the level ends in the showroom's pay and
+// photo.
+class DemoLevelRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(DemoLevelRun, PlaysItsStationsToTheShowroom) {
+  const int level = kFirstLevelIndex + GetParam();
+  test::TempDir dir;
+  const auto script = dir.path() / "level.txt";
+  std::ofstream(script) << demo_level_part(level);
+  const auto data = dir.path() / "data";
+  auto run = test::run_salon({"--headless", "--level", std::to_string(level), "--data-dir",
+                              data.string(), "--script", script.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("station: Showroom"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(data / "0 pic.png"));
+  const auto after = stored(data);
+  EXPECT_EQ(after.value("money", -1), 600);
+  EXPECT_EQ(after.value("Level", -1), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, DemoLevelRun,
+                         ::testing::Range(0, static_cast<int>(level_names().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return level_names().at(static_cast<std::size_t>(info.param));
+                         });
 
 }  // namespace
 }  // namespace salon
