@@ -29,6 +29,9 @@ AudioSource& tune(GameObject& managers, const char* name, std::shared_ptr<AudioC
   source.loop = true;
   source.bus = AudioBus::Music;
   source.set_volume(0.0f);  // the player fades it in
+  // The tune goes on under the pause panel, where the settings' music switch is within reach
+  // and should be heard to work; only the game's own sounds wait for it to close.
+  source.plays_while_paused = true;
   return source;
 }
 

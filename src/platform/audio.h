@@ -51,8 +51,8 @@ class AudioSource : public ComponentOf<AudioSource> {
   std::shared_ptr<AudioClip> clip;
   bool loop = false;
   AudioBus bus = AudioBus::Effects;
-  // Heard while a pause panel holds game time (the panels' own clicks), at the frames' own
-  // pace; every other source waits where it was until time runs again. The app in the
+  // Heard while a pause panel holds game time (the panels' own clicks, the music), at the
+  // frames' own pace; every other source waits where it was until time runs again. The app in the
   // background silences both.
   bool plays_while_paused = false;
 

@@ -216,6 +216,23 @@ TEST(SoundRun, ThePauseButtonAndThePanelsButtonsClickWhileTheGameStands) {
   for (int i = 0; i < 4; ++i) expect_click(rec, cutting + 1.5 + i * step, buttons[i]);
 }
 
+// The pause panel stops the game, not the music: the station tune plays on under it, and the
+// music switch in the settings reached from there silences it at once.
+TEST(SoundRun, TheMusicPlaysOnUnderThePausePanelAndItsSwitchIsHeardThere) {
+  const Recording rec = record(
+      "until state Menu 6\nclick StartButton\nuntil state Cutting 2\nwait 2\n"
+      "click PauseButton\nwait 2\nclick PauseSettingsButton\nwait 1\nclick MusicToggle\n"
+      "wait 1\nclick SettingsCloseButton\nwait 1\nclick ResumeButton\nwait 1\n",
+      "");
+  const double paused = rec.start_of("Cutting") + 2.0 + 2.0 / 60.0;
+  const double click = 1.0 + 2.0 / 60.0;  // a click's two frames, then its wait
+  EXPECT_EQ(rec.sounding_share(paused + 0.2, paused + 2.0, -45.0), 1.0)
+      << "the station tune stopped under the pause panel";
+  const double music_off = paused + 2.0 + 2.0 / 60.0 + click;
+  EXPECT_LT(rec.peak(music_off + 0.3, music_off + 1.0), 1e-4f)
+      << "the music switch was not heard under the pause panel";
+}
+
 TEST(SoundRun, ARecordingThatCouldNotBeWrittenIsSaidBeforeTheRunStarts) {
   test::TempDir dir;
   struct Case {
