@@ -336,6 +336,8 @@ TEST_F(ScriptVerbsTest, ScrubUntilInteractableStopsWhenTheControlTakesPresses) {
   EXPECT_FALSE(input::pointer_held());
 
   g_samples.clear();
+  EXPECT_EQ(run("scrub @Dog 1 until interactable Go\n"), std::nullopt);
+  EXPECT_TRUE(g_samples.empty()) << "no stroke where the control already takes presses";
   EXPECT_EQ(run("scrub @Dog 1 until interactable Nope\n"),
             "script line 1: there is no object named \"Nope\"");
   EXPECT_TRUE(g_samples.empty()) << "refused before the finger went down";

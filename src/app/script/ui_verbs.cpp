@@ -173,6 +173,7 @@ class ScrubAction : public Action {
     if (!until_.empty()) {
       const auto control = interactable_now(until_);
       if (auto* why = std::get_if<std::string>(&control)) return *why;
+      if (std::get<bool>(control)) return std::nullopt;  // nothing left to rub for
     }
     auto found = find_named(name_);
     if (auto* why = std::get_if<std::string>(&found)) return *why;
