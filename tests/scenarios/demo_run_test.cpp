@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -148,7 +149,12 @@ TEST_P(DemoLevelRun, PlaysItsStationsToTheShowroom) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, DemoLevelRun,
                          ::testing::Range(0, static_cast<int>(level_names().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return level_names().at(static_cast<std::size_t>(info.param));
+                           // A test name takes letters and digits only.
+                           const auto names = level_names();
+                           std::string name;
+                           for (char c : names.at(static_cast<std::size_t>(info.param)))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name + std::to_string(kFirstLevelIndex + info.param);
                          });
 
 }  // namespace
