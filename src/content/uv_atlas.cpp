@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <utility>
 #include <vector>
+
+#include "platform/triangle_texels.h"
 
 namespace salon::content {
 namespace {
@@ -42,33 +43,6 @@ Pieces find_pieces(const Mesh& mesh) {
   return p;
 }
 
-float cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
-
-// Barycentric weights of q in the triangle p, whose doubled signed area is `area`.
-glm::vec3 barycentric(glm::vec2 q, const glm::vec2 (&p)[3], float area) {
-  const float beta = cross2(q - p[0], p[2] - p[0]) / area;
-  const float gamma = cross2(p[1] - p[0], q - p[0]) / area;
-  return {1.0f - beta - gamma, beta, gamma};
-}
-
-// The weights of the point of the triangle's edges nearest q, and its squared distance.
-std::pair<glm::vec3, float> nearest_on_edges(glm::vec2 q, const glm::vec2 (&p)[3], float area) {
-  glm::vec2 best{0.0f};
-  float best_d2 = INFINITY;
-  for (int i = 0; i < 3; ++i) {
-    const glm::vec2 a = p[i], ab = p[(i + 1) % 3] - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0.0f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    const glm::vec2 on = a + ab * t;
-    if (const float d2 = glm::dot(q - on, q - on); d2 < best_d2) {
-      best_d2 = d2;
-      best = on;
-    }
-  }
-  glm::vec3 w = glm::clamp(barycentric(best, p, area), 0.0f, 1.0f);
-  return {w / (w.x + w.y + w.z), best_d2};
-}
-
 }  // namespace
 
 std::size_t fill_texture_from_surface(const Mesh& mesh, Texture& texture,
@@ -85,37 +59,21 @@ std::size_t fill_texture_from_surface(const Mesh& mesh, Texture& texture,
   // Rims first, then insides over them: a texel inside one triangle and beside another shows
   // its own point.
   const std::size_t to = std::min(all, from + std::min(count, all));
+  std::vector<painting::TriangleTexel> reached;
   for (std::size_t n = from; n < to; ++n) {
     const bool rims = n < triangles;
     const std::size_t t = 3 * (rims ? n : n - triangles);
     const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
     if (std::max({i[0], i[1], i[2]}) >= positions.size()) continue;
     const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
-    const float area = cross2(p[1] - p[0], p[2] - p[0]);
-    if (std::abs(area) < 1e-9f) continue;
-    const float reach = rims ? 1.0f : 0.0f;
-    const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])) - reach;
-    const glm::vec2 hi = glm::max(p[0], glm::max(p[1], p[2])) + reach;
-    const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x - 0.5f)));
-    const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
-    const int x1 = std::min(width - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
-    const int y1 = std::min(height - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        glm::vec3 w = barycentric(q, p, area);
-        const bool inside = w.x >= -1e-5f && w.y >= -1e-5f && w.z >= -1e-5f;
-        if (rims) {
-          if (inside) continue;  // a triangle's own texels come in the second pass
-          const auto [on, d2] = nearest_on_edges(q, p, area);
-          if (d2 > reach * reach) continue;
-          w = on;
-        } else if (!inside) {
-          continue;
-        }
-        texture.set_pixel(
-            x, y, colour_at(positions[i[0]] * w.x + positions[i[1]] * w.y + positions[i[2]] * w.z));
-      }
+    painting::triangle_texels(p, {width, height}, rims ? 1.0f : 0.0f, reached);
+    for (const painting::TriangleTexel& r : reached) {
+      if (rims && r.inside) continue;  // a triangle's own texels come in the second pass
+      const glm::vec3& w = r.weights;
+      texture.set_pixel(
+          r.x, r.y,
+          colour_at(positions[i[0]] * w.x + positions[i[1]] * w.y + positions[i[2]] * w.z));
+    }
   }
   return to;
 }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/triangle_texels.h"
+
 namespace salon::engine {
 namespace {
 
@@ -27,34 +29,6 @@ int vertex_binding(const Mesh& mesh, std::size_t v) {
   for (int k = 0; k < Mesh::kMaxBoneInfluences; ++k)
     if (b[k] == b[best]) on_best += w[k];
   return on_best >= total * 0.999f ? int{b[best]} : AtlasGroup::kBlended;
-}
-
-float cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
-
-// Barycentric weights of q in the triangle (a, b, c), whose doubled signed area is `area`.
-glm::vec3 barycentric(glm::vec2 q, glm::vec2 a, glm::vec2 b, glm::vec2 c, float area) {
-  const float beta = cross2(q - a, c - a) / area;
-  const float gamma = cross2(b - a, q - a) / area;
-  return {1.0f - beta - gamma, beta, gamma};
-}
-
-// The nearest point to q on the triangle's edges (q lies outside it), and its squared distance.
-std::pair<glm::vec2, float> nearest_on_edges(glm::vec2 q, const glm::vec2 (&p)[3]) {
-  glm::vec2 best{0.0f};
-  float best_d2 = INFINITY;
-  for (int i = 0; i < 3; ++i) {
-    const glm::vec2 a = p[i], b = p[(i + 1) % 3];
-    const glm::vec2 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0.0f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    const glm::vec2 on = a + ab * t;
-    const float d2 = glm::dot(q - on, q - on);
-    if (d2 < best_d2) {
-      best_d2 = d2;
-      best = on;
-    }
-  }
-  return {best, best_d2};
 }
 
 struct RawSample {
@@ -169,6 +143,7 @@ bool TexelAtlasBuilder::step(std::size_t triangles) {
     const std::size_t end =
         std::min(indices.size(), w.next_triangle + 3 * std::max<std::size_t>(triangles, 1));
     std::size_t t = w.next_triangle;
+    std::vector<painting::TriangleTexel> reached;
     for (; t + 2 < indices.size() && t < end; t += 3) {
       const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
       if (i[0] >= positions.size() || i[1] >= positions.size() || i[2] >= positions.size())
@@ -187,34 +162,17 @@ bool TexelAtlasBuilder::step(std::size_t triangles) {
         group.vertices.insert(group.vertices.end(), std::begin(i), std::end(i));
 
       const glm::vec2 p[3] = {uvs[i[0]] * texels, uvs[i[1]] * texels, uvs[i[2]] * texels};
-      const float area = cross2(p[1] - p[0], p[2] - p[0]);
-      if (std::abs(area) < 1e-9f) continue;  // no footprint in the texture
-      const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])) - kRim;
-      const glm::vec2 hi = glm::max(p[0], glm::max(p[1], p[2])) + kRim;
-      const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x - 0.5f)));
-      const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
-      const int x1 = std::min(width - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
-      const int y1 = std::min(height - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
-      for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-          const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-          glm::vec3 wt = barycentric(q, p[0], p[1], p[2], area);
-          const bool inside = wt.x >= -1e-5f && wt.y >= -1e-5f && wt.z >= -1e-5f;
-          if (!inside) {
-            const auto [on, d2] = nearest_on_edges(q, p);
-            if (d2 > kRim * kRim) continue;
-            wt = glm::clamp(barycentric(on, p[0], p[1], p[2], area), 0.0f, 1.0f);
-            wt /= wt.x + wt.y + wt.z;
-          }
-          const auto texel = static_cast<std::uint32_t>(y * width + x);
-          if (inside && !atlas.covered[texel]) {
-            atlas.covered[texel] = 1;
-            ++atlas.covered_count;
-          }
-          const glm::vec3 at =
-              positions[i[0]] * wt.x + positions[i[1]] * wt.y + positions[i[2]] * wt.z;
-          out.push_back({{at, texel}, !inside});
+      painting::triangle_texels(p, {width, height}, kRim, reached);
+      for (const painting::TriangleTexel& r : reached) {
+        const auto texel = static_cast<std::uint32_t>(r.y * width + r.x);
+        if (r.inside && !atlas.covered[texel]) {
+          atlas.covered[texel] = 1;
+          ++atlas.covered_count;
         }
+        const glm::vec3& wt = r.weights;
+        const glm::vec3 at =
+            positions[i[0]] * wt.x + positions[i[1]] * wt.y + positions[i[2]] * wt.z;
+        out.push_back({{at, texel}, !r.inside});
       }
     }
     w.next_triangle = t;
