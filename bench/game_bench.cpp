@@ -3,16 +3,12 @@
 // decoder against stb_image_write, stb_image and libpng's defaults on the same real 1024² photo
 // of the level and 1080×1920 menu frame.
 
-#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -24,6 +20,7 @@
 #include "engine/render/render_system.h"
 #include "game/photos/screenshot_handler.h"
 #include "platform/renderers.h"
+#include "support/headless_game.h"
 
 namespace salon {
 namespace {
@@ -31,40 +28,15 @@ namespace {
 double now_ms() { return engine::wall_ms(); }
 
 // The game as `salon --headless` runs it, at the first level's menu.
-struct Game {
-  Game() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "salon-bench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    engine::EngineConfig config;
-    config.data_dir = dir;
-    engine = std::make_unique<engine::Engine>(config);
-    engine::GlContextOptions screen;
-    screen.headless = true;
-    screen.screen_size = {1080, 1920};
-    render = &engine->add_system<engine::RenderSystem>(screen);
-    content::register_scenes(engine->scene_list());
-    const double t0 = now_ms();
-    engine->start(content::kFirstLevelScene);
-    first_load_ms = now_ms() - t0;
+struct Game : bench::HeadlessGame {
+  Game() : HeadlessGame({1080, 1920}) {
     for (int i = 0; i < 10; ++i) engine->frame(1.0 / 60.0);
     engine->finish_background_work();
-  }
-  ~Game() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   // The photo camera's real 1024² image of the level.
   [[nodiscard]] std::shared_ptr<Texture> photo() const {
     return rendering::render_camera(*ScreenshotHandler::instance->myCamera, 1024, 1024);
   }
-
-  std::filesystem::path dir;
-  std::unique_ptr<engine::Engine> engine;
-  engine::RenderSystem* render = nullptr;
-  double first_load_ms = 0.0;
 };
 
 Game& game() {
@@ -88,23 +60,8 @@ void BM_LevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The CPU time of every thread of the process (the software GPU's among them), ms.
-double process_cpu_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-
 void BM_DrawnFrame1080x1920(benchmark::State& state) {
-  Game& g = game();
-  const double cpu0 = process_cpu_ms();
-  for (auto _ : state) {
-    g.render->draw_screen();
-    glFinish();  // the draw is done, not just queued
-  }
-  // Wall time depends on how busy the machine is; the work done does not.
-  state.counters["all_threads_cpu_ms"] =
-      (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
+  bench::time_drawn_frames(state, *game().render);
 }
 BENCHMARK(BM_DrawnFrame1080x1920)->Unit(benchmark::kMillisecond);
 
@@ -119,15 +76,8 @@ void BM_DrawnFrameSceneScale(benchmark::State& state) {
     return;
   }
   context.set_scene_scale(static_cast<float>(state.range(1)) / 100.0f);
-  g.render->draw_screen();
-  glFinish();
-  const double cpu0 = process_cpu_ms();
-  for (auto _ : state) {
-    g.render->draw_screen();
-    glFinish();
-  }
-  state.counters["all_threads_cpu_ms"] =
-      (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
+  bench::draw_frame(*g.render);
+  bench::time_drawn_frames(state, *g.render);
   context.set_scene_scale(1.0f);
   (void)context.set_screen_size({1080, 1920});
 }

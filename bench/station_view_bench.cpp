@@ -4,13 +4,9 @@
 // the opaque triangles that face the camera and lie in the view, before the depth test: the
 // room's share (everything under "Salon") and the fur coat's, with their triangle counts.
 
-#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
@@ -26,42 +22,20 @@
 #include "platform/camera.h"
 #include "platform/mesh_builders.h"
 #include "platform/renderers.h"
+#include "support/headless_game.h"
 
 namespace salon {
 namespace {
 
 constexpr glm::ivec2 kWalkScreen{270, 480};  // small while the level is played to a station
 
-struct Game {
-  Game() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "salon-bench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    engine::EngineConfig config;
-    config.data_dir = dir;
-    engine = std::make_unique<engine::Engine>(config);
-    engine::GlContextOptions screen;
-    screen.headless = true;
-    screen.screen_size = kWalkScreen;
-    render = &engine->add_system<engine::RenderSystem>(screen);
-    content::register_scenes(engine->scene_list());
-    engine->start(content::kFirstLevelScene);
-    play(1.0f);
-  }
-  ~Game() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+struct Game : bench::HeadlessGame {
+  Game() : HeadlessGame(kWalkScreen) { play(1.0f); }
   void play(float seconds) {
     for (float t = 0.0f; t < seconds; t += 0.1f) engine->frame(0.1);
     engine->finish_background_work();
   }
 
-  std::filesystem::path dir;
-  std::unique_ptr<engine::Engine> engine;
-  engine::RenderSystem* render = nullptr;
   int station = 0;
 };
 
@@ -220,12 +194,6 @@ Rasterized rasterized(glm::ivec2 screen) {
   return r;
 }
 
-double process_cpu_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-
 // Args: the station, the screen's width (portrait 9:16).
 void BM_StationView(benchmark::State& state) {
   Game& g = game();
@@ -239,15 +207,8 @@ void BM_StationView(benchmark::State& state) {
     state.SkipWithError("cannot resize the screen");
     return;
   }
-  g.render->draw_screen();
-  glFinish();
-  const double cpu0 = process_cpu_ms();
-  for (auto _ : state) {
-    g.render->draw_screen();
-    glFinish();
-  }
-  state.counters["all_threads_cpu_ms"] =
-      (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
+  bench::draw_frame(*g.render);
+  bench::time_drawn_frames(state, *g.render);
   const Rasterized r = rasterized(screen);
   state.counters["room_kfrag"] = r.room.fragments / 1000.0;
   state.counters["room_tris"] = r.room.triangles;
