@@ -48,6 +48,14 @@ void triangle_texels(const glm::vec2 (&corners)[3], glm::ivec2 size, float rim,
   const int y0 = std::max(0, static_cast<int>(std::ceil(lo.y - 0.5f)));
   const int x1 = std::min(size.x - 1, static_cast<int>(std::floor(hi.x - 0.5f)));
   const int y1 = std::min(size.y - 1, static_cast<int>(std::floor(hi.y - 0.5f)));
+  // A centre further outside an edge's line than the rim is further still from the triangle,
+  // so it is passed over without a search for its nearest edge point. Its distance from the
+  // line is minus its weight for the opposite corner times that corner's height over the
+  // edge. The slack keeps every texel the full search would take.
+  const float height_over[3] = {std::abs(area) / glm::length(p[2] - p[1]),
+                                std::abs(area) / glm::length(p[0] - p[2]),
+                                std::abs(area) / glm::length(p[1] - p[0])};
+  const float beyond = reach + 0.01f;
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
@@ -56,6 +64,9 @@ void triangle_texels(const glm::vec2 (&corners)[3], glm::ivec2 size, float rim,
       const bool inside = w.x >= -1e-5f && w.y >= -1e-5f && w.z >= -1e-5f;
       if (!inside) {
         if (reach <= 0.0f) continue;
+        if (-w.x * height_over[0] > beyond || -w.y * height_over[1] > beyond ||
+            -w.z * height_over[2] > beyond)
+          continue;
         const auto [on, d2] = nearest_on_edges(q, p);
         if (d2 > reach * reach) continue;
         w = glm::clamp(barycentric(on, p, area), 0.0f, 1.0f);
