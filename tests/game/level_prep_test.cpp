@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "content/level_data.h"
 #include "content/level_scene.h"
 #include "content/scenes.h"
+#include "engine/core/preparation.h"
 #include "engine/painting/painting_system.h"
 #include "engine/painting/texel_atlas.h"
 #include "engine/scene/world.h"
@@ -132,6 +135,29 @@ TEST_P(LevelPrepTest, ALevelBuiltAfterItsPreparationIsTheLevelBuiltWithoutIt) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPrepTest,
                          ::testing::Values(content::kFirstLevelScene,
                                            content::kFirstLevelScene + content::kLevelCount - 1));
+
+// The sound effects are made once for the run, so only a run's first preparation queues them.
+// What was queued is counted in a process of its own: another test of this binary may have
+// queued them already. Neither look's dog is made yet, so both ask for a dog and its atlases.
+int sounds_queued_once(engine::Preparation& queue) {
+  const auto queued_by = [&queue](int level) {
+    const std::size_t before = queue.size();
+    content::prepare_level(level);
+    return queue.size() - before;
+  };
+  const std::size_t first = queued_by(0);
+  const std::size_t second = queued_by(content::kLevelCount - 1);
+  std::fprintf(stderr, "the first queued %zu steps, the second %zu\n", first, second);
+  return first > second && second > 0 ? 0 : 1;
+}
+
+class LevelPrepSoundsTest : public test::EngineTest {};
+
+TEST_F(LevelPrepSoundsTest, OnlyTheRunsFirstPreparationQueuesTheSounds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(sounds_queued_once(engine->preparation())), ::testing::ExitedWithCode(0),
+              "");
+}
 
 class LevelMeshesTest : public test::EngineTest {
  protected:
