@@ -92,10 +92,6 @@ class GlContext {
   // GPU hand the pixels to the window's own image where it has one (see SurfacePresent).
   // Headless: flush.
   void present();
-  // Whether present() shows frames through the window's own image rather than a GL swap.
-  [[nodiscard]] bool presents_by_surface() const {
-    return present_by_surface_ && !surface_.given_up();
-  }
   // The wall time the last present() spent in the swap (or the hand-over) itself, in ms.
   [[nodiscard]] double last_swap_ms() const { return last_swap_ms_; }
   // Whether a present may wait for the display's refresh (a window with vsync on a GPU); a

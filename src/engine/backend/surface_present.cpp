@@ -23,11 +23,13 @@ void copy_rows_flipped(std::span<const std::uint8_t> bottom_up, int row_bytes, i
 
 bool SurfacePresent::show(SDL_Window* window, glm::ivec2 size) {
   if (given_up_ || size.x <= 0 || size.y <= 0) return false;
-  if (checked_ == 0) {
+  if (!checked_) {
+    checked_ = true;
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    checked_ = extensions && std::strstr(extensions, "GL_EXT_read_format_bgra") != nullptr ? 1 : -1;
-    if (checked_ < 0) given_up_ = true;
-    if (checked_ < 0) return false;
+    if (!extensions || std::strstr(extensions, "GL_EXT_read_format_bgra") == nullptr) {
+      given_up_ = true;
+      return false;
+    }
     // The window's own image, never one drawn by another GL context of SDL's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }

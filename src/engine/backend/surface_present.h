@@ -25,13 +25,11 @@ class SurfacePresent {
   // that size or the GL driver cannot read them in its order; the caller then swaps. The GL
   // back buffer keeps its pixels, since nothing swaps it.
   [[nodiscard]] bool show(SDL_Window* window, glm::ivec2 size);
-  // Whether a show() failed in a way that will not mend (no image at all for this window).
-  [[nodiscard]] bool given_up() const { return given_up_; }
 
  private:
   std::vector<std::uint8_t> rows_;
-  int checked_ = 0;  // 1 once the driver is known to read in the window's order, -1 if not
-  bool given_up_ = false;
+  bool checked_ = false;   // whether the driver was asked if it reads in the window's order
+  bool given_up_ = false;  // no image at all for this window, or no BGRA reads: swap
 };
 
 }  // namespace salon::engine
