@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -27,15 +25,18 @@ constexpr glm::vec4 kMint{0.75f, 0.91f, 0.86f, 1.0f};
 constexpr glm::vec4 kCoral{1.0f, 0.48f, 0.42f, 1.0f};
 constexpr glm::ivec2 kScreen{270, 480};
 
-// Holds every frame up, as a frame that costs too much would: 80 ms at the screen's size, less
-// with the scene's pixels, as a software GPU's frame.
+// The wall clock the frames are timed by, which only DearFrames moves on.
+double g_test_wall_ms = 1000.0;
+
+// Makes every frame cost too much, as a software GPU's frame would: 80 ms of the wall clock at
+// the screen's size, less with the scene's pixels. The time is made up, not slept: the frames
+// cost exactly that whatever the machine is doing.
 class DearFrames : public ComponentOf<DearFrames> {
  public:
   void Update() override {
     const engine::GlContext& context = engine::RenderSystem::current()->context();
     const glm::vec2 share = glm::vec2(context.scene_size()) / glm::vec2(context.screen_size());
-    std::this_thread::sleep_for(
-        std::chrono::duration<double, std::milli>(80.0 * share.x * share.y));
+    g_test_wall_ms += 80.0 * share.x * share.y;
   }
 };
 
@@ -181,6 +182,7 @@ class FollowedSceneScaleTest : public SceneScaleTest {
 };
 
 TEST_F(FollowedSceneScaleTest, DearFramesShrinkTheSceneStepByStep) {
+  const engine::WallClockOverride clock([] { return g_test_wall_ms; });
   engine::RenderSystem* render = install(engine::GlContextOptions::kSceneScaleAuto);
   ASSERT_TRUE(render);
   ASSERT_NE(render->scene_scaler(), nullptr);

@@ -101,6 +101,9 @@ bool GlContext::open(const GlContextOptions& options, std::string& error) {
   // Vsync is a wish: some drivers (the offscreen one) cannot do it, which is fine.
   SDL_GL_SetSwapInterval(options.vsync && !headless_ ? 1 : 0);
   swap_may_wait_ = !headless_ && SDL_GL_GetSwapInterval() != 0 && !software_renderer();
+#ifndef __EMSCRIPTEN__
+  present_by_surface_ = !headless_ && software_renderer();
+#endif
 
   samples_wanted_ = options.samples;
   if (samples_wanted_ == GlContextOptions::kAutoSamples)
@@ -315,7 +318,8 @@ void GlContext::present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   }
   const Uint64 before = SDL_GetPerformanceCounter();
-  SDL_GL_SwapWindow(window_.get());
+  if (!present_by_surface_ || !surface_.show(window_.get(), drawable_size()))
+    SDL_GL_SwapWindow(window_.get());
   last_swap_ms_ = static_cast<double>(SDL_GetPerformanceCounter() - before) * 1000.0 /
                   static_cast<double>(SDL_GetPerformanceFrequency());
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/backend/framebuffer.h"
+#include "engine/backend/surface_present.h"
 
 struct SDL_Window;
 
@@ -87,9 +88,11 @@ class GlContext {
   [[nodiscard]] glm::vec2 window_to_screen(glm::vec2 window_point) const;
 
   void make_current();
-  // Window runs: scale the screen into the window (letterboxed) and swap. Headless: flush.
+  // Window runs: scale the screen into the window (letterboxed) and swap, or on a software
+  // GPU hand the pixels to the window's own image where it has one (see SurfacePresent).
+  // Headless: flush.
   void present();
-  // The wall time the last present() spent in the swap itself, in ms.
+  // The wall time the last present() spent in the swap (or the hand-over) itself, in ms.
   [[nodiscard]] double last_swap_ms() const { return last_swap_ms_; }
   // Whether a present may wait for the display's refresh (a window with vsync on a GPU); a
   // software rasteriser's swap is its own work.
@@ -144,6 +147,8 @@ class GlContext {
   bool screen_is_window_ = false;
   bool window_may_be_screen_ = false;  // a window with the depth the scene needs
   bool swap_may_wait_ = false;
+  bool present_by_surface_ = false;  // a window on a software GPU
+  SurfacePresent surface_;
   double last_swap_ms_ = 0.0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/files/output_file.h"
+#include "platform/assert.h"
 #include "platform/log.h"
 
 namespace salon::engine {
@@ -25,7 +26,23 @@ double thread_cpu_ms() {
 #endif
 }
 
+namespace {
+// The live WallClockOverride's source; empty while there is none.
+std::function<double()>& wall_override() {
+  static std::function<double()> now;
+  return now;
+}
+}  // namespace
+
+WallClockOverride::WallClockOverride(std::function<double()> now) {
+  SALON_ASSERT(!wall_override(), "one wall clock override at a time");
+  wall_override() = std::move(now);
+}
+
+WallClockOverride::~WallClockOverride() { wall_override() = nullptr; }
+
 double wall_ms() {
+  if (const auto& now = wall_override()) return now();
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }

@@ -124,4 +124,15 @@ class FramePartTimer {
 [[nodiscard]] double thread_cpu_ms();
 [[nodiscard]] double wall_ms();
 
+// While it lives, wall_ms() reads `now` instead of the steady clock: a test of what follows
+// the frames' cost then sets each frame's length exactly, whatever the machine's load. Only
+// one at a time, made and dropped on the main thread while no helper thread reads the clock.
+class WallClockOverride {
+ public:
+  explicit WallClockOverride(std::function<double()> now);
+  ~WallClockOverride();
+  WallClockOverride(const WallClockOverride&) = delete;
+  WallClockOverride& operator=(const WallClockOverride&) = delete;
+};
+
 }  // namespace salon::engine
