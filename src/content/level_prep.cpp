@@ -2,6 +2,8 @@
 
 #include "content/dog_model.h"
 #include "content/level_data.h"
+#include "content/salon_items.h"
+#include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
 #include "platform/painting.h"
 #include "platform/preparation.h"
@@ -44,6 +46,10 @@ void prepare_level(int level) {
         return true;
       });
   }
+  // The room and the shop's items, the same in every level: made once for the run (a step
+  // asked for again once they are made ends at once).
+  prepare::add(prepare_salon_room_step);
+  prepare::add(prepare_salon_items_step);
   const DogLook look = level_data(level).dog;
   if (painted_dog_meshes(look).empty()) prepare::add([look] { return prepare_dog_step(look); });
   // Atlases belong to the engine's painting, so they are asked for each time (one made or
