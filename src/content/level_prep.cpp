@@ -6,6 +6,7 @@
 #include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
 #include "platform/painting.h"
+#include "platform/physics.h"
 #include "platform/preparation.h"
 
 namespace salon::content {
@@ -52,6 +53,11 @@ void prepare_level(int level) {
   prepare::add(prepare_salon_items_step);
   const DogLook look = level_data(level).dog;
   if (painted_dog_meshes(look).empty()) prepare::add([look] { return prepare_dog_step(look); });
+  // The shorn dog's collider tree belongs to the engine's physics, which keeps a few.
+  prepare::add([look] {
+    if (const auto mesh = dog_collider_mesh(look)) physics::prepare_mesh_collider(*mesh);
+    return true;
+  });
   // Atlases belong to the engine's painting, so they are asked for each time (one made or
   // asked for already is not made again).
   prepare::add([look] {

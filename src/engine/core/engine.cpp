@@ -94,9 +94,15 @@ bool Engine::request_load(int build_index) {
 }
 
 void Engine::load_now(int build_index) {
-  for (auto& s : systems_) s->scene_unloading();
-  world_->unload_scene();
-  scheduler_.drop_dead_owners();
+  // Timed in two parts, so a long loading frame says whether the old scene's teardown or the
+  // new one's build (created hooks included) was dear.
+  {
+    const FramePartTimer timed("scene unload");
+    for (auto& s : systems_) s->scene_unloading();
+    world_->unload_scene();
+    scheduler_.drop_dead_owners();
+  }
+  const FramePartTimer timed("scene build");
   active_index_ = build_index;
   frames_in_scene_ = 0;
   world_->suspend_created_hooks();
