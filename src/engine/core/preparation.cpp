@@ -1,19 +1,47 @@
 #include "engine/core/preparation.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
 
 namespace salon::engine {
 
+Preparation::Preparation() : clock_(wall_ms) {}
+
+void Preparation::call_front() {
+  const double start = clock_();
+  // Moved out first: a step may add more steps.
+  prepare::Step step = std::move(steps_.front());
+  steps_.pop_front();
+  if (!step()) steps_.push_front(std::move(step));
+  recent_[next_recent_] = clock_() - start;
+  next_recent_ = (next_recent_ + 1) % kRecentCalls;
+}
+
+double Preparation::dearest_recent_call_ms() const {
+  return *std::max_element(recent_.begin(), recent_.end());
+}
+
 bool Preparation::run(double budget_ms, std::size_t max_calls) {
-  const double start = wall_ms();
+  const double start = clock_();
   for (std::size_t calls = 0; !steps_.empty() && calls < max_calls; ++calls) {
-    if (calls > 0 && wall_ms() - start >= budget_ms) break;
-    // Moved out first: a step may add more steps.
-    prepare::Step step = std::move(steps_.front());
-    steps_.pop_front();
-    if (!step()) steps_.push_front(std::move(step));
+    if (calls > 0 && clock_() - start >= budget_ms) break;
+    call_front();
   }
+  return steps_.empty();
+}
+
+bool Preparation::run_in_room(double budget_ms, double room_ms) {
+  if (steps_.empty()) return true;
+  const double start = clock_();
+  const auto fits = [&] { return room_ms - (clock_() - start) >= dearest_recent_call_ms(); };
+  if (!fits()) {
+    if (++frames_without_room_ < kMostFramesWithoutRoom) return false;
+    call_front();  // waited long enough: one call, whatever the frame has left
+  }
+  frames_without_room_ = 0;
+  while (!steps_.empty() && clock_() - start < budget_ms && fits()) call_front();
   return steps_.empty();
 }
 
