@@ -148,6 +148,7 @@ TEST_F(PreparationTest, AFrameOfPlayStartsACallOnlyWhereItsRoomHoldsTheDearestOf
   TimedQueue t;
   t.add("dear", {5.0});
   t.add("slices", std::vector<double>(40, 0.25));
+  t.add("plain", std::vector<double>(40, 1.0));
   t.add("dear again", {5.0});
   // Nothing measured yet: a call is taken as free.
   EXPECT_FALSE(t.queue.run_in_room(1.0, 3.0));
@@ -163,11 +164,17 @@ TEST_F(PreparationTest, AFrameOfPlayStartsACallOnlyWhereItsRoomHoldsTheDearestOf
   EXPECT_EQ(t.ran.size(), 1u + 4u) << "four slices fill the millisecond";
   EXPECT_FALSE(t.queue.run_in_room(100.0, 7.0));
   EXPECT_EQ(t.ran.size(), 5u + 9u) << "slices until 5 ms of the 7 are all that is left";
-  // Once the dear call is no longer among the recent ones, a small room takes slices again.
-  while (t.queue.dearest_recent_call_ms() > 0.25) ASSERT_FALSE(t.queue.run_in_room(0.25, 20.0));
+  // The slices, shorter than any dear call, never push it out of the recent ones; calls of a
+  // millisecond do once there are enough of them.
+  while (t.ran.back() == "slices") ASSERT_FALSE(t.queue.run_in_room(0.25, 20.0));
+  EXPECT_DOUBLE_EQ(t.queue.dearest_recent_call_ms(), 5.0);
+  for (std::size_t i = 1; i < engine::Preparation::kRecentCalls; ++i)
+    ASSERT_FALSE(t.queue.run_in_room(1.0, 20.0));
+  EXPECT_DOUBLE_EQ(t.queue.dearest_recent_call_ms(), 1.0);
   const std::size_t before = t.ran.size();
-  EXPECT_FALSE(t.queue.run_in_room(0.5, 1.0));
-  EXPECT_EQ(t.ran.size(), before + 2u);
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 1.5));
+  EXPECT_EQ(t.ran.size(), before + 1u);
+  EXPECT_EQ(t.ran.back(), "plain");
 }
 
 TEST_F(PreparationTest, AQueueThatNeverFindsRoomStillCallsOnceInAWhile) {

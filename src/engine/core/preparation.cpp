@@ -15,7 +15,9 @@ void Preparation::call_front() {
   prepare::Step step = std::move(steps_.front());
   steps_.pop_front();
   if (!step()) steps_.push_front(std::move(step));
-  recent_[next_recent_] = clock_() - start;
+  const double took = clock_() - start;
+  if (took < kSliceMs) return;
+  recent_[next_recent_] = took;
   next_recent_ = (next_recent_ + 1) % kRecentCalls;
 }
 

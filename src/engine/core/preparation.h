@@ -15,8 +15,10 @@ class Preparation {
   // Milliseconds on a monotonic clock (the wall clock; tests give their own).
   using Clock = std::function<double()>;
   // A call is the unit the queue cannot cut, and the dearest of this many recent calls is what
-  // a frame of play must have room for before it starts one.
+  // a frame of play must have room for before it starts one. Calls shorter than a slice do not
+  // count, so the many small slices of a sliced step never hide a dear step ahead of them.
   static constexpr std::size_t kRecentCalls = 32;
+  static constexpr double kSliceMs = 0.5;
   // Frames of play that found no room before the queue runs one call all the same, so a
   // machine too slow for any room still gets its next level made before it is needed.
   static constexpr int kMostFramesWithoutRoom = 600;
@@ -34,7 +36,7 @@ class Preparation {
   // cut off, so one that might run past the frame's end waits for a frame with more room.
   // True once none is left.
   bool run_in_room(double budget_ms, double room_ms);
-  // The longest of the recent calls (0 before any).
+  // The longest of the recent calls of a slice or more (0 before any).
   [[nodiscard]] double dearest_recent_call_ms() const;
 
   // A headless frame's share, counted in calls rather than time so the frame a preparation
