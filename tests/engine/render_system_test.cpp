@@ -616,6 +616,31 @@ TEST_F(RenderSystemTest, HiddenTexturesAndMeshesAreSentAheadOfTheFrameThatShowsT
   EXPECT_TRUE(near(centre(*screen), kGold));
 }
 
+// A loading screen may send a later screen's picture itself: the frame that first draws it
+// then sends nothing, where without that it sends the whole texture.
+TEST_F(RenderSystemTest, APictureSentAheadIsNotSentAgainByTheFrameThatFirstDrawsIt) {
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "sent ahead" : "not sent ahead");
+    auto gold = std::make_shared<Texture>(32, 32, u8(kGold));
+    GameObject* hidden = nullptr;
+    start_scene([&] {
+      camera("Main", {0, 0, 0}, kMint, true);
+      Image& image = centred_image(glm::vec4(1.0f));
+      image.picture = std::make_shared<Picture>(gold);
+      hidden = &image.game_object();
+      hidden->set_active(false);
+    });
+    run_frames(1);
+    (void)shot();
+    if (ahead) rendering::upload_ahead(*gold);
+    hidden->set_active(true);
+    run_frames(1);  // laid out
+    const auto screen = shot();
+    EXPECT_EQ(render->renderer().stats().texels_uploaded, ahead ? 0 : 32 * 32);
+    EXPECT_TRUE(near(centre(*screen), kGold));
+  }
+}
+
 // Shown later: a label over a picture in a panel that is switched off, and an image under a
 // fader at nothing. Their meshes, the picture and the font's atlas reach the GPU ahead, so
 // the frame that shows them sends nothing; a label gone meanwhile is let go of.

@@ -333,6 +333,12 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
   return image;
 }
 
+void RenderSystem::upload_ahead(const Texture& texture) {
+  if (!ready() || texture.empty()) return;
+  context_->make_current();
+  (void)renderer_->upload(texture);
+}
+
 bool RenderSystem::warm_up(double budget_ms) {
   if (!ready()) return true;
   context_->make_current();

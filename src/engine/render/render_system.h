@@ -59,6 +59,8 @@ class RenderSystem : public FrameSystem {
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
   // See rendering::warm_up.
   bool warm_up(double budget_ms);
+  // See rendering::upload_ahead.
+  void upload_ahead(const Texture& texture);
   // Sends the GPU the textures and meshes of the scene no frame has drawn yet (hidden
   // panels, the props of later stations), for about budget_ms (at least one); true once none
   // is left. A window does this after each frame's draw, so the frame that first shows one
