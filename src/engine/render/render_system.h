@@ -144,7 +144,8 @@ class RenderSystem : public FrameSystem {
   // What upload_hidden_assets has left of the scene's textures and meshes.
   std::vector<std::weak_ptr<Texture>> hidden_textures_;
   std::vector<std::weak_ptr<Mesh>> hidden_meshes_;
-  bool scene_changed_ = false;  // built since the textures were looked for
+  bool scene_changed_ = false;        // built since the textures were looked for
+  bool hidden_uploads_wait_ = false;  // for the new scene's second frame of play
   int screen_uploads_ = 0;
   std::optional<SceneScaler> scaler_;
   glm::ivec2 scaled_screen_{0};     // the screen size the scaler was told
