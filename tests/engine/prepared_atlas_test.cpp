@@ -183,14 +183,33 @@ TEST_F(PreparationTest, AQueueThatNeverFindsRoomStillCallsOnceInAWhile) {
   t.add("dear again", {8.0, 8.0});
   EXPECT_FALSE(t.queue.run_in_room(1.0, 20.0));
   for (int frame = 1; frame < engine::Preparation::kMostFramesWithoutRoom; ++frame)
-    ASSERT_FALSE(t.queue.run_in_room(1.0, 2.0)) << frame;
+    ASSERT_FALSE(t.queue.run_in_room(1.0, 0.0)) << frame;
   EXPECT_EQ(t.ran.size(), 1u);
-  EXPECT_FALSE(t.queue.run_in_room(1.0, 2.0));
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 0.0));
   EXPECT_EQ(t.ran, (std::vector<std::string>{"dear", "dear again"})) << "one call, no more";
-  EXPECT_FALSE(t.queue.run_in_room(1.0, 2.0)) << "and the wait starts again";
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 0.0)) << "and the wait starts again";
   EXPECT_EQ(t.ran.size(), 2u);
   EXPECT_TRUE(t.queue.run_in_room(1.0, 9.0));
   EXPECT_EQ(t.ran.size(), 3u);
+}
+
+TEST_F(PreparationTest, AQueueWaitingForRoomAsksForLessAsTheFramesGoBy) {
+  TimedQueue t;
+  t.add("long", {8.0});  // the machine was busy elsewhere
+  t.add("next", {4.0, 4.0});
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 20.0));
+  // 6 ms of room: 8 ms asked for at first, 6 after some 57 frames without room.
+  int frames = 0;
+  while (t.ran.size() == 1u && frames < 200) {
+    (void)t.queue.run_in_room(1.0, 6.0);
+    ++frames;
+  }
+  EXPECT_EQ(t.ran.size(), 2u);
+  EXPECT_GT(frames, 50);
+  EXPECT_LT(frames, 65);
+  // A call made in room asks for the dearest recent call in full again.
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 6.0)) << "8 ms is still among the recent calls";
+  EXPECT_EQ(t.ran.size(), 2u);
 }
 
 TEST_F(PreparationTest, AHeadlessFrameCallsAStepThatNeverEndsABoundedNumberOfTimes) {

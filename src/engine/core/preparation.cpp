@@ -1,6 +1,7 @@
 #include "engine/core/preparation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
@@ -37,7 +38,11 @@ bool Preparation::run(double budget_ms, std::size_t max_calls) {
 bool Preparation::run_in_room(double budget_ms, double room_ms) {
   if (steps_.empty()) return true;
   const double start = clock_();
-  const auto fits = [&] { return room_ms - (clock_() - start) >= dearest_recent_call_ms(); };
+  // Each frame that found no room asks a little less of the next, so one long call of late
+  // (the machine busy elsewhere) does not hold the queue until it is no longer recent.
+  const double asked =
+      dearest_recent_call_ms() * std::pow(kLessPerFrameWithoutRoom, frames_without_room_);
+  const auto fits = [&] { return room_ms - (clock_() - start) >= asked; };
   if (!fits()) {
     if (++frames_without_room_ < kMostFramesWithoutRoom) return false;
     call_front();  // waited long enough: one call, whatever the frame has left

@@ -19,6 +19,8 @@ class Preparation {
   // count, so the many small slices of a sliced step never hide a dear step ahead of them.
   static constexpr std::size_t kRecentCalls = 32;
   static constexpr double kSliceMs = 0.5;
+  // Of the room asked for, the share the next frame asks for after one that found none.
+  static constexpr double kLessPerFrameWithoutRoom = 0.995;
   // Frames of play that found no room before the queue runs one call all the same, so a
   // machine too slow for any room still gets its next level made before it is needed.
   static constexpr int kMostFramesWithoutRoom = 600;
@@ -32,7 +34,8 @@ class Preparation {
   bool run(double budget_ms = std::numeric_limits<double>::infinity(),
            std::size_t max_calls = std::numeric_limits<std::size_t>::max());
   // A frame of play's share: calls for about budget_ms, but each only while `room_ms` (what is
-  // left of the frame, counted from now) still holds the dearest recent call. A call is never
+  // left of the frame, counted from now) still holds the dearest recent call (a little less
+  // for each frame in a row that found no room). A call is never
   // cut off, so one that might run past the frame's end waits for a frame with more room.
   // True once none is left.
   bool run_in_room(double budget_ms, double room_ms);
