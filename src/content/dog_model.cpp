@@ -427,6 +427,10 @@ std::vector<PaintedMesh> painted_dog_meshes(const DogLook& look) {
           {d.markings, kMarkingTextureSize}};
 }
 
+std::shared_ptr<const Mesh> dog_collider_mesh(const DogLook& look) {
+  return cached_dog(look).shorn;
+}
+
 void forget_dog_meshes() { dog_cache().clear(); }
 
 DogParts build_dog(const MeshKit& kit, const DogLook& look, glm::vec3 feet) {

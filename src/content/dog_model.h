@@ -57,6 +57,8 @@ struct PaintedMesh {
   int texture_size = 0;
 };
 [[nodiscard]] std::vector<PaintedMesh> painted_dog_meshes(const DogLook& look);
+// The mesh the shorn dog's collider is made of, once made for the look (null before).
+[[nodiscard]] std::shared_ptr<const Mesh> dog_collider_mesh(const DogLook& look);
 // Drops what was made for every look, so the next build or step makes it anew: for tests
 // that compare the pieces made in steps with those made at once.
 void forget_dog_meshes();

@@ -2,8 +2,11 @@
 
 #include "content/dog_model.h"
 #include "content/level_data.h"
+#include "content/salon_items.h"
+#include "content/salon_room.h"
 #include "content/sounds/sound_bank.h"
 #include "platform/painting.h"
+#include "platform/physics.h"
 #include "platform/preparation.h"
 
 namespace salon::content {
@@ -44,8 +47,17 @@ void prepare_level(int level) {
         return true;
       });
   }
+  // The room and the shop's items, the same in every level: made once for the run (a step
+  // asked for again once they are made ends at once).
+  prepare::add(prepare_salon_room_step);
+  prepare::add(prepare_salon_items_step);
   const DogLook look = level_data(level).dog;
   if (painted_dog_meshes(look).empty()) prepare::add([look] { return prepare_dog_step(look); });
+  // The shorn dog's collider tree belongs to the engine's physics, which keeps a few.
+  prepare::add([look] {
+    if (const auto mesh = dog_collider_mesh(look)) physics::prepare_mesh_collider(*mesh);
+    return true;
+  });
   // Atlases belong to the engine's painting, so they are asked for each time (one made or
   // asked for already is not made again).
   prepare::add([look] {

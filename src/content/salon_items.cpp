@@ -1,7 +1,6 @@
 #include "content/salon_items.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,27 +25,68 @@ constexpr int kModels = 3;  // plain, nicer, fancy
 
 glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
 
-using ModelBuilder = std::function<void(MeshAssembly&, const MeshKit&)>;
+using ModelBuilder = void (*)(MeshAssembly&, const MeshKit&);
 
 struct Models {
   std::vector<std::shared_ptr<Mesh>> meshes;
   std::vector<std::shared_ptr<Material>> materials;
 };
 
-// One material per model: the fancier models take the light a little more softly.
-Models build_models(const MeshKit& kit, const std::array<ModelBuilder, kModels>& builders,
-                    float scale = 1.0f) {
-  Models m;
-  for (int i = 0; i < kModels; ++i) {
+// The items' meshes, as the shop swaps them.
+enum ItemKind : std::size_t { kSofa, kChair, kPlant, kArt, kDryer, kTable, kItemKinds };
+
+// Every item's models are the same in every level and nothing edits them once made, so they
+// are made once for the run (an item's three a step ahead, or by the first build) and shared
+// by every build; only the materials, which a level's fades may change, are each build's own.
+std::array<std::vector<std::shared_ptr<Mesh>>, kItemKinds>& item_meshes() {
+  // The handle table every mesh lives in must outlive this cache: it is made first, so it is
+  // destroyed after.
+  static auto& instance = []() -> std::array<std::vector<std::shared_ptr<Mesh>>, kItemKinds>& {
+    { const Handled first; }
+    static std::array<std::vector<std::shared_ptr<Mesh>>, kItemKinds> made;
+    return made;
+  }();
+  return instance;
+}
+
+std::vector<std::shared_ptr<Mesh>> make_models(const MeshKit& kit,
+                                               const std::array<ModelBuilder, kModels>& builders,
+                                               float scale) {
+  std::vector<std::shared_ptr<Mesh>> meshes;
+  for (ModelBuilder build : builders) {
     MeshAssembly a;
-    builders[static_cast<std::size_t>(i)](a, kit);
+    build(a, kit);
     std::shared_ptr<Mesh> mesh = a.finish();
     if (scale != 1.0f) {
       std::vector<glm::vec3> positions = mesh->positions();
       for (glm::vec3& p : positions) p *= scale;
       mesh->set_positions(std::move(positions));
     }
-    m.meshes.push_back(std::move(mesh));
+    meshes.push_back(std::move(mesh));
+  }
+  return meshes;
+}
+
+std::vector<std::shared_ptr<Mesh>> make_item_meshes(const MeshKit& kit, ItemKind kind);
+
+// Makes the models of the first item still without them; true once every item has them.
+bool make_next_item_meshes(const MeshKit& kit) {
+  auto& made = item_meshes();
+  for (std::size_t kind = 0; kind < kItemKinds; ++kind) {
+    if (!made[kind].empty()) continue;
+    made[kind] = make_item_meshes(kit, static_cast<ItemKind>(kind));
+    return kind + 1 == kItemKinds;
+  }
+  return true;
+}
+
+// One material per model: the fancier models take the light a little more softly.
+Models build_models(const MeshKit& kit, ItemKind kind) {
+  auto& made = item_meshes()[kind];
+  if (made.empty()) made = make_item_meshes(kit, kind);
+  Models m;
+  m.meshes = made;
+  for (int i = 0; i < kModels; ++i) {
     auto material = std::make_shared<Material>(ShaderKind::ToonLit, kWhite);
     material->set_float(material_property::kRampThreshold, 0.2f - 0.04f * static_cast<float>(i));
     material->set_float(material_property::kRampSmooth, 0.06f + 0.03f * static_cast<float>(i));
@@ -393,6 +433,25 @@ void table_fancy(MeshAssembly& a, const MeshKit& k) {
           tools[i]);
 }
 
+std::vector<std::shared_ptr<Mesh>> make_item_meshes(const MeshKit& kit, ItemKind kind) {
+  switch (kind) {
+    case kSofa:
+      return make_models(kit, {sofa_plain, sofa_nicer, sofa_fancy}, 1.0f);
+    case kChair:
+      return make_models(kit, {chair_plain, chair_nicer, chair_fancy}, 1.0f);
+    case kPlant:
+      return make_models(kit, {plant_plain, plant_nicer, plant_fancy}, 1.0f);
+    case kArt:
+      return make_models(kit, {art_plain, art_nicer, art_fancy}, 1.5f);
+    case kDryer:
+      return make_models(kit, {dryer_plain, dryer_nicer, dryer_fancy}, 1.0f);
+    case kTable:
+    case kItemKinds:
+      break;
+  }
+  return make_models(kit, {table_plain, table_nicer, table_fancy}, 1.0f);
+}
+
 GameObject& item_object(const char* name, GameObject& parent, glm::vec3 at, float yaw) {
   GameObject& o = create_object(name, &parent);
   o.set_layer(layers::kProps);
@@ -445,16 +504,16 @@ SalonItems build_salon_items(const MeshKit& kit, GameObject& salon) {
   GameObject& stars = star_flow();
   items.star_flow = &stars;
 
-  const Models sofa = build_models(kit, {sofa_plain, sofa_nicer, sofa_fancy});
-  const Models chair = build_models(kit, {chair_plain, chair_nicer, chair_fancy});
+  const Models sofa = build_models(kit, kSofa);
+  const Models chair = build_models(kit, kChair);
   items.furnitures.push_back(&add_item<Furniture>(item_object("Sofa", salon, SalonLayout::kSofa, 0),
                                                   sofa, stars, &Furniture::furnitureProduct));
   items.furnitures.push_back(
       &add_item<Furniture>(item_object("Armchair", salon, {-3.85f, 0, -1.15f}, 25), chair, stars,
                            &Furniture::furnitureProduct));
 
-  const Models plant = build_models(kit, {plant_plain, plant_nicer, plant_fancy});
-  const Models art = build_models(kit, {art_plain, art_nicer, art_fancy}, 1.5f);
+  const Models plant = build_models(kit, kPlant);
+  const Models art = build_models(kit, kArt);
   items.decorations.push_back(
       &add_item<Decoration>(item_object("CornerPlant", salon, {-4.3f, 0, -2.3f}, 0), plant, stars,
                             &Decoration::decorationProducts));
@@ -462,8 +521,8 @@ SalonItems build_salon_items(const MeshKit& kit, GameObject& salon) {
       item_object("WallArt", salon, {-2.6f, 3.0f, SalonLayout::kBackWallZ + 0.06f}, 0), art, stars,
       &Decoration::decorationProducts));
 
-  const Models dryer = build_models(kit, {dryer_plain, dryer_nicer, dryer_fancy});
-  const Models table = build_models(kit, {table_plain, table_nicer, table_fancy});
+  const Models dryer = build_models(kit, kDryer);
+  const Models table = build_models(kit, kTable);
   items.saloons.push_back(
       &add_item<Saloon>(item_object("DryerCorner", salon, SalonLayout::kDryer, 35), dryer, stars,
                         &Saloon::saloonProducts));
@@ -482,6 +541,12 @@ SalonItems build_salon_items(const MeshKit& kit, GameObject& salon) {
   top.add(kit.box(), place({0, 0, 0}, {}, {1.16f, 0.02f, 1.44f}), kSky);
   collider.set_shared_mesh(top.finish());
   return items;
+}
+
+bool prepare_salon_items_step() { return make_next_item_meshes(MeshKit()); }
+
+void forget_salon_items() {
+  for (auto& meshes : item_meshes()) meshes.clear();
 }
 
 UpgradeSystem& build_upgrade_shop(GameObject& managers, const SalonItems& items,

@@ -28,8 +28,14 @@ struct SalonItems {
   GameObject* star_flow = nullptr;  // the hidden template of the upgrade's stars
 };
 
-// Builds the items under `salon` (the room's root).
+// Builds the items under `salon` (the room's root). Their meshes are made once for the run and
+// shared by every build.
 SalonItems build_salon_items(const MeshKit& kit, GameObject& salon);
+// Makes the next item's meshes ahead of the first build (about a millisecond each); true once
+// every item's are made.
+bool prepare_salon_items_step();
+// Lets go of the meshes made, so that the next build or step makes them again.
+void forget_salon_items();
 
 // The shop on `managers` (with its purchase chime), selling the items at the level's prices
 // through the shop screen's buttons and labels (furniture, decoration, stations).

@@ -349,9 +349,52 @@ std::shared_ptr<Mesh> plants(const MeshKit& k) {
   return a.finish();
 }
 
+// The room's pieces are the same in every level and nothing edits them once made, so they
+// are made once for the run (ahead, a piece a step, or by the first build) and shared by every
+// build: a level's load then neither makes them again nor sends them to the GPU again.
+struct RoomMeshes {
+  std::shared_ptr<Mesh> shell, tub, shelf, plants;
+  [[nodiscard]] bool complete() const { return plants != nullptr; }
+};
+
+RoomMeshes& room_meshes() {
+  // The handle table every mesh lives in must outlive this cache: it is made first, so it is
+  // destroyed after.
+  static RoomMeshes& instance = []() -> RoomMeshes& {
+    { const Handled first; }
+    static RoomMeshes made;
+    return made;
+  }();
+  return instance;
+}
+
+// Makes the next missing piece; true once none is missing.
+bool make_next_room_mesh(RoomMeshes& m, const MeshKit& kit) {
+  if (!m.shell) {
+    m.shell = room_shell_mesh(kit, RoomFaces::Seen);
+  } else if (!m.tub) {
+    m.tub = bath_tub_mesh(kit, RoomFaces::Seen);
+  } else if (!m.shelf) {
+    m.shelf = shelf_and_mirror(kit);
+  } else if (!m.plants) {
+    m.plants = plants(kit);
+  }
+  return m.complete();
+}
+
 }  // namespace
 
+bool prepare_salon_room_step() {
+  RoomMeshes& m = room_meshes();
+  return m.complete() || make_next_room_mesh(m, MeshKit());
+}
+
+void forget_salon_room() { room_meshes() = RoomMeshes{}; }
+
 GameObject& build_salon_room(const MeshKit& kit) {
+  RoomMeshes& meshes = room_meshes();
+  while (!make_next_room_mesh(meshes, kit)) {
+  }
   const auto material = toon_material(0.5f);
   GameObject& salon = create_object("Salon");
   // Travels down, away from the views (which look along -z) and a little to the left.
@@ -360,10 +403,10 @@ GameObject& build_salon_room(const MeshKit& kit) {
       glm::rotation(glm::vec3(0, 0, 1), glm::normalize(glm::vec3(-0.35f, -0.7f, -0.6f))));
   light.add_component<Light>();
   // Walls and floor read as flat colour planes.
-  piece("Room", salon, room_shell_mesh(kit, RoomFaces::Seen), toon_material(-0.2f));
-  piece("BathTub", salon, bath_tub_mesh(kit, RoomFaces::Seen), material, SalonLayout::kBathTub);
-  piece("ShelfMirror", salon, shelf_and_mirror(kit), material);
-  piece("Plants", salon, plants(kit), material);
+  piece("Room", salon, meshes.shell, toon_material(-0.2f));
+  piece("BathTub", salon, meshes.tub, material, SalonLayout::kBathTub);
+  piece("ShelfMirror", salon, meshes.shelf, material);
+  piece("Plants", salon, meshes.plants, material);
   // The sofa, the armchair, the corner plant, the wall art, the dryer corner and the
   // grooming table are the shop's items (salon_items.cpp).
   return salon;

@@ -30,7 +30,13 @@ enum class RoomFaces { Seen, All };
 // The bath tub, in its own space (it stands at SalonLayout::kBathTub).
 [[nodiscard]] std::shared_ptr<Mesh> bath_tub_mesh(const MeshKit& kit, RoomFaces faces);
 
-// Builds the room under a new top-level object "Salon" and returns it.
+// Builds the room under a new top-level object "Salon" and returns it. Its meshes are made
+// once for the run and shared by every build.
 GameObject& build_salon_room(const MeshKit& kit);
+// Makes the next of the room's meshes ahead of the first build (a few milliseconds each);
+// true once all are made.
+bool prepare_salon_room_step();
+// Lets go of the meshes made, so that the next build or step makes them again.
+void forget_salon_room();
 
 }  // namespace salon::content

@@ -8,6 +8,9 @@
 #include "content/splash_scene.h"
 #include "content/ui_pictures.h"
 #include "game/flow/loader.h"
+#include "game/photos/screenshot_handler.h"
+#include "platform/preparation.h"
+#include "platform/renderers.h"
 
 namespace salon::content {
 
@@ -22,6 +25,13 @@ void register_scenes(SceneList& list) {
     start_ui_pictures();
     prepare_tunes();
     prepare_level(Loader::level_to_open() - kFirstLevelScene);
+    // The photo thread's black stand-in for the menu's first photo is made while the splash
+    // shows: asked for only by the level's build, it was often not ready a frame later, and
+    // the menu's first frame made one of its own (a 4 MB texture).
+    rendering::expect_camera_renders(ScreenshotHandler::kPhotoSide, ScreenshotHandler::kPhotoSide);
+    // Last, once they are surely painted: the pictures go to the GPU while the splash shows
+    // (every level shares them), not in the menu's first frames.
+    prepare::add(upload_ui_pictures());
   });
   list.add("Loader", build_loader_scene);
   for (int level = 0; level < kLevelCount; ++level)

@@ -15,6 +15,7 @@
 #include "content/palette.h"
 #include "content/picture_canvas.h"
 #include "platform/helper_threads.h"
+#include "platform/renderers.h"
 
 namespace salon::content {
 namespace {
@@ -411,6 +412,7 @@ struct PictureCache {
   std::map<std::string, std::shared_ptr<Picture>> pictures;
   std::vector<PendingPaint> pending;
   std::unique_ptr<PaintBatch> painting;  // started ahead of need, finished by the next build
+  std::string last_uploaded;             // the name upload_ui_pictures_step() sent last
 };
 
 PictureCache& cache() {
@@ -472,6 +474,20 @@ void finish_ui_pictures() {
 }
 
 std::size_t ui_pictures_made() { return cache().pictures.size(); }
+
+prepare::Step upload_ui_pictures() {
+  return [last = std::string()]() mutable {
+    finish_ui_pictures();
+    const auto& pictures = cache().pictures;
+    // By name, from where the last call stopped (one asked for later under an earlier name is
+    // left to the level's own sending of what it has not drawn yet).
+    auto it = pictures.upper_bound(last);
+    if (it == pictures.end()) return true;
+    if (const auto& texture = it->second->texture()) rendering::upload_ahead(*texture);
+    last = it->first;
+    return std::next(it) == pictures.end();
+  };
+}
 
 void request_level_pictures() {
   // What the level's UI asks for (level_ui.cpp), so the splash can have it painted while it

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "platform/preparation.h"
 #include "platform/rendering.h"
 
 namespace salon::content {
@@ -57,6 +58,10 @@ void finish_ui_pictures();
 void start_ui_pictures();
 // Asks for every picture a level's UI uses (without painting them yet).
 void request_level_pictures();
+// A step that finishes the pictures asked for, then sends them to the GPU, one a call (the
+// biggest panels take milliseconds each): queued by a loading screen, so that the level's
+// first frames send none.
+[[nodiscard]] prepare::Step upload_ui_pictures();
 // How many distinct pictures this process has made.
 [[nodiscard]] std::size_t ui_pictures_made();
 

@@ -141,6 +141,11 @@ namespace physics {
 // Gravity of dynamic bodies, world units per second squared (default (0, -9.81, 0)).
 void set_gravity(glm::vec3 gravity);
 
+// Does now what a MeshCollider of this mesh's triangles costs when it joins the physics (its
+// triangle tree: milliseconds for a pet), so that a scene loaded later with such a collider
+// finds it done. A few of these are kept; nothing is prepared without a running physics.
+void prepare_mesh_collider(const Mesh& mesh);
+
 }  // namespace physics
 
 }  // namespace salon

@@ -108,6 +108,11 @@ void expect_camera_renders(int width, int height);
 // play that follow pay for no build.
 bool warm_up(float budget_ms);
 
+// Sends a texture to the GPU now (nothing when it is there already, or no renderer runs), so
+// that the first frame drawing it sends nothing: a loading screen's way of paying for a big
+// picture of a later screen.
+void upload_ahead(const Texture& texture);
+
 // 8-bit RGBA PNG, top row first.
 [[nodiscard]] std::vector<std::uint8_t> encode_png(const Texture& texture);
 // Any PNG into RGBA8 (texture resized, rows bottom-up); false leaves the texture untouched.

@@ -647,6 +647,73 @@ TEST_F(PhysicsTest, ADynamicBodyFallsWritesItsTransformBackAndBeginsACollisionOn
 
 // A kinematic body's speed comes from its placements step to step, so what it sweeps into is
 // carried along at about that speed, not merely pushed out of the way.
+// A bumpy sheet over x, z in [-1, 1] (then offset), its faces up: `cells` squares a side, two
+// triangles each.
+std::shared_ptr<Mesh> bumpy_sheet(int cells, glm::vec3 offset = glm::vec3(0.0f)) {
+  auto mesh = std::make_shared<Mesh>();
+  std::vector<glm::vec3> positions;
+  for (int i = 0; i <= cells; ++i)
+    for (int j = 0; j <= cells; ++j) {
+      const float x = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(cells);
+      const float z = -1.0f + 2.0f * static_cast<float>(j) / static_cast<float>(cells);
+      positions.push_back(offset + glm::vec3(x, 0.3f * std::sin(3.0f * x) * std::cos(2.0f * z), z));
+    }
+  std::vector<std::uint32_t> indices;
+  const auto at = [cells](int i, int j) { return static_cast<std::uint32_t>(i * (cells + 1) + j); };
+  for (int i = 0; i < cells; ++i)
+    for (int j = 0; j < cells; ++j)
+      indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j),
+                                     at(i, j + 1), at(i + 1, j + 1)});
+  mesh->set_positions(std::move(positions));
+  mesh->set_indices(std::move(indices));
+  return mesh;
+}
+
+// Straight down onto each cell's first triangle, a quarter of the way along both of its edges:
+// the height found there against the height the cell's corners give.
+void expect_sheet_heights(const Mesh& sheet, int cells, const std::string& what) {
+  const auto& p = sheet.positions();
+  const auto at = [&](int i, int j) { return p[static_cast<std::size_t>(i * (cells + 1) + j)]; };
+  for (int i = 0; i < cells; ++i)
+    for (int j = 0; j < cells; ++j) {
+      const glm::vec3 corner = at(i, j), along_x = at(i + 1, j) - corner,
+                      along_z = at(i, j + 1) - corner;
+      const glm::vec3 expected = corner + 0.25f * along_x + 0.25f * along_z;
+      const auto hit = physics::raycast(Ray{{expected.x, 5.0f, expected.z}, {0, -1, 0}}, 10.0f);
+      ASSERT_TRUE(hit) << what << ": cell " << i << ", " << j;
+      ASSERT_NEAR(hit->point.y, expected.y, 1e-4f) << what << ": cell " << i << ", " << j;
+    }
+}
+
+TEST_F(PhysicsTest, AMeshColliderCopiesATreeMadeAheadAndHitsAsItsOwnBuildWould) {
+  constexpr int kCells = 24;
+  const auto built = [] { return engine::PhysicsSystem::current().mesh_trees_built(); };
+  const std::size_t builds = built();
+  // Made ahead from one mesh; the collider gets another mesh of the same triangles.
+  physics::prepare_mesh_collider(*bumpy_sheet(kCells));
+  EXPECT_EQ(built(), builds + 1);
+  auto& sheet = collider<MeshCollider>("Sheet", {0, 0, 0});
+  sheet.set_shared_mesh(bumpy_sheet(kCells));
+  expect_sheet_heights(*bumpy_sheet(kCells), kCells, "copied tree");
+  EXPECT_EQ(built(), builds + 1) << "the tree made ahead was copied, not built again";
+
+  // The copy is the collider's own: a refit of it (the same triangles lifted) leaves the kept
+  // tree as it was made, so the next collider of the first triangles still hits them.
+  const glm::vec3 moved{3.0f, 0.5f, 0.0f};
+  sheet.set_shared_mesh(bumpy_sheet(kCells, moved));
+  expect_sheet_heights(*bumpy_sheet(kCells, moved), kCells, "refitted copy");
+  sheet.game_object().set_active(false);
+  collider<MeshCollider>("Again", {0, 0, 0}).set_shared_mesh(bumpy_sheet(kCells));
+  expect_sheet_heights(*bumpy_sheet(kCells), kCells, "second copy");
+  EXPECT_EQ(built(), builds + 1);
+
+  // Other triangles are built, and kept in their turn.
+  auto& coarse = collider<MeshCollider>("Coarser", {0, 0, 0});
+  coarse.set_shared_mesh(bumpy_sheet(kCells / 2, {0.0f, 2.0f, 0.0f}));
+  (void)physics::raycast(Ray{{0, 5, 0}, {0, -1, 0}}, 10.0f);
+  EXPECT_EQ(built(), builds + 2);
+}
+
 TEST_F(PhysicsTest, AKinematicPaddleCarriesADynamicBallAtItsOwnSpeed) {
   physics::set_gravity({0, 0, 0});
   auto& paddle = box("Paddle", {-1, 0, 0});

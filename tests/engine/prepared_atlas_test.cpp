@@ -128,6 +128,90 @@ TEST_F(PreparationTest, AWindowsBudgetRunsAtLeastOneCallAFrameAndStopsWhenSpent)
   EXPECT_EQ(calls, 4);
 }
 
+// A queue on a clock the steps move: each call of a step takes the milliseconds it is given.
+struct TimedQueue {
+  double now = 0.0;
+  engine::Preparation queue{[this] { return now; }};
+  std::vector<std::string> ran;
+  void add(std::string name, std::vector<double> calls_ms) {
+    auto left = std::make_shared<std::vector<double>>(std::move(calls_ms));
+    queue.add([this, name = std::move(name), left] {
+      now += left->front();
+      left->erase(left->begin());
+      ran.push_back(name);
+      return left->empty();
+    });
+  }
+};
+
+TEST_F(PreparationTest, AFrameOfPlayStartsACallOnlyWhereItsRoomHoldsTheDearestOfLate) {
+  TimedQueue t;
+  t.add("dear", {5.0});
+  t.add("slices", std::vector<double>(40, 0.25));
+  t.add("plain", std::vector<double>(40, 1.0));
+  t.add("dear again", {5.0});
+  // Nothing measured yet: a call is taken as free.
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 3.0));
+  EXPECT_EQ(t.ran, std::vector<std::string>{"dear"}) << "one call, then the budget is spent";
+  EXPECT_DOUBLE_EQ(t.queue.dearest_recent_call_ms(), 5.0);
+  // A 5 ms call was seen: a frame with less room left than that starts none.
+  for (double room : {0.0, 2.0, 4.9}) {
+    EXPECT_FALSE(t.queue.run_in_room(1.0, room));
+    EXPECT_EQ(t.ran.size(), 1u) << "room " << room;
+  }
+  // With room, calls go on for the budget, and stop once the room left no longer holds one.
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 20.0));
+  EXPECT_EQ(t.ran.size(), 1u + 4u) << "four slices fill the millisecond";
+  EXPECT_FALSE(t.queue.run_in_room(100.0, 7.0));
+  EXPECT_EQ(t.ran.size(), 5u + 9u) << "slices until 5 ms of the 7 are all that is left";
+  // The slices, shorter than any dear call, never push it out of the recent ones; calls of a
+  // millisecond do once there are enough of them.
+  while (t.ran.back() == "slices") ASSERT_FALSE(t.queue.run_in_room(0.25, 20.0));
+  EXPECT_DOUBLE_EQ(t.queue.dearest_recent_call_ms(), 5.0);
+  for (std::size_t i = 1; i < engine::Preparation::kRecentCalls; ++i)
+    ASSERT_FALSE(t.queue.run_in_room(1.0, 20.0));
+  EXPECT_DOUBLE_EQ(t.queue.dearest_recent_call_ms(), 1.0);
+  const std::size_t before = t.ran.size();
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 1.5));
+  EXPECT_EQ(t.ran.size(), before + 1u);
+  EXPECT_EQ(t.ran.back(), "plain");
+}
+
+TEST_F(PreparationTest, AQueueThatNeverFindsRoomStillCallsOnceInAWhile) {
+  TimedQueue t;
+  t.add("dear", {8.0});
+  t.add("dear again", {8.0, 8.0});
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 20.0));
+  for (int frame = 1; frame < engine::Preparation::kMostFramesWithoutRoom; ++frame)
+    ASSERT_FALSE(t.queue.run_in_room(1.0, 0.0)) << frame;
+  EXPECT_EQ(t.ran.size(), 1u);
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 0.0));
+  EXPECT_EQ(t.ran, (std::vector<std::string>{"dear", "dear again"})) << "one call, no more";
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 0.0)) << "and the wait starts again";
+  EXPECT_EQ(t.ran.size(), 2u);
+  EXPECT_TRUE(t.queue.run_in_room(1.0, 9.0));
+  EXPECT_EQ(t.ran.size(), 3u);
+}
+
+TEST_F(PreparationTest, AQueueWaitingForRoomAsksForLessAsTheFramesGoBy) {
+  TimedQueue t;
+  t.add("long", {8.0});  // the machine was busy elsewhere
+  t.add("next", {4.0, 4.0});
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 20.0));
+  // 6 ms of room: 8 ms asked for at first, 6 after some 57 frames without room.
+  int frames = 0;
+  while (t.ran.size() == 1u && frames < 200) {
+    (void)t.queue.run_in_room(1.0, 6.0);
+    ++frames;
+  }
+  EXPECT_EQ(t.ran.size(), 2u);
+  EXPECT_GT(frames, 50);
+  EXPECT_LT(frames, 65);
+  // A call made in room asks for the dearest recent call in full again.
+  EXPECT_FALSE(t.queue.run_in_room(1.0, 6.0)) << "8 ms is still among the recent calls";
+  EXPECT_EQ(t.ran.size(), 2u);
+}
+
 TEST_F(PreparationTest, AHeadlessFrameCallsAStepThatNeverEndsABoundedNumberOfTimes) {
   start_scene([] {});
   std::size_t calls = 0;

@@ -616,6 +616,66 @@ TEST_F(RenderSystemTest, HiddenTexturesAndMeshesAreSentAheadOfTheFrameThatShowsT
   EXPECT_TRUE(near(centre(*screen), kGold));
 }
 
+// In a window, what a new scene has not drawn yet is sent ahead from its second frame of play
+// on: the frame that built it and its first frame of play have enough to do.
+TEST(RenderSystemWindow, HiddenTexturesGoAheadFromTheNewScenesSecondFrameOfPlay) {
+  for (const int frames_of_play : {1, 2}) {
+    SCOPED_TRACE(std::to_string(frames_of_play) + " frame(s) of play");
+    test::TempDir dir;
+    engine::EngineConfig config;
+    config.data_dir = dir.path();
+    config.screen_width = 90;
+    config.screen_height = 160;
+    engine::Engine engine(config);
+    engine::GlContextOptions options;
+    options.screen_size = {90, 160};
+    options.headless = false;  // a window of SDL's offscreen driver under the tests
+    options.vsync = false;
+    options.photo_thread = false;
+    auto& render = engine.add_system<engine::RenderSystem>(options);
+    ASSERT_TRUE(render.ready()) << render.error();
+    auto later = std::make_shared<Texture>(16, 16, glm::u8vec4(200, 40, 40, 255));
+    engine.scene_list().add("First", [] { camera("Main", {0, 0, 0}, kMint, true); });
+    engine.scene_list().add("Second", [later] {
+      camera("Main", {0, 0, 0}, kMint, true);
+      auto material = flat(glm::vec4(1.0f));
+      material->set_main_texture(later);
+      box("Later", {0, 0, 5}, material).game_object().set_active(false);
+    });
+    engine.start(0);
+    engine.frame(1.0 / 60.0);
+    engine.request_load(1);
+    engine.frame(1.0 / 60.0);  // builds the second scene
+    for (int i = 0; i < frames_of_play; ++i) engine.frame(1.0 / 60.0);
+    EXPECT_EQ(render.renderer().upload(*later), frames_of_play == 1) << "sent already";
+  }
+}
+
+// A loading screen may send a later screen's picture itself: the frame that first draws it
+// then sends nothing, where without that it sends the whole texture.
+TEST_F(RenderSystemTest, APictureSentAheadIsNotSentAgainByTheFrameThatFirstDrawsIt) {
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "sent ahead" : "not sent ahead");
+    auto gold = std::make_shared<Texture>(32, 32, u8(kGold));
+    GameObject* hidden = nullptr;
+    start_scene([&] {
+      camera("Main", {0, 0, 0}, kMint, true);
+      Image& image = centred_image(glm::vec4(1.0f));
+      image.picture = std::make_shared<Picture>(gold);
+      hidden = &image.game_object();
+      hidden->set_active(false);
+    });
+    run_frames(1);
+    (void)shot();
+    if (ahead) rendering::upload_ahead(*gold);
+    hidden->set_active(true);
+    run_frames(1);  // laid out
+    const auto screen = shot();
+    EXPECT_EQ(render->renderer().stats().texels_uploaded, ahead ? 0 : 32 * 32);
+    EXPECT_TRUE(near(centre(*screen), kGold));
+  }
+}
+
 // Shown later: a label over a picture in a panel that is switched off, and an image under a
 // fader at nothing. Their meshes, the picture and the font's atlas reach the GPU ahead, so
 // the frame that shows them sends nothing; a label gone meanwhile is let go of.

@@ -17,10 +17,13 @@
 #include "content/dog_model.h"
 #include "content/level_data.h"
 #include "content/level_scene.h"
+#include "content/palette.h"
 #include "content/scenes.h"
+#include "content/ui_pictures.h"
 #include "engine/core/preparation.h"
 #include "engine/painting/painting_system.h"
 #include "engine/painting/texel_atlas.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/world.h"
 #include "platform/painting.h"
 #include "platform/preparation.h"
@@ -227,6 +230,23 @@ TEST_F(SplashPrepTest, TheSplashWaitsForThePreparationAndPreparesTheStoredLevel)
   run_frames(1);
   EXPECT_EQ(engine::PaintingSystem::current()->atlases_made_at_need(), 0u)
       << "the stored level's atlases were made during the splash";
+}
+
+TEST_F(SplashPrepTest, TheSplashSendsTheLevelsPicturesToTheGpuAhead) {
+  engine->start(content::kSplashScene);
+  ASSERT_TRUE(reached(content::kLoaderScene, 8.0f));
+  auto* render = engine::RenderSystem::current();
+  ASSERT_NE(render, nullptr);
+  // Among them the album's page, the biggest, on a panel the menu does not show.
+  for (const auto& picture :
+       {content::panel_picture({980, 1460}, content::palette::kCream), content::coin_picture(),
+        content::icon_picture(content::Icon::Scissors),
+        content::plate_picture(content::palette::kCoral)})
+    EXPECT_FALSE(render->renderer().upload(*picture->texture()))
+        << picture->texture()->width() << "x" << picture->texture()->height() << " sent again";
+  // One the splash never heard of is sent at its first need, as before.
+  EXPECT_TRUE(render->renderer().upload(
+      *content::plate_picture(content::palette::kCoral, {123, 45})->texture()));
 }
 
 }  // namespace

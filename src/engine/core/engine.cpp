@@ -94,9 +94,15 @@ bool Engine::request_load(int build_index) {
 }
 
 void Engine::load_now(int build_index) {
-  for (auto& s : systems_) s->scene_unloading();
-  world_->unload_scene();
-  scheduler_.drop_dead_owners();
+  // Timed in two parts, so a long loading frame says whether the old scene's teardown or the
+  // new one's build (created hooks included) was dear.
+  {
+    const FramePartTimer timed("scene unload");
+    for (auto& s : systems_) s->scene_unloading();
+    world_->unload_scene();
+    scheduler_.drop_dead_owners();
+  }
+  const FramePartTimer timed("scene build");
   active_index_ = build_index;
   frames_in_scene_ = 0;
   world_->suspend_created_hooks();
@@ -165,10 +171,15 @@ void Engine::frame(double dt_seconds) {
     jobs_.run_completions();
   }
   // What is queued ahead (the next level's pieces) goes on a slice a frame, after the image;
-  // never in a frame that already built a scene, nor while the app is away.
+  // never in a frame that already built a scene, nor while the app is away, and only in what
+  // is left of the frame's period (less a little for the end of the frame), so that a dear
+  // step waits for a frame with room for it rather than making this one late.
   if (!built && config_.background_preparation_ms > 0.0 && !in_background()) {
     const FramePartTimer timed("work made ahead");
-    preparation_.run(config_.background_preparation_ms);
+    constexpr double kFrameEndMs = 1.0;
+    const double period_ms = 1000.0 / clock_.target_fps();
+    preparation_.run_in_room(config_.background_preparation_ms,
+                             period_ms - (wall_ms() - wall_start) - kFrameEndMs);
   }
   persist();
   timing.persist_ms = lap();

@@ -8,7 +8,69 @@
 
 namespace salon::engine {
 
-std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, glm::vec3 scale) {
+const MeshTrees::Entry* MeshTrees::find(const std::vector<btScalar>& vertices,
+                                        const std::vector<int>& indices) const {
+  for (const auto& e : entries_)
+    if (e->indices == indices && e->vertices == vertices) return e.get();
+  return nullptr;
+}
+
+void MeshTrees::keep(const std::vector<btScalar>& vertices, const std::vector<int>& indices,
+                     btBvhTriangleMeshShape& built) {
+  ++builds_;
+  if (find(vertices, indices) || !built.getOptimizedBvh()) return;
+  auto entry = std::make_unique<Entry>(Entry{vertices, indices, *built.getOptimizedBvh(),
+                                             built.getLocalAabbMin(), built.getLocalAabbMax()});
+  entries_.push_back(std::move(entry));
+  if (entries_.size() > kKept) entries_.erase(entries_.begin());
+}
+
+std::unique_ptr<ColliderShape> ColliderShape::build_mesh(const Mesh& mesh, glm::vec3 scale,
+                                                         MeshTrees* trees) {
+  auto built = std::make_unique<ColliderShape>();
+  built->kind_ = Kind::Mesh;
+  const auto& positions = mesh.positions();
+  for (std::size_t t = 0; t + 2 < mesh.indices().size(); t += 3) {
+    const std::uint32_t* corner = &mesh.indices()[t];
+    if (std::any_of(corner, corner + 3, [&](std::uint32_t i) { return i >= positions.size(); }))
+      continue;
+    built->triangle_indices_.insert(built->triangle_indices_.end(), corner, corner + 3);
+  }
+  if (built->triangle_indices_.empty()) return nullptr;
+  built->source_indices_ = mesh.indices();
+  built->copy_positions(mesh);
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(built->triangle_indices_.size() / 3);
+  part.m_triangleIndexBase =
+      reinterpret_cast<const unsigned char*>(built->triangle_indices_.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = static_cast<int>(positions.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(built->vertices_.data());
+  part.m_vertexStride = 3 * sizeof(btScalar);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  built->triangles_ = std::make_unique<btTriangleIndexVertexArray>();
+  built->triangles_->addIndexedMesh(part, PHY_INTEGER);
+  const MeshTrees::Entry* known =
+      trees ? trees->find(built->vertices_, built->triangle_indices_) : nullptr;
+  if (known) {
+    // The bounds the tree was made over, given ahead, spare the shape its own pass over every
+    // triangle; the tree is a copy, the very one a build would make.
+    built->triangles_->setPremadeAabb(known->aabb_min, known->aabb_max);
+    built->copied_tree_ = std::make_unique<btOptimizedBvh>(known->tree);
+    built->tree_ = std::make_unique<btBvhTriangleMeshShape>(built->triangles_.get(), true, false);
+    built->tree_->setOptimizedBvh(built->copied_tree_.get());
+  } else {
+    built->tree_ = std::make_unique<btBvhTriangleMeshShape>(built->triangles_.get(), true);
+    if (trees) trees->keep(built->vertices_, built->triangle_indices_, *built->tree_);
+  }
+  built->shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(
+      built->tree_.get(), btVector3(scale.x, scale.y, scale.z));
+  return built;
+}
+
+std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, glm::vec3 scale,
+                                                    MeshTrees* trees) {
   auto built = std::make_unique<ColliderShape>();
   if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
     built->kind_ = Kind::Box;
@@ -41,38 +103,13 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const Collider& collider, gl
       built->shape_ = std::make_unique<btCapsuleShape>(r, segment);
     }
   } else if (const auto* mesh_collider = dynamic_cast<const MeshCollider*>(&collider)) {
-    built->kind_ = Kind::Mesh;
     const Mesh* mesh = mesh_collider->shared_mesh().get();
     if (!mesh || mesh->triangle_count() == 0) return nullptr;
-    const auto& positions = mesh->positions();
-    for (std::size_t t = 0; t + 2 < mesh->indices().size(); t += 3) {
-      const std::uint32_t* corner = &mesh->indices()[t];
-      if (std::any_of(corner, corner + 3, [&](std::uint32_t i) { return i >= positions.size(); }))
-        continue;
-      built->triangle_indices_.insert(built->triangle_indices_.end(), corner, corner + 3);
-    }
-    if (built->triangle_indices_.empty()) {
+    built = build_mesh(*mesh, scale, trees);
+    if (!built) {
       log::error("MeshCollider on \"" + collider.game_object().name() +
                  "\": its mesh's indices name no vertices; the collider stays out of physics");
-      return nullptr;
     }
-    built->source_indices_ = mesh->indices();
-    built->copy_positions(*mesh);
-    btIndexedMesh part;
-    part.m_numTriangles = static_cast<int>(built->triangle_indices_.size() / 3);
-    part.m_triangleIndexBase =
-        reinterpret_cast<const unsigned char*>(built->triangle_indices_.data());
-    part.m_triangleIndexStride = 3 * sizeof(int);
-    part.m_numVertices = static_cast<int>(positions.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(built->vertices_.data());
-    part.m_vertexStride = 3 * sizeof(btScalar);
-    part.m_indexType = PHY_INTEGER;
-    part.m_vertexType = PHY_FLOAT;
-    built->triangles_ = std::make_unique<btTriangleIndexVertexArray>();
-    built->triangles_->addIndexedMesh(part, PHY_INTEGER);
-    built->tree_ = std::make_unique<btBvhTriangleMeshShape>(built->triangles_.get(), true);
-    built->shape_ = std::make_unique<btScaledBvhTriangleMeshShape>(
-        built->tree_.get(), btVector3(scale.x, scale.y, scale.z));
   } else {
     log::error("a collider of an unknown kind on \"" + collider.game_object().name() +
                "\" stays out of physics");

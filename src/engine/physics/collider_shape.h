@@ -12,12 +12,48 @@
 
 namespace salon::engine {
 
+// The triangle trees of meshes built lately, by their exact triangles. A mesh collider of the
+// same triangles (the level's pet built again, or a tree made ahead) copies its tree from here
+// instead of building it, which costs a small share of the build; the copy is its own, so a
+// refit changes only that collider's.
+class MeshTrees {
+ public:
+  static constexpr std::size_t kKept = 4;
+
+  struct Entry {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    btOptimizedBvh tree;
+    btVector3 aabb_min, aabb_max;  // the mesh's bounds the tree is quantized over
+  };
+  [[nodiscard]] const Entry* find(const std::vector<btScalar>& vertices,
+                                  const std::vector<int>& indices) const;
+  // Kept from a shape just built; the oldest goes beyond kKept.
+  void keep(const std::vector<btScalar>& vertices, const std::vector<int>& indices,
+            btBvhTriangleMeshShape& built);
+  [[nodiscard]] std::size_t size() const { return entries_.size(); }
+  // How many trees were built (not copied) with this cache.
+  [[nodiscard]] std::size_t builds() const { return builds_; }
+
+ private:
+  std::vector<std::unique_ptr<Entry>> entries_;  // oldest first
+  std::size_t builds_ = 0;
+};
+
 // A built shape with what it needs to stay alive, plus an exact inside test for solids.
 class ColliderShape {
  public:
-  // Null when the collider has nothing to collide with (no mesh, no triangles).
+  // Null when the collider has nothing to collide with (no mesh, no triangles). A mesh's tree
+  // is copied from `trees` when they hold one of its triangles, else built and kept there.
   [[nodiscard]] static std::unique_ptr<ColliderShape> build(const Collider& collider,
-                                                            glm::vec3 scale);
+                                                            glm::vec3 scale,
+                                                            MeshTrees* trees = nullptr);
+  // A mesh's shape on its own (null when it has no valid triangle), with its tree from or into
+  // `trees` as above.
+  [[nodiscard]] static std::unique_ptr<ColliderShape> build_mesh(const Mesh& mesh, glm::vec3 scale,
+                                                                 MeshTrees* trees);
+  // Whether the tree was copied rather than built.
+  [[nodiscard]] bool tree_copied() const { return copied_tree_ != nullptr; }
 
   [[nodiscard]] btCollisionShape& shape() { return *shape_; }
   [[nodiscard]] bool is_mesh() const { return kind_ == Kind::Mesh; }
@@ -52,6 +88,7 @@ class ColliderShape {
   std::vector<int> triangle_indices_;
   std::vector<std::uint32_t> source_indices_;
   std::unique_ptr<btTriangleIndexVertexArray> triangles_;
+  std::unique_ptr<btOptimizedBvh> copied_tree_;   // the tree the shape reads, when copied
   std::unique_ptr<btBvhTriangleMeshShape> tree_;  // meshes: unscaled; shape_ scales it
   std::unique_ptr<btCollisionShape> shape_;
 };

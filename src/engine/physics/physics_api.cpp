@@ -11,4 +11,8 @@ std::optional<RaycastHit> raycast(const Ray& ray, float reach, std::uint32_t mas
 
 void set_gravity(glm::vec3 gravity) { engine::PhysicsSystem::current().set_gravity(gravity); }
 
+void prepare_mesh_collider(const Mesh& mesh) {
+  if (auto* physics = engine::PhysicsSystem::current_or_null()) physics->prepare_mesh_tree(mesh);
+}
+
 }  // namespace salon::physics

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/core/frame_stats.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_access.h"
+#include "platform/rendering.h"
 
 namespace salon::engine {
 namespace {
@@ -249,7 +251,7 @@ bool PhysicsSystemImpl::sync_one(Collider& collider, ColliderRecord& record) {
     } else if (!record.degenerate && (reshaped || !same_scale(scale, record.built_scale))) {
       remove(record);
       record.body.reset();
-      record.shape = ColliderShape::build(collider, scale);
+      record.shape = ColliderShape::build(collider, scale, &mesh_trees);
       record.built_scale = scale;
       record.shape_version = collider.shape_version();
       rebuilt = true;
@@ -489,6 +491,7 @@ void PhysicsSystem::scene_built() { scene_joining_ = true; }
 void PhysicsSystem::end_of_frame() {
   if (scene_joining_) {
     scene_joining_ = false;
+    const FramePartTimer timed("colliders joining");
     // A new scene's colliders join the world in its load, with the pairs they start in: a
     // coat of 1,400 bubble triggers takes some 10 ms to insert and pair, which would otherwise
     // stall the scene's first frame of play. No contact is reported until the first step.
@@ -499,6 +502,13 @@ void PhysicsSystem::end_of_frame() {
 }
 
 void PhysicsSystem::sync() { impl_->sync(); }
+
+void PhysicsSystem::prepare_mesh_tree(const Mesh& mesh) {
+  if (mesh.triangle_count() > 0)
+    (void)ColliderShape::build_mesh(mesh, glm::vec3(1.0f), &impl_->mesh_trees);
+}
+
+std::size_t PhysicsSystem::mesh_trees_built() const { return impl_->mesh_trees.builds(); }
 
 void PhysicsSystem::set_gravity(glm::vec3 gravity) { impl_->world.setGravity(to_bt(gravity)); }
 

@@ -74,6 +74,12 @@ class PhysicsSystem : public FrameSystem {
 
   void set_gravity(glm::vec3 gravity);
 
+  // Builds the triangle tree of a mesh collider of these triangles now, so that one joining
+  // later (a scene's load) copies it; see MeshTrees.
+  void prepare_mesh_tree(const Mesh& mesh);
+  // How many mesh colliders' trees were built rather than copied (tests).
+  [[nodiscard]] std::size_t mesh_trees_built() const;
+
   // Colliders currently in the physics world (tests and benchmarks).
   [[nodiscard]] std::size_t collider_count() const;
 

@@ -111,6 +111,8 @@ struct PhysicsSystemImpl {
   static constexpr float kBoundsRoom = 0.25f;
   std::uint64_t next_serial = 1;
   std::set<std::pair<std::uint64_t, std::uint64_t>> touching;  // pairs touching after last step
+  // Outlives the scenes: a level built again, or a tree made ahead, copies its trees.
+  MeshTrees mesh_trees;
 };
 
 }  // namespace salon::engine

@@ -158,8 +158,14 @@ void RenderSystem::render(bool scene_just_built) {
     }
     // This frame's image is drawn: a photo in progress may take its next band.
     if (photos_) photos_->frame_presented();
-    // After the image is on its way: the next frames then show these without a stall.
-    if (!scene_just_built) {
+    // After the image is on its way: the next frames then show these without a stall. Not in
+    // a frame that built a scene, nor in the new scene's first frame of play, which pays for
+    // its started hooks and its first draw already.
+    if (scene_just_built) {
+      hidden_uploads_wait_ = true;
+    } else if (hidden_uploads_wait_) {
+      hidden_uploads_wait_ = false;
+    } else {
       upload_hidden_assets(kHiddenUploadBudgetMs);
       upload_hidden_ui(kHiddenUIBudgetMs);
     }
@@ -331,6 +337,12 @@ std::shared_ptr<Texture> RenderSystem::render_camera_async(
   }
   captures_.push_back(std::move(capture));
   return image;
+}
+
+void RenderSystem::upload_ahead(const Texture& texture) {
+  if (!ready() || texture.empty()) return;
+  context_->make_current();
+  (void)renderer_->upload(texture);
 }
 
 bool RenderSystem::warm_up(double budget_ms) {

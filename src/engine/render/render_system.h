@@ -59,6 +59,8 @@ class RenderSystem : public FrameSystem {
       const Camera& camera, int width, int height, std::function<void(const Texture*)> ready);
   // See rendering::warm_up.
   bool warm_up(double budget_ms);
+  // See rendering::upload_ahead.
+  void upload_ahead(const Texture& texture);
   // Sends the GPU the textures and meshes of the scene no frame has drawn yet (hidden
   // panels, the props of later stations), for about budget_ms (at least one); true once none
   // is left. A window does this after each frame's draw, so the frame that first shows one
@@ -142,7 +144,8 @@ class RenderSystem : public FrameSystem {
   // What upload_hidden_assets has left of the scene's textures and meshes.
   std::vector<std::weak_ptr<Texture>> hidden_textures_;
   std::vector<std::weak_ptr<Mesh>> hidden_meshes_;
-  bool scene_changed_ = false;  // built since the textures were looked for
+  bool scene_changed_ = false;        // built since the textures were looked for
+  bool hidden_uploads_wait_ = false;  // for the new scene's second frame of play
   int screen_uploads_ = 0;
   std::optional<SceneScaler> scaler_;
   glm::ivec2 scaled_screen_{0};     // the screen size the scaler was told

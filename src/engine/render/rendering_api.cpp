@@ -75,6 +75,10 @@ bool warm_up(float budget_ms) {
   return !system || system->warm_up(budget_ms);
 }
 
+void upload_ahead(const Texture& texture) {
+  if (engine::RenderSystem* system = engine::RenderSystem::current()) system->upload_ahead(texture);
+}
+
 std::size_t renders_in_flight() {
   const engine::RenderSystem* system = engine::RenderSystem::current();
   return system ? system->captures_in_flight() : 0;

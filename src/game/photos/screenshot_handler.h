@@ -19,9 +19,12 @@ class ScreenshotHandler : public ComponentOf<ScreenshotHandler> {
  public:
   static inline Ref<ScreenshotHandler> instance;
 
+  // The photos' side unless a level says otherwise.
+  static constexpr int kPhotoSide = 1024;
+
   Ref<Camera> myCamera;
-  int height = 1024;
-  int width = 1024;
+  int height = kPhotoSide;
+  int width = kPhotoSide;
   int depth = 24;
   int SavedPictureCount = 0;
 
