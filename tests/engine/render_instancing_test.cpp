@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/scene_view.h"
+#include "engine/render/shader_library.h"
 #include "platform/renderers.h"
 #include "render_fixture.h"
 #include "support/engine_fixture.h"
@@ -102,6 +106,60 @@ TEST_F(InstancedDraw, PlainDrawsReadTheIdentityWhereInstancesGoBeforeAndAfterABa
   batch.instances = far_left;
   const auto after_batch = draw(view_of({batch, plain}), 96);
   EXPECT_TRUE(std::ranges::equal(after_batch->pixels(), plain_image->pixels()));
+}
+
+// The vertex arrays a draw reads must not depend on what was drawn before: a software GPU
+// builds vertex code for each vertex array set-up it meets, so arrays edited around every
+// instanced draw made the first batch of a mesh build code that no warm-up had built.
+TEST_F(InstancedDraw, BatchesReadArraysOfTheirOwnSetUpOnceAndTheMeshsOwnStayPlain) {
+  const auto quad = make_quad();
+  const Material unlit(ShaderKind::Unlit, {0.9f, 0.5f, 0.4f, 1.0f});
+  const std::vector<glm::mat4> three(3, glm::translate(glm::mat4(1.0f), {0, 0, 3}));
+  const std::vector<glm::mat4> five(5, glm::translate(glm::mat4(1.0f), {0, 0, 4}));
+  RenderTarget target(32, 32);
+  const auto draw_list = [&](const std::vector<glm::mat4>& instances) {
+    View v = camera_at({0, 0, 0});
+    DrawItem d = item(*quad, unlit);
+    d.instances = instances;
+    DrawItem plain = item(*quad, unlit, {0, 0, 3});
+    v.items = {d, plain};
+    auto list = std::make_unique<DrawList>();
+    renderer().resolve(v, *list);
+    renderer().render(*list, target);
+    return list;
+  };
+  // What each instance column of a vertex array holds: enabled, its buffer and its divisor.
+  const auto columns = [](GLuint array) {
+    std::vector<GLint> state;
+    glBindVertexArray(array);
+    for (GLuint column = 0; column < 4; ++column)
+      for (GLenum what : {GL_VERTEX_ATTRIB_ARRAY_ENABLED, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING,
+                          GL_VERTEX_ATTRIB_ARRAY_DIVISOR}) {
+        GLint value = -1;
+        glGetVertexAttribiv(attribute::kInstance + column, what, &value);
+        state.push_back(value);
+      }
+    glBindVertexArray(0);
+    return state;
+  };
+
+  const auto first = draw_list(three);
+  ASSERT_EQ(first->calls.size(), 2u);
+  const GpuMesh& gpu = *first->calls[0].mesh;
+  // The plain draws' arrays never see a batch: every column as a fresh array has it.
+  EXPECT_EQ(columns(gpu.vertex_array.get()), std::vector<GLint>(12, 0));
+  ASSERT_TRUE(gpu.instanced_vertex_array);
+  const GLuint batch_array = gpu.instanced_vertex_array.get();
+  const std::vector<GLint> batch_state = columns(batch_array);
+  const auto second = draw_list(five);
+  EXPECT_EQ(gpu.instanced_vertex_array.get(), batch_array) << "made again for a later batch";
+  EXPECT_EQ(columns(batch_array), batch_state) << "changed by a later batch";
+  for (GLuint column = 0; column < 4; ++column) {
+    EXPECT_EQ(batch_state[column * 3], 1) << "column " << column << " enabled";
+    EXPECT_NE(batch_state[column * 3 + 1], 0) << "column " << column << " reads a buffer";
+    EXPECT_EQ(batch_state[column * 3 + 2], 1) << "column " << column << " once per instance";
+  }
+  EXPECT_EQ(columns(gpu.vertex_array.get()), std::vector<GLint>(12, 0));
 }
 
 class InstanceRuns : public salon::test::EngineTest {};

@@ -129,6 +129,26 @@ GLuint DrawPass::vertex_array(const GpuMesh& gpu) {
   return array.get();
 }
 
+GLuint DrawPass::instanced_vertex_array(const GpuMesh& gpu) {
+  GlVertexArray& array =
+      arrays_ == VertexArrays::FromCache ? gpu.instanced_vertex_array : own_instanced_arrays_[&gpu];
+  if (!array) {
+    array = make_vertex_array();
+    glBindVertexArray(array.get());
+    bind_mesh(gpu);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_.get());
+    for (GLuint column = 0; column < 4; ++column) {
+      const GLuint slot = attribute::kInstance + column;
+      glEnableVertexAttribArray(slot);
+      glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                            reinterpret_cast<const void*>(sizeof(glm::vec4) * column));
+      glVertexAttribDivisor(slot, 1);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  return array.get();
+}
+
 void DrawPass::draw_call(const DrawList& list, const DrawCall& call,
                          const glm::mat4& view_projection, const glm::mat3& camera_axes) {
   const GpuMesh& gpu = *call.mesh;
@@ -167,7 +187,7 @@ void DrawPass::draw_call(const DrawList& list, const DrawCall& call,
   }
 
   // A vertex array made just now is bound already, which the check below does not know.
-  const GLuint array = vertex_array(gpu);
+  const GLuint array = call.instance_count > 0 ? instanced_vertex_array(gpu) : vertex_array(gpu);
   if (!bound_.vertex_array_known || bound_.vertex_array != array || arrays_ == VertexArrays::Own) {
     glBindVertexArray(array);
     bound_.vertex_array = array;
@@ -184,24 +204,13 @@ void DrawPass::draw_call(const DrawList& list, const DrawCall& call,
 void DrawPass::draw_instanced(const DrawCall& call, const GpuMesh& gpu, const DrawList& list) {
   const auto bytes = static_cast<GLsizeiptr>(call.instance_count * sizeof(glm::mat4));
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_.get());
-  // Orphaned each draw, so the driver never waits for the previous batch.
+  // Orphaned each draw, so the driver never waits for the previous batch; the vertex array
+  // names the buffer, so it reads the new contents without being changed itself.
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, &list.instances[call.first_instance]);
-  for (GLuint column = 0; column < 4; ++column) {
-    const GLuint slot = attribute::kInstance + column;
-    glEnableVertexAttribArray(slot);
-    glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                          reinterpret_cast<const void*>(sizeof(glm::vec4) * column));
-    glVertexAttribDivisor(slot, 1);
-  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDrawElementsInstanced(GL_TRIANGLES, gpu.index_count, gpu.index_type, nullptr,
                           static_cast<GLsizei>(call.instance_count));
-  // The mesh's other draws read the identity again.
-  for (GLuint column = 0; column < 4; ++column) {
-    glVertexAttribDivisor(attribute::kInstance + column, 0);
-    glDisableVertexAttribArray(attribute::kInstance + column);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace salon::engine

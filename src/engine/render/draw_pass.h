@@ -35,13 +35,18 @@ class DrawPass {
   void draw(const DrawList& list, Surface surface);
   [[nodiscard]] int draw_calls() const { return draw_calls_; }
   // Own vertex arrays point at buffers their list holds: drop them before the list goes.
-  void release_vertex_arrays() { own_arrays_.clear(); }
+  void release_vertex_arrays() {
+    own_arrays_.clear();
+    own_instanced_arrays_.clear();
+  }
 
  private:
   void draw_call(const DrawList& list, const DrawCall& call, const glm::mat4& view_projection,
                  const glm::mat3& camera_axes);
   void draw_instanced(const DrawCall& call, const GpuMesh& gpu, const DrawList& list);
   [[nodiscard]] GLuint vertex_array(const GpuMesh& gpu);
+  // The mesh's arrays with the instance matrices as well, set up once (see GpuMesh).
+  [[nodiscard]] GLuint instanced_vertex_array(const GpuMesh& gpu);
 
   // What this pass has set since its list began, so that a run of like calls sets it once:
   // state changes and the list's own uniforms are most of a frame's GL calls, and each call
@@ -68,6 +73,7 @@ class DrawPass {
   Bound bound_;
   GlBuffer instance_buffer_;  // the instance matrices of the current instanced draw
   std::unordered_map<const GpuMesh*, GlVertexArray> own_arrays_;
+  std::unordered_map<const GpuMesh*, GlVertexArray> own_instanced_arrays_;
   std::vector<const DrawCall*> opaque_;  // this draw's opaque calls, near to far
   int draw_calls_ = 0;
 };

@@ -124,6 +124,7 @@ void GpuCache::upload(const Mesh& mesh, GpuMesh& gpu) {
   if (!gpu.vertex_array) gpu.vertex_array = make_vertex_array();
   glBindVertexArray(gpu.vertex_array.get());
   bind_mesh(gpu);
+  gpu.instanced_vertex_array.reset();  // made again for the arrays as they are now
   glBindVertexArray(0);
   gpu.index_count = static_cast<GLsizei>(indices.size());
   gpu.drawable = true;

@@ -20,6 +20,10 @@ inline constexpr int kMeshAttributes = 6;
 
 struct GpuMesh {
   GlVertexArray vertex_array;  // this context's; another context builds its own (bind_mesh)
+  // The same arrays plus the instance matrices, made by the first instanced draw and never
+  // changed after: a software GPU builds its vertex code per vertex array layout, and one that
+  // changed between draws needs code the warm-up never built.
+  mutable GlVertexArray instanced_vertex_array;
   GlBuffer attributes[kMeshAttributes];
   bool has_attribute[kMeshAttributes] = {};  // else the slot reads the context's constant
   GlBuffer index_buffer;
