@@ -347,6 +347,8 @@ void RenderSystem::upload_ahead(const Texture& texture) {
 
 bool RenderSystem::warm_up(double budget_ms) {
   if (!ready()) return true;
+  // Named in the frame's parts, so a run can say how long the splash waited on it.
+  const FramePartTimer timed("shader warm-up");
   context_->make_current();
   (void)photo_worker();  // its context too is made before play begins
   // The programs do not care about the target's size, only its format, which is the screen's.

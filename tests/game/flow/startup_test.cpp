@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "content/scenes.h"
+#include "engine/core/frame_stats.h"
 #include "engine/settings/settings_store.h"
 #include "game/flow/dont_destroy.h"
 #include "game/flow/scene_management.h"
@@ -101,6 +104,29 @@ TEST_F(StartupTest, TheSplashLeavesOnlyOnceTheRendererHasBuiltItsPrograms) {
   // With nothing left, a warm-up with no time to spend reports done without drawing.
   const RenderTarget target(4, 4);
   EXPECT_TRUE(render_->renderer().warm_up(target, 0.0));
+}
+
+TEST_F(StartupTest, TheWarmUpsTimeIsNamedInTheSplashsFramesAndInNoneAfter) {
+  ASSERT_NE(render_, nullptr);
+  engine->start(content::kSplashScene);
+  const auto warm_up_ms = [this] {
+    const auto& last = engine->frame_stats().last();
+    if (!last) return -1.0;
+    for (const engine::FramePart& part : last->parts)
+      if (std::string_view(part.name) == "shader warm-up") return part.ms;
+    return -1.0;
+  };
+  double in_splash = 0.0;
+  while (scenes::active().build_index == content::kSplashScene && now() < 4.0f) {
+    run_frames(1);
+    in_splash += std::max(warm_up_ms(), 0.0);
+  }
+  EXPECT_GT(in_splash, 0.0) << "the splash's frames name the warm-up";
+  ASSERT_EQ(scenes::active().build_index, content::kLoaderScene);
+  for (int frame = 0; frame < 30; ++frame) {
+    run_frames(1);
+    EXPECT_LT(warm_up_ms(), 0.0) << "frame " << frame << " after the splash";
+  }
 }
 
 struct StoredLevelCase {
