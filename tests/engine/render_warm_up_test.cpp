@@ -113,6 +113,35 @@ TEST_F(WarmUp, AfterItPreparingRealItemsDrawsNothingWithoutItEachStateIsDrawnOnc
   EXPECT_EQ(warm.prepare(view, target), 0);
 }
 
+TEST_F(WarmUp, OnlyAStateItLeftOutCountsAsBuiltInPlayAndOnlyOnceItIsOver) {
+  RenderTarget target(16, 16);
+  std::vector<Material> materials;
+  View view = camera_at({0, 0, 0});
+  view.items = items(materials);
+  Renderer warm(context());
+  // Before the warm-up is over the splash is still waiting: nothing counts yet.
+  ASSERT_FALSE(warm.warm_up(target, 0.0));
+  warm.render(view, target);
+  EXPECT_EQ(warm.stats().late_states, 0);
+  while (!warm.warm_up(target, 0.0)) {
+  }
+  view.items = items(materials);
+  for (std::size_t i = 0; i < view.items.size(); ++i)
+    if (cases()[i].point || cases()[i].repeat) view.items[i] = view.items[0];
+  warm.render(view, target);
+  EXPECT_EQ(warm.stats().late_states, 0) << "a state the warm-up built counted as late";
+
+  // A point-filtered texture is none the warm-up covers: counted once, however often drawn.
+  Material point(ShaderKind::Unlit, glm::vec4(1.0f));
+  auto texels = std::make_shared<Texture>(4, 4, glm::u8vec4(200));
+  texels->set_filter(TextureFilter::Point);
+  point.set_main_texture(texels);
+  view.items = {item(*quad_, point, {0, 0, 3})};
+  warm.render(view, target);
+  warm.render(view, target);
+  EXPECT_EQ(warm.stats().late_states, 1);
+}
+
 TEST_F(WarmUp, AGenerousBudgetDoesItAllInOneCall) {
   RenderTarget target(16, 16);
   Renderer warm(context());

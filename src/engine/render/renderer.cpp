@@ -71,6 +71,21 @@ int prepare_key(const DrawItem& item) {
          (item.mesh->uvs().empty() ? 0 : 512) + (item.mesh->colors().empty() ? 0 : 1024);
 }
 
+// What a key stands for, for the log: the kind and the state bits that are set.
+std::string describe_key(int key, SurfaceFormat format) {
+  static const char* const kKinds[] = {"toon-lit", "unlit", "ui", "transparent"};
+  static const char* const kBits[] = {"skinned",    "textured", "cutoff", "billboard",
+                                      "instanced",  "point",    "repeat", "odd-width",
+                                      "odd-height", "uvs",      "colours"};
+  std::string text = kKinds[(key / kWarmUpKindStride) % 4];
+  for (int bit = 0; bit < 11; ++bit)
+    if (key & (1 << bit)) text += std::string(" ") + kBits[bit];
+  text += format == kWindowFormat         ? " into the window"
+          : format == kMultisampledFormat ? " into the multisampled scene"
+                                          : " into a framebuffer of ours";
+  return text;
+}
+
 // The stand-ins warm_up() draws: quads of each vertex layout, a few texels, a material.
 struct WarmUp {
   WarmUp() : texture(std::make_shared<Texture>(1, 1, glm::u8vec4(255))) {
@@ -123,6 +138,8 @@ struct Renderer::State {
   int uploads = 0;
   long long texels_uploaded = 0;
   std::set<int> prepared;        // program and state keys drawn with by prepare()
+  int late_states = 0;           // keys first met by an ordinary draw after the warm-up
+  bool warmed_up = false;        // warm_up() has drawn every key it covers
   std::unique_ptr<WarmUp> warm;  // while warm_up() has keys left
   bool reported_bones = false;
 
@@ -305,10 +322,21 @@ bool Renderer::warm_up(const RenderTarget& target, double budget_ms) {
     drew = true;
   }
   s.warm.reset();
+  s.warmed_up = true;
   return true;
 }
 
 void Renderer::State::draw_view(const View& view, Surface surface) {
+  // The warm-up and a scene's preparation mark what they draw first; anything else met here
+  // once the warm-up is over makes a software GPU build code in the middle of play (before
+  // it, the splash is still up and waiting anyway).
+  for (const DrawItem& item : view.items) {
+    const int key = prepare_key(item);
+    if (!prepared.insert(key + format_key(surface)).second || !warmed_up) continue;
+    ++late_states;
+    log::info("renderer: a state built in play, not ahead: " +
+              describe_key(key, format(surface.framebuffer)));
+  }
   resolve(view, list);
   draw(list, surface);
   list.clear();  // the pass's copies are only held while drawing
@@ -574,7 +602,8 @@ bool Renderer::queue_end_passed() const { return !queue_end_ || signalled(queue_
 RenderStats Renderer::stats() const {
   const GpuCacheStats cache = state_->cache.stats();
   return RenderStats{state_->draw_calls, cache.meshes,    cache.textures,
-                     cache.targets,      state_->uploads, state_->texels_uploaded};
+                     cache.targets,      state_->uploads, state_->texels_uploaded,
+                     state_->late_states};
 }
 
 }  // namespace salon::engine

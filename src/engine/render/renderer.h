@@ -46,6 +46,9 @@ struct RenderStats {
   int targets = 0;
   int uploads = 0;                // mesh and texture uploads in the last render call
   long long texels_uploaded = 0;  // texture texels those sent
+  // Program and state combinations first met by an ordinary draw, neither warmed up nor
+  // prepared with a scene: each made a software GPU build code mid-play (each is logged).
+  int late_states = 0;
 };
 
 class Renderer {
