@@ -9,24 +9,7 @@ work="$2"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
   exit 77
 
-exec 3> >(cat >"$work/display")
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11  # the tests ask for offscreen
+source "$(dirname "${BASH_SOURCE[0]}")/private_x_server.sh"
 
 printf 'wait 2\nshot %s\nwait 8\n' "$work/shot.png" >"$work/script.txt"
 "$binary" --size 270x480 --level 2 --data-dir "$work/data" --script "$work/script.txt" \
