@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/backend/gl_context.h"
 #include "engine/core/frame_stats.h"
@@ -38,6 +38,21 @@ constexpr int kWarmUpKeys = 4 * kWarmUpKindStride;
 // What a software GPU also builds code for: the pixel format drawn into. The framebuffers we
 // make share one; the multisampled scene buffer and the window's have their own.
 enum SurfaceFormat { kOwnFormat = 0, kMultisampledFormat = 1, kWindowFormat = 2 };
+
+// The keys already drawn with, looked up for every item of every frame: a flag per key.
+class StateKeys {
+ public:
+  // Whether the key is new (and now marked).
+  bool insert(int key) {
+    if (seen_[static_cast<std::size_t>(key)]) return false;
+    seen_[static_cast<std::size_t>(key)] = true;
+    return true;
+  }
+  [[nodiscard]] bool contains(int key) const { return seen_[static_cast<std::size_t>(key)]; }
+
+ private:
+  std::vector<bool> seen_ = std::vector<bool>(3 * kWarmUpKeys);  // one span per SurfaceFormat
+};
 
 void check_gl(const char* where) {
 #ifndef NDEBUG
@@ -137,7 +152,7 @@ struct Renderer::State {
   int draw_calls = 0;
   int uploads = 0;
   long long texels_uploaded = 0;
-  std::set<int> prepared;        // program and state keys drawn with by prepare()
+  StateKeys prepared;            // program and state keys drawn with by prepare()
   int late_states = 0;           // keys first met by an ordinary draw after the warm-up
   bool warmed_up = false;        // warm_up() has drawn every key it covers
   std::unique_ptr<WarmUp> warm;  // while warm_up() has keys left
@@ -245,8 +260,7 @@ int Renderer::State::prepare(const View& view, Surface surface) {
     (void)cache.mesh(*item.mesh);
     const std::shared_ptr<Texture>& texture = item.material->main_texture();
     if (texture) (void)cache.texture(*texture);
-    if (prepared.insert(prepare_key(item) + format_key(surface)).second)
-      fresh.items.push_back(item);
+    if (prepared.insert(prepare_key(item) + format_key(surface))) fresh.items.push_back(item);
   }
   if (!fresh.items.empty()) draw_view(fresh, surface);
   return static_cast<int>(fresh.items.size());
@@ -292,7 +306,7 @@ bool Renderer::warm_up(const RenderTarget& target, double budget_ms) {
       if (!fb) return true;  // reported by the cache; nothing can be drawn
       surface = Surface{fb->id(), {fb->width(), fb->height()}};
     }
-    if (s.prepared.count(key + s.format_key(surface))) continue;
+    if (s.prepared.contains(key + s.format_key(surface))) continue;
     const auto elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     if (drew && elapsed.count() >= budget_ms) return false;
@@ -317,7 +331,7 @@ bool Renderer::warm_up(const RenderTarget& target, double budget_ms) {
     view.viewport =
         glm::vec4(0.0f, 0.0f, glm::min(glm::vec2(8.0f) / glm::vec2(surface.size), 1.0f));
     SALON_ASSERT(prepare_key(item) == key, "a warm-up item stands for the state it prepares");
-    s.prepared.insert(key + s.format_key(surface));
+    (void)s.prepared.insert(key + s.format_key(surface));
     s.draw_view(view, surface);
     drew = true;
   }
@@ -332,7 +346,7 @@ void Renderer::State::draw_view(const View& view, Surface surface) {
   // it, the splash is still up and waiting anyway).
   for (const DrawItem& item : view.items) {
     const int key = prepare_key(item);
-    if (!prepared.insert(key + format_key(surface)).second || !warmed_up) continue;
+    if (!prepared.insert(key + format_key(surface)) || !warmed_up) continue;
     ++late_states;
     log::info("renderer: a state built in play, not ahead: " +
               describe_key(key, format(surface.framebuffer)));
